@@ -1,0 +1,1 @@
+// Sequence reader; filled in with the conversion work.

@@ -1,0 +1,1 @@
+// Compound-file container; filled in with the container work.

@@ -1,0 +1,1 @@
+// Cell model to records; filled in with the serialiser work.
