@@ -1,0 +1,65 @@
+#pragma once
+// The input byte stream the sequence reader works on: single-byte reads, a
+// one-byte look-ahead, an absolute seek, and ended/failed states. Reads a file
+// through a large buffer, or bytes held in memory (tests, fuzzing). Get() and
+// Peek() are inline: the reader calls them once per input byte.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Rozideve {
+
+class ByteSource {
+public:
+    static constexpr int kEnd = -1;
+
+    ByteSource() = default;
+    ~ByteSource();
+    ByteSource(const ByteSource&) = delete;
+    ByteSource& operator=(const ByteSource&) = delete;
+
+    // Opens a file for reading. False when it cannot be opened for reading
+    // (missing, no access, a folder).
+    bool Open(const std::string& path);
+    // Reads from a copy of `bytes` instead of a file.
+    void OpenMemory(std::string bytes);
+    void Close();
+    bool IsOpen() const { return fd >= 0 || inMemory; }
+
+    // The next byte (0..255), or kEnd at the end of the input (which sets the
+    // ended state) or after a failure.
+    int Get()
+    {
+        if (cursor == limit && !Refill()) return kEnd;
+        return *cursor++;
+    }
+    // The next byte without taking it; kEnd at the end (sets the ended state).
+    int Peek()
+    {
+        if (cursor == limit && !Refill()) return kEnd;
+        return *cursor;
+    }
+    // Moves to an absolute offset; on failure marks the stream failed and returns false.
+    bool Seek(uint64_t offset);
+
+    bool Ended() const { return ended; }
+    bool Failed() const { return failed; }
+    void ClearEnded() { ended = false; }
+
+private:
+    // Loads the next chunk; false (with ended or failed set) when there is none.
+    bool Refill();
+
+    const uint8_t* cursor = nullptr;
+    const uint8_t* limit = nullptr;
+    bool ended = false;
+    bool failed = false;
+    bool inMemory = false;
+    int fd = -1;
+    uint64_t bufferStart = 0;  // file offset of buffer[0]
+    std::vector<uint8_t> buffer;
+};
+
+}  // namespace Rozideve

@@ -1,0 +1,17 @@
+#pragma once
+// One whole conversion: an open FASTA stream in, a saved haplotype workbook out.
+
+#include <string>
+
+#include "convert/byte_source.h"
+#include "convert/message_service.h"
+
+namespace Rozideve {
+
+// Reports everything itself through `messages` (status texts, errors, the
+// success message). Returns true when the workbook was written and is in place
+// at `outputPath`, false otherwise (for the command line's exit status).
+bool RunConversion(ByteSource& input, const std::string& outputPath, const std::string& identifier,
+                   bool reverseComplement, MessageService& messages);
+
+}  // namespace Rozideve

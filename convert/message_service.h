@@ -1,0 +1,24 @@
+#pragma once
+// How a conversion talks to the user: modal messages and the status line.
+// The dialog, the command line and the tests each implement it.
+
+#include <string>
+
+namespace Rozideve {
+
+enum class MessageIcon { Error, Information, Warning };
+
+// Whose window a message belongs to: the main dialog, or no window at all.
+enum class MessageOwner { None, Dialog };
+
+class MessageService {
+public:
+    virtual ~MessageService() = default;
+    // Shows one modal message and returns when the user has dismissed it.
+    virtual void ShowMessage(MessageOwner owner, const std::string& text, const std::string& title,
+                             MessageIcon icon) = 0;
+    // Replaces the text of the status line.
+    virtual void SetStatusText(const std::string& text) = 0;
+};
+
+}  // namespace Rozideve
