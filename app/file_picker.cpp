@@ -1,0 +1,29 @@
+#include "app/file_picker.h"
+
+#include <QFileDialog>
+
+namespace Rozideve {
+
+void ConfigureFileDialog(QFileDialog& dialog, const FileRequest& request)
+{
+    const bool save = request.purpose == FileRequest::Purpose::Save;
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+    dialog.setOption(QFileDialog::ReadOnly, false);
+    dialog.setNameFilters(request.nameFilters);
+    if (!request.nameFilters.isEmpty()) dialog.selectNameFilter(request.nameFilters.first());
+    dialog.setDefaultSuffix(request.defaultSuffix);
+}
+
+std::optional<QString> FileDialogPicker::Pick(QWidget* owner, const FileRequest& request)
+{
+    QFileDialog dialog(owner);
+    ConfigureFileDialog(dialog, request);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty()) return std::nullopt;
+    return chosen.first();
+}
+
+}  // namespace Rozideve

@@ -1,0 +1,37 @@
+#pragma once
+// The file pickers of the dialog, behind an interface so that tests answer
+// them without opening a window.
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QFileDialog;
+class QWidget;
+
+namespace Rozideve {
+
+struct FileRequest {
+    enum class Purpose { OpenExisting, Save };
+    Purpose purpose = Purpose::OpenExisting;
+    QStringList nameFilters;  // the first one is selected
+    QString defaultSuffix;    // added when the typed name has none
+};
+
+class FilePicker {
+public:
+    virtual ~FilePicker() = default;
+    // The chosen path, or nothing when the user cancelled.
+    virtual std::optional<QString> Pick(QWidget* owner, const FileRequest& request) = 0;
+};
+
+// The desktop's file dialog: an open picker accepts existing files only; a
+// save picker asks before it replaces an existing file.
+class FileDialogPicker : public FilePicker {
+public:
+    std::optional<QString> Pick(QWidget* owner, const FileRequest& request) override;
+};
+
+void ConfigureFileDialog(QFileDialog& dialog, const FileRequest& request);
+
+}  // namespace Rozideve

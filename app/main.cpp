@@ -1,0 +1,28 @@
+// rozideve: the converter dialog program.
+
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/converter_application.h"
+
+int main(int argc, char** argv)
+{
+    if (const auto status = Rozideve::AnswerInformationRequest(argc, argv, std::cout)) return *status;
+    const auto environment = [](const char* name) {
+        const char* value = std::getenv(name);
+        return std::string(value ? value : "");
+    };
+    if (const auto status = Rozideve::ExplainMissingDisplay(argc, argv, environment, std::cerr)) return *status;
+
+    Rozideve::ZEdevuvIri application(argc, argv);
+    std::vector<std::string> leftovers;
+    const QStringList arguments = application.arguments();
+    for (qsizetype i = 1; i < arguments.size(); ++i) leftovers.push_back(arguments[i].toStdString());
+    if (const auto status = Rozideve::RejectLeftoverArguments(leftovers, std::cerr)) return *status;
+
+    application.InitInstance();
+    return 0;
+}

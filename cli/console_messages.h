@@ -1,0 +1,28 @@
+#pragma once
+// Messages of a conversion on the terminal: each one on stderr headed by its
+// title; the status texts as a progress line when stderr is a terminal.
+
+#include <cstdio>
+
+#include "convert/message_service.h"
+
+namespace Rozideve {
+
+class ConsoleMessages : public MessageService {
+public:
+    ConsoleMessages(std::FILE* stream, bool showProgress);
+    ~ConsoleMessages() override;
+
+    void ShowMessage(MessageOwner owner, const std::string& text, const std::string& title,
+                     MessageIcon icon) override;
+    void SetStatusText(const std::string& text) override;
+
+private:
+    void EndProgressLine();
+
+    std::FILE* out;
+    bool progress;
+    bool progressLineOpen = false;
+};
+
+}  // namespace Rozideve

@@ -1,0 +1,42 @@
+// rozideve-convert: the conversion of the dialog, for scripts and batch work.
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli/command_line.h"
+#include "cli/console_messages.h"
+#include "convert/byte_source.h"
+#include "convert/conversion_run.h"
+
+int main(int argc, char** argv)
+{
+    using namespace Rozideve;
+    const std::string program = "rozideve-convert";
+    const CommandLine line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    switch (line.action) {
+        case CommandLine::Action::Help:
+            std::fputs(UsageText(program).c_str(), stdout);
+            return 0;
+        case CommandLine::Action::Version:
+            std::printf("%s %s\n", program.c_str(), ROZIDEVE_VERSION);
+            return 0;
+        case CommandLine::Action::UsageError:
+            std::fprintf(stderr, "%s: %s\n\n%s", program.c_str(), line.error.c_str(), UsageText(program).c_str());
+            return 2;
+        case CommandLine::Action::Convert:
+            break;
+    }
+
+    ConsoleMessages messages(stderr, isatty(STDERR_FILENO) == 1);
+    ByteSource input;
+    if (!input.Open(line.inputPath)) {
+        messages.ShowMessage(MessageOwner::Dialog, "Unable to open input file", "Error", MessageIcon::Error);
+        return 1;
+    }
+    const bool converted =
+        RunConversion(input, line.outputPath, line.identifier, line.reverseComplement, messages);
+    return converted ? 0 : 1;
+}

@@ -1,0 +1,67 @@
+#include "convert/conversion_run.h"
+
+#include <optional>
+
+#include "convert/haplotype.h"
+#include "convert/haplotype_workbook.h"
+#include "convert/reference_sites.h"
+#include "convert/sequence_reader.h"
+
+namespace Rozideve {
+
+namespace {
+
+void ShowError(MessageService& messages, const std::string& text)
+{
+    messages.ShowMessage(MessageOwner::None, text, "Error", MessageIcon::Error);
+}
+
+}  // namespace
+
+bool RunConversion(ByteSource& input, const std::string& outputPath, const std::string& identifier,
+                   bool reverseComplement, MessageService& messages)
+{
+    messages.SetStatusText("Reading...");
+    HaplotypeList list;
+    std::optional<size_t> commonLength;
+
+    StartReading(input);
+    std::string name, sequence;
+    while (!input.Ended() && !input.Failed()) {
+        if (!ReadRecord(input, reverseComplement, name, sequence, messages)) break;
+        if (!commonLength) {
+            commonLength = sequence.size();
+        } else if (sequence.empty()) {
+            continue;
+        } else if (sequence.size() != *commonLength) {
+            ShowError(messages, "Sequences are not the same length, cannot continue.");
+            return false;
+        }
+        list.Add(sequence, name);
+        // A worksheet has rows for 65535 haplotypes; a table that dropped the
+        // rest would be wrong, so stop at the first one beyond.
+        if (list.Count() > kMaxHaplotypes) {
+            ShowError(messages, "Too many haplotypes for one worksheet (more than 65535), cannot continue.");
+            return false;
+        }
+    }
+    if (list.Empty()) {
+        ShowError(messages, "No sequences found in input file, cannot continue.");
+        return false;
+    }
+
+    messages.SetStatusText("Processing...");
+    VariableSiteMask mask;
+    {
+        const std::string reference = FillReference(list, *commonLength);
+        mask = FindVariableSites(list, reference, *commonLength);
+    }
+
+    messages.SetStatusText("Writing...");
+    const bool written = WriteHaplotypeWorkbook(list, outputPath, identifier, std::move(mask), messages);
+    if (written) messages.ShowMessage(MessageOwner::None, "File sucessfully converted", "Complete", MessageIcon::Information);
+    messages.SetStatusText("Done!");
+    return written;
+}
+
+}  // namespace Rozideve

@@ -1,0 +1,45 @@
+#pragma once
+// The haplotype table as a workbook: a header row, then one row per haplotype
+// (label, number of individuals, their names) and one column per variable
+// position. Positions run on over further worksheets, 253 per sheet, each
+// repeating the first three columns.
+
+#include <cstdint>
+#include <string>
+
+#include "convert/haplotype.h"
+#include "convert/message_service.h"
+#include "convert/reference_sites.h"
+
+namespace Rozideve {
+
+class ExcelBook;
+class ExcelSheet;
+class FormatManager;
+struct CellStyle;
+
+// The most haplotypes a worksheet has rows for (rows 1 to 65535).
+inline constexpr size_t kMaxHaplotypes = 65535;
+// The most characters one cell text can hold.
+inline constexpr size_t kMaxCellText = 32767;
+
+// Writes and saves the table at `outputPath`. True when the file is written
+// and in place; on failure it has shown "Error writing file at ..." itself.
+// Takes over the mask. ID lists too long for one cell are shortened, and one
+// warning says how many were, after a successful save.
+bool WriteHaplotypeWorkbook(const HaplotypeList& list, const std::string& outputPath, const std::string& identifier,
+                            VariableSiteMask mask, MessageService& messages);
+
+void WriteHeaderRow(ExcelSheet& sheet, FormatManager& formats);
+void WriteRowLabels(ExcelBook& book, const std::string& identifier, const Haplotype& haplotype, int n,
+                    CellStyle& rowStyle, size_t& shortenedLists);
+void WriteHaplotypeRow(const Haplotype& haplotype, ExcelBook& book, const Haplotype& first, int n,
+                       const std::string& identifier, const VariableSiteMask& mask, CellStyle& rowStyle,
+                       size_t& shortenedLists);
+
+// The ID text of a haplotype: its names joined with ", ". When that is longer
+// than a cell can hold, as many whole names as fit, then ", ... (M more)".
+// Returns true when the list was shortened.
+bool JoinNames(const std::vector<std::string>& names, std::string& text);
+
+}  // namespace Rozideve

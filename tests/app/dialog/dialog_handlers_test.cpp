@@ -1,0 +1,386 @@
+// The dialog's handlers with a stand-in conversion: what "Convert" hands over,
+// how the run's reports reach the user, the keys, and the file pickers.
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "app/converter_dialog.h"
+#include "app/dialog_template.h"
+#include "app/file_picker.h"
+#include "tests/app/support/fake_file_picker.h"
+#include "tests/app/support/qt_test_registry.h"
+#include "tests/app/support/recording_messages.h"
+
+using namespace Rozideve;
+using rozideve_app_test::Describe;
+using rozideve_app_test::FakeFilePicker;
+using rozideve_app_test::RecordedMessage;
+using rozideve_app_test::RecordingMessages;
+using rozideve_app_test::ToStringList;
+
+namespace {
+
+struct ConversionCall {
+    std::string input;  // every byte the run could read
+    std::string outputPath;
+    std::string identifier;
+    bool reverseComplement = false;
+};
+
+// Stands in for the conversion: records what it was given, then plays `script`.
+class FakeConversion {
+public:
+    RUzurudAva::ConversionFunction Function()
+    {
+        return [this](ByteSource& input, const std::string& outputPath, const std::string& identifier,
+                      bool reverseComplement, MessageService& messages) {
+            ConversionCall call{{}, outputPath, identifier, reverseComplement};
+            for (int c = input.Get(); c != ByteSource::kEnd; c = input.Get()) call.input += static_cast<char>(c);
+            calls.push_back(call);
+            if (script) script(messages);
+            return true;
+        };
+    }
+
+    std::vector<ConversionCall> calls;
+    std::function<void(MessageService&)> script;
+};
+
+QLineEdit* Edit(RUzurudAva& dialog, int id)
+{
+    return qobject_cast<QLineEdit*>(dialog.Control(id));
+}
+
+QLabel* StatusLine(RUzurudAva& dialog)
+{
+    return qobject_cast<QLabel*>(dialog.Control(ControlId::kStatusLine));
+}
+
+void Click(RUzurudAva& dialog, int id)
+{
+    QTest::mouseClick(dialog.Control(id), Qt::LeftButton);
+}
+
+QString WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(path));
+    file.write(bytes);
+    return path;
+}
+
+const QByteArray kFasta = ">a\nACGT\n>b\nACGA\n";
+
+}  // namespace
+
+class DialogHandlersTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void ConvertHandsOverTheFields_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QByteArray>("identifier");
+        QTest::addColumn<bool>("ticked");
+        QTest::newRow("short") << QStringLiteral("H") << QByteArray("H") << false;
+        QTest::newRow("empty") << QString() << QByteArray() << true;
+        QTest::newRow("40 characters keep their first 29")
+            << QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn") << QByteArray("ABCDEFGHIJKLMNOPQRSTUVWXYZabc")
+            << false;
+        QTest::newRow("Latin-1 letters stay one byte") << QStringLiteral("Hä-") << QByteArray("H\xe4-") << false;
+        QTest::newRow("the limit counts characters, not bytes")
+            << QString(30, QChar(0xe9)) << QByteArray(29, '\xe9') << false;
+        QTest::newRow("other characters become ?") << QStringLiteral("α-β") << QByteArray("?-?") << false;
+        QTest::newRow("a character beyond 16 bits is one ?")
+            << (QStringLiteral("\U0001F600") + QString(30, QLatin1Char('x'))) << ("?" + QByteArray(28, 'x'))
+            << true;
+    }
+
+    void ConvertHandsOverTheFields()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QByteArray, identifier);
+        QFETCH(bool, ticked);
+        QTemporaryDir folder;
+        const QString input = WriteFile(folder.filePath(QStringLiteral("Probe ä.fasta")), kFasta);
+        const QString output = folder.filePath(QStringLiteral("Tabelle ö.xls"));
+        FakeConversion conversion;
+        RecordingMessages messages;
+        RUzurudAva dialog(conversion.Function());
+        dialog.SetMessageService(&messages);
+        Edit(dialog, ControlId::kInputPath)->setText(input);
+        Edit(dialog, ControlId::kOutputPath)->setText(output);
+        Edit(dialog, ControlId::kIdentifier)->setText(typed);
+        qobject_cast<QCheckBox*>(dialog.Control(ControlId::kReverseComplement))->setChecked(ticked);
+
+        Click(dialog, ControlId::kConvert);
+
+        QCOMPARE(conversion.calls.size(), size_t{1});
+        const ConversionCall& call = conversion.calls[0];
+        QCOMPARE(QByteArray::fromStdString(call.input), kFasta);
+        QCOMPARE(QByteArray::fromStdString(call.outputPath), output.toUtf8());
+        QCOMPARE(QByteArray::fromStdString(call.identifier), identifier);
+        QCOMPARE(call.reverseComplement, ticked);
+        QCOMPARE(Describe(messages.messages), QStringList());
+        // The fields stay as typed for the next conversion.
+        QCOMPARE(Edit(dialog, ControlId::kIdentifier)->text(), typed);
+    }
+
+    void PathsAreNotCut()
+    {
+        QTemporaryDir folder;
+        QString deep = folder.path();
+        while (deep.size() < 300) {
+            deep += QStringLiteral("/aligned-sequences-of-the-second-field-season");
+            QVERIFY(QDir().mkpath(deep));
+        }
+        const QString input = WriteFile(deep + QStringLiteral("/cytochrome-b.fasta"), kFasta);
+        const QString output = deep + QStringLiteral("/cytochrome-b.xls");
+        QVERIFY(input.size() > 259 && output.size() > 259);
+        FakeConversion conversion;
+        RecordingMessages messages;
+        RUzurudAva dialog(conversion.Function());
+        dialog.SetMessageService(&messages);
+        Edit(dialog, ControlId::kInputPath)->setText(input);
+        Edit(dialog, ControlId::kOutputPath)->setText(output);
+
+        Click(dialog, ControlId::kConvert);
+
+        QCOMPARE(Describe(messages.messages), QStringList());
+        QCOMPARE(conversion.calls.size(), size_t{1});
+        QCOMPARE(QString::fromStdString(conversion.calls[0].outputPath), output);
+        QCOMPARE(QByteArray::fromStdString(conversion.calls[0].input), kFasta);
+    }
+
+    // Statuses land on the status line, which is painted before the run goes
+    // on; messages pass through unchanged and in order.
+    void RunReportsReachTheUserAsTheyHappen()
+    {
+        QTemporaryDir folder;
+        FakeConversion conversion;
+        conversion.script = [](MessageService& m) {
+            m.SetStatusText("Reading...");
+            m.ShowMessage(MessageOwner::None, "Unhandled base identifier X", "Error", MessageIcon::Error);
+            m.SetStatusText("Processing...");
+            m.ShowMessage(MessageOwner::None, "Some sequences were skipped", "Warning", MessageIcon::Warning);
+            m.SetStatusText("Writing...");
+            m.ShowMessage(MessageOwner::None, "File sucessfully converted", "Complete", MessageIcon::Information);
+            m.SetStatusText("Done!");
+        };
+        RUzurudAva dialog(conversion.Function());
+        RecordingMessages messages(StatusLine(dialog));
+        dialog.SetMessageService(&messages);
+        Edit(dialog, ControlId::kInputPath)->setText(WriteFile(folder.filePath(QStringLiteral("in.fas")), kFasta));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+        Click(dialog, ControlId::kConvert);
+
+        const QStringList stages{"Reading...", "Processing...", "Writing...", "Done!"};
+        QCOMPARE(ToStringList(messages.statuses), stages);
+        QCOMPARE(messages.shownAtStatus, stages);
+        QCOMPARE(messages.paintsAtStatus.size(), size_t{4});
+        QVERIFY2(messages.paintsAtStatus[0] > 0, "the status line was not painted before the run went on");
+        for (size_t i = 1; i < 4; ++i)
+            QVERIFY2(messages.paintsAtStatus[i] > messages.paintsAtStatus[i - 1],
+                     qPrintable(QStringLiteral("\"%1\" was not painted").arg(stages[int(i)])));
+        QCOMPARE(Describe(messages.messages),
+                 (QStringList{"[Unhandled base identifier X|Error|error|none]",
+                              "[Some sequences were skipped|Warning|warning|none]",
+                              "[File sucessfully converted|Complete|information|none]"}));
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(StatusLine(dialog)->text(), QStringLiteral("Done!"));
+    }
+
+    // A press that reaches the dialog while a run's message box is up must
+    // not start a second run inside the first.
+    void ConvertDoesNotReenterARun()
+    {
+        QTemporaryDir folder;
+        FakeConversion conversion;
+        RUzurudAva dialog(conversion.Function());
+        conversion.script = [&](MessageService&) { dialog.OnConvert(); };
+        Edit(dialog, ControlId::kInputPath)->setText(WriteFile(folder.filePath(QStringLiteral("in.fas")), kFasta));
+        Click(dialog, ControlId::kConvert);
+        QCOMPARE(conversion.calls.size(), size_t{1});
+        Click(dialog, ControlId::kConvert);
+        QCOMPARE(conversion.calls.size(), size_t{2});
+    }
+
+    void UnreadableInputShowsOnlyTheDialogsMessage_data()
+    {
+        QTest::addColumn<QString>("inputName");
+        QTest::newRow("empty field") << QString();
+        QTest::newRow("missing file") << QStringLiteral("missing.fas");
+        QTest::newRow("a folder") << QStringLiteral(".");
+    }
+
+    void UnreadableInputShowsOnlyTheDialogsMessage()
+    {
+        QFETCH(QString, inputName);
+        QTemporaryDir folder;
+        FakeConversion conversion;
+        RecordingMessages messages;
+        RUzurudAva dialog(conversion.Function());
+        dialog.SetMessageService(&messages);
+        if (!inputName.isEmpty()) Edit(dialog, ControlId::kInputPath)->setText(folder.filePath(inputName));
+        Edit(dialog, ControlId::kOutputPath)->setText(folder.filePath(QStringLiteral("out.xls")));
+        StatusLine(dialog)->setText(QStringLiteral("Done!"));  // left by an earlier run
+
+        Click(dialog, ControlId::kConvert);
+
+        QCOMPARE(Describe(messages.messages), QStringList{"[Unable to open input file|Error|error|dialog]"});
+        QCOMPARE(conversion.calls.size(), size_t{0});
+        QCOMPARE(ToStringList(messages.statuses), QStringList());
+        QCOMPARE(StatusLine(dialog)->text(), QStringLiteral("Done!"));
+        QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("out.xls"))));
+    }
+
+    void EnterInAnyEditBoxConverts_data()
+    {
+        QTest::addColumn<int>("editId");
+        QTest::addColumn<int>("key");
+        for (int id : {ControlId::kInputPath, ControlId::kOutputPath, ControlId::kIdentifier}) {
+            QTest::addRow("edit %d, Return", id) << id << int(Qt::Key_Return);
+            QTest::addRow("edit %d, keypad Enter", id) << id << int(Qt::Key_Enter);
+        }
+    }
+
+    void EnterInAnyEditBoxConverts()
+    {
+        QFETCH(int, editId);
+        QFETCH(int, key);
+        QTemporaryDir folder;
+        FakeConversion conversion;
+        RecordingMessages messages;
+        RUzurudAva dialog(conversion.Function());
+        dialog.SetMessageService(&messages);
+        Edit(dialog, ControlId::kInputPath)->setText(WriteFile(folder.filePath(QStringLiteral("in.fas")), kFasta));
+        Edit(dialog, ControlId::kOutputPath)->setText(folder.filePath(QStringLiteral("out.xls")));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        dialog.Control(editId)->setFocus();
+
+        QTest::keyClick(dialog.Control(editId), Qt::Key(key));
+
+        QCOMPARE(conversion.calls.size(), size_t{1});
+        QCOMPARE(Describe(messages.messages), QStringList());
+        QVERIFY(dialog.isVisible());
+    }
+
+    void EscapeCloseBoxAndExitEndTheDialog_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Escape in an edit box") << QStringLiteral("escape");
+        QTest::newRow("the close box") << QStringLiteral("close");
+        QTest::newRow("Exit") << QStringLiteral("exit");
+    }
+
+    void EscapeCloseBoxAndExitEndTheDialog()
+    {
+        QFETCH(QString, how);
+        FakeConversion conversion;
+        RecordingMessages messages;
+        RUzurudAva dialog(conversion.Function());
+        dialog.SetMessageService(&messages);
+        QTimer::singleShot(0, &dialog, [&] {
+            if (how == QLatin1String("escape")) {
+                dialog.Control(ControlId::kIdentifier)->setFocus();
+                QTest::keyClick(dialog.Control(ControlId::kIdentifier), Qt::Key_Escape);
+            } else if (how == QLatin1String("close")) {
+                dialog.close();
+            } else {
+                Click(dialog, ControlId::kExit);
+            }
+        });
+        // Ends the test instead of hanging should the dialog stay open.
+        QTimer::singleShot(5000, &dialog, [&] { dialog.done(42); });
+
+        QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(conversion.calls.size(), size_t{0});
+        QCOMPARE(Describe(messages.messages), QStringList());
+    }
+
+    void PickersFillTheirFieldOrLeaveItAlone_data()
+    {
+        QTest::addColumn<int>("buttonId");
+        QTest::addColumn<int>("editId");
+        QTest::addColumn<int>("purpose");
+        QTest::addColumn<QStringList>("filters");
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("Open File...") << ControlId::kOpenFile << ControlId::kInputPath
+                                      << int(FileRequest::Purpose::OpenExisting)
+                                      << QStringList{"Fasta Files (*.fas *.fst *.fsa *.fasta)", "All Files (*)"}
+                                      << QStringLiteral("fas");
+        QTest::newRow("Choose File...") << ControlId::kChooseFile << ControlId::kOutputPath
+                                        << int(FileRequest::Purpose::Save)
+                                        << QStringList{"Excel Files (*.xls)", "All Files (*)"} << QStringLiteral("xls");
+    }
+
+    void PickersFillTheirFieldOrLeaveItAlone()
+    {
+        QFETCH(int, buttonId);
+        QFETCH(int, editId);
+        QFETCH(int, purpose);
+        QFETCH(QStringList, filters);
+        QFETCH(QString, suffix);
+        FakeConversion conversion;
+        FakeFilePicker picker;
+        picker.answers = {QStringLiteral("/data/chosen file.ext"), std::nullopt};
+        RUzurudAva dialog(conversion.Function());
+        dialog.SetFilePicker(&picker);
+        const QList<int> edits{ControlId::kInputPath, ControlId::kOutputPath, ControlId::kIdentifier};
+        for (int id : edits) Edit(dialog, id)->setText(QStringLiteral("typed %1").arg(id));
+
+        Click(dialog, buttonId);
+        for (int id : edits)
+            QCOMPARE(Edit(dialog, id)->text(),
+                     id == editId ? QStringLiteral("/data/chosen file.ext") : QStringLiteral("typed %1").arg(id));
+
+        Click(dialog, buttonId);  // cancelled
+        QCOMPARE(Edit(dialog, editId)->text(), QStringLiteral("/data/chosen file.ext"));
+
+        QCOMPARE(picker.requests.size(), size_t{2});
+        for (const FileRequest& request : picker.requests) {
+            QCOMPARE(int(request.purpose), purpose);
+            QCOMPARE(request.nameFilters, filters);
+            QCOMPARE(request.defaultSuffix, suffix);
+        }
+        QCOMPARE(picker.owners[0], &dialog);
+        QCOMPARE(conversion.calls.size(), size_t{0});
+    }
+
+    void FileDialogIsSetUpFromTheRequest()
+    {
+        const QStringList filters{"Excel Files (*.xls)", "All Files (*)"};
+        QFileDialog save;
+        ConfigureFileDialog(save, {FileRequest::Purpose::Save, filters, QStringLiteral("xls")});
+        QCOMPARE(save.acceptMode(), QFileDialog::AcceptSave);
+        QCOMPARE(save.fileMode(), QFileDialog::AnyFile);
+        QVERIFY2(!save.testOption(QFileDialog::DontConfirmOverwrite), "replacing a file must be confirmed");
+        QVERIFY(!save.testOption(QFileDialog::ReadOnly));
+        QCOMPARE(save.nameFilters(), filters);
+        QCOMPARE(save.selectedNameFilter(), filters.first());
+        QCOMPARE(save.defaultSuffix(), QStringLiteral("xls"));
+
+        QFileDialog open;
+        ConfigureFileDialog(open, {FileRequest::Purpose::OpenExisting, {"Fasta Files (*.fas)"}, QStringLiteral("fas")});
+        QCOMPARE(open.acceptMode(), QFileDialog::AcceptOpen);
+        QCOMPARE(open.fileMode(), QFileDialog::ExistingFile);
+        QCOMPARE(open.defaultSuffix(), QStringLiteral("fas"));
+    }
+};
+
+ROZIDEVE_REGISTER_QT_TEST(DialogHandlersTest)
+
+#include "dialog_handlers_test.moc"

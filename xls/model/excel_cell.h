@@ -1,0 +1,75 @@
+#pragma once
+// One cell of the model sheet: a typed value, its cell format (XF index) and
+// the size of the merged range that starts at it.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "xls/model/compact_text.h"
+#include "xls/model/formula_payload.h"
+
+namespace RurozAreze {
+class FormulaRecord;
+}
+
+namespace Rozideve {
+
+enum CellType : int32_t {
+    CellEmpty = 0,
+    CellInteger = 1,
+    CellDouble = 2,
+    CellText = 3,
+    CellWideText = 4,
+    CellFormula = 5,
+};
+
+class ExcelCell {
+public:
+    ExcelCell() = default;
+    ExcelCell(const ExcelCell& other);
+    ExcelCell& operator=(const ExcelCell& other);
+    ExcelCell(ExcelCell&&) noexcept = default;
+    ExcelCell& operator=(ExcelCell&&) noexcept = default;
+    ~ExcelCell() = default;
+
+    void AssignInteger(int32_t v);
+    void AssignDouble(double v);
+    // An empty text leaves the cell empty. Both clear the other text.
+    void AssignText(std::string_view s);
+    void AssignWideText(std::u16string_view s);
+    void AssignRk(int32_t rk);
+    void AssignFormula(const RurozAreze::FormulaRecord& record);
+    void SetXfIndex(uint32_t x) { xfIndex = x; }
+
+    std::string_view Text() const { return text.View(); }
+    std::u16string_view WideText() const { return extras ? std::u16string_view(extras->wideText) : std::u16string_view(); }
+    const FormulaRef& Formula() const;
+
+    CellType type = CellEmpty;
+    uint32_t xfIndex = 0;
+    int16_t mergeRows = 1;
+    int16_t mergeColumns = 1;
+    int32_t intValue = 0;
+    double doubleValue = 0.0;
+
+private:
+    // Rare parts (16-bit text, formula data) live outside the cell to keep it small.
+    struct Extras {
+        std::u16string wideText;
+        FormulaRef formula;
+    };
+    void DropExtrasIfUnused();
+
+    CompactText text;
+    std::unique_ptr<Extras> extras;
+};
+
+static_assert(sizeof(ExcelCell) <= 40, "a sheet holds up to 65535 x 256 cells");
+
+// Decodes an RK number: bit 0 divides by 100, bit 1 marks an integer, bits 2-31 the value.
+// Returns true with an integer, false with a double.
+bool DecodeRk(int32_t rk, int32_t& integer, double& real);
+
+}  // namespace Rozideve

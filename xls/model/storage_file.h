@@ -1,0 +1,58 @@
+#pragma once
+// The compound file a workbook is saved into: one stream, "Workbook", in the
+// root storage.
+//
+// A save never touches the file already at the output path until the new one
+// is complete. The compound file is built beside the output under a hidden
+// temporary name and moved over the output path by Close, only when a write
+// into "Workbook" succeeded and nothing failed afterwards. Any failed step
+// (or a Close without a successful write) discards the temporary file, so the
+// earlier file stays byte for byte as it was.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace Rozideve {
+
+class StorageFile {
+public:
+    StorageFile();
+    ~StorageFile();  // Close()
+    StorageFile(const StorageFile&) = delete;
+    StorageFile& operator=(const StorageFile&) = delete;
+
+    // Starts a new compound file for `path`. A symbolic link at `path` is
+    // followed, so its target is replaced and the link stays. False when the
+    // path names a directory or another non-regular file, a file that cannot
+    // be written, or a folder that is missing or not writable. A container
+    // still open from before is closed first.
+    bool CreateContainer(const std::string& path);
+
+    // Creates the empty stream "Workbook". 1 or -1.
+    int AddStream();
+
+    // Writes the whole stream in one go: 1 or -1. Needs AddStream first, and
+    // the stream is written once; a second write is refused. Streams over
+    // 2 GiB do not fit the container format and are refused as well.
+    int WriteStream(const uint8_t* data, size_t length);
+
+    // Releases the container. True when the file is complete and now in place
+    // at the path, or when no container was open. False when completing it
+    // failed, or when the container was discarded because no write succeeded
+    // or a step failed; the path then holds what it held before.
+    bool Close();
+
+    bool IsOpen() const;
+
+private:
+    struct OpenContainer;
+
+    bool Commit();
+    void Discard();
+
+    std::unique_ptr<OpenContainer> container;
+};
+
+}  // namespace Rozideve
