@@ -1,14 +1,17 @@
 #include "app/converter_dialog.h"
 
 #include <QCheckBox>
+#include <QDropEvent>
 #include <QEvent>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QUrl>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -161,6 +164,7 @@ void RUzurudAva::CreateControls()
     auto* input = static_cast<QLineEdit*>(Control(ControlId::kInputPath));
     auto* output = static_cast<QLineEdit*>(Control(ControlId::kOutputPath));
     auto* identifier = static_cast<QLineEdit*>(Control(ControlId::kIdentifier));
+    for (QLineEdit* path : {input, output}) path->installEventFilter(this);
     input->setAccessibleName(QStringLiteral("Input File (Aligned DNA sequences)"));
     output->setAccessibleName(QStringLiteral("Output File"));
     identifier->setAccessibleName(QStringLiteral("Haplotype Identifier"));
@@ -212,6 +216,20 @@ void RUzurudAva::changeEvent(QEvent* event)
     QDialog::changeEvent(event);
     if (!controls.empty() && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange))
         ApplyTemplateLayout();
+}
+
+bool RUzurudAva::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    if (!edit || (event->type() != QEvent::DragEnter && event->type() != QEvent::Drop))
+        return QDialog::eventFilter(watched, event);
+    auto* drop = static_cast<QDropEvent*>(event);
+    const QList<QUrl> urls = drop->mimeData() ? drop->mimeData()->urls() : QList<QUrl>();
+    // Anything but one local file is left to the edit box's own handling.
+    if (urls.size() != 1 || !urls.first().isLocalFile()) return QDialog::eventFilter(watched, event);
+    drop->acceptProposedAction();
+    if (event->type() == QEvent::Drop) edit->setText(urls.first().toLocalFile());
+    return true;
 }
 
 std::string RUzurudAva::PathText(int id) const

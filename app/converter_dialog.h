@@ -51,6 +51,8 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    // Files dropped from a file manager onto a path field give their path.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateControls();

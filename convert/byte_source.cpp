@@ -110,6 +110,20 @@ bool ByteSource::Seek(uint64_t offset)
         return true;
     }
     if (::lseek(fd, static_cast<off_t>(offset), SEEK_SET) < 0) {
+        // A pipe cannot seek, but moving forward is reading and dropping.
+        if (errno == ESPIPE && offset >= bufferStart + buffered) {
+            cursor = limit;
+            while (bufferStart + static_cast<uint64_t>(limit - buffer.data()) < offset) {
+                if (!Refill()) {
+                    if (failed) return false;
+                    ended = false;
+                    return true;
+                }
+            }
+            cursor = buffer.data() + (offset - bufferStart);
+            ended = false;
+            return true;
+        }
         failed = true;
         return false;
     }

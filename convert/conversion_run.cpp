@@ -45,6 +45,12 @@ bool RunConversion(ByteSource& input, const std::string& outputPath, const std::
             return false;
         }
     }
+    // A read error is not the end of the input: a table of what was read
+    // before it would look complete and be wrong.
+    if (input.Failed()) {
+        ShowError(messages, "Error reading input file, cannot continue.");
+        return false;
+    }
     if (list.Empty()) {
         ShowError(messages, "No sequences found in input file, cannot continue.");
         return false;

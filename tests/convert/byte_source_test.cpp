@@ -1,6 +1,7 @@
 #include "convert/byte_source.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <random>
 #include <string>
@@ -127,3 +128,19 @@ TEST(ByteSource, AClosedSourceFailsInsteadOfReading)
 }
 
 }  // namespace
+
+TEST(ByteSource, SeeksForwardInAPipeByReading)
+{
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    ASSERT_EQ(write(fds[1], ">s1\nACGT\n", 9), 9);
+    close(fds[1]);
+    ByteSource source;
+    ASSERT_TRUE(source.Open("/dev/fd/" + std::to_string(fds[0])));
+    close(fds[0]);
+    ASSERT_TRUE(source.Seek(1));
+    EXPECT_EQ(source.Get(), 's');
+    ASSERT_TRUE(source.Seek(0));  // still in the buffer
+    EXPECT_EQ(source.Get(), '>');
+    EXPECT_FALSE(source.Failed());
+}

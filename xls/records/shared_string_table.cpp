@@ -39,7 +39,7 @@ uint32_t SharedStringTable::BodySize() const
         // Cut inside the characters; a 16-bit string must not lose half a
         // character, so with an even room the cut moves back one byte.
         uint32_t cut = limit;
-        if (false) cut = limit - 1;
+        if (wide && (limit - size) % 2 == 0) cut = limit - 1;
         layout.push_back(cut);
         uint32_t rest = size + kStringHeader + chars - cut;
         size = cut;

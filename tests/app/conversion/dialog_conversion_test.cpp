@@ -118,7 +118,7 @@ private slots:
     {
         QTemporaryDir folder;
         const QString output = folder.filePath(QStringLiteral("haplotypes.xls"));
-        const QString identifier = QStringLiteral("Populus-tremula-Bialowieza-2019-plot-07");
+        const QString identifier = QStringLiteral("Populus-tremula-Bialowieza-2019-plot-007");
         QCOMPARE(identifier.size(), 40);
         DialogUnderTest ui;
         ui.Fill(WriteFile(folder.filePath(QStringLiteral("aligned.fas")), kAlignment), output, identifier);

@@ -1,16 +1,20 @@
 // The dialog's handlers with a stand-in conversion: what "Convert" hands over,
 // how the run's reports reach the user, the keys, and the file pickers.
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDropEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <functional>
 
 #include "app/converter_dialog.h"
@@ -183,13 +187,16 @@ private slots:
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
 
+        QCoreApplication::processEvents();
+        const int paintsBefore = messages.StatusLinePaints();
+
         Click(dialog, ControlId::kConvert);
 
         const QStringList stages{"Reading...", "Processing...", "Writing...", "Done!"};
         QCOMPARE(ToStringList(messages.statuses), stages);
         QCOMPARE(messages.shownAtStatus, stages);
         QCOMPARE(messages.paintsAtStatus.size(), size_t{4});
-        QVERIFY2(messages.paintsAtStatus[0] > 0, "the status line was not painted before the run went on");
+        QVERIFY2(messages.paintsAtStatus[0] > paintsBefore, "the status line was not painted before the run went on");
         for (size_t i = 1; i < 4; ++i)
             QVERIFY2(messages.paintsAtStatus[i] > messages.paintsAtStatus[i - 1],
                      qPrintable(QStringLiteral("\"%1\" was not painted").arg(stages[int(i)])));
@@ -357,6 +364,47 @@ private slots:
             QCOMPARE(request.defaultSuffix, suffix);
         }
         QCOMPARE(picker.owners[0], &dialog);
+        QCOMPARE(conversion.calls.size(), size_t{0});
+    }
+
+    void DroppedFileGivesItsPath_data()
+    {
+        QTest::addColumn<int>("editId");
+        QTest::addColumn<QList<QUrl>>("urls");
+        QTest::addColumn<QString>("text");
+        const QUrl file = QUrl::fromLocalFile(QStringLiteral("/data/field season/cytb ä.fas"));
+        QTest::newRow("input") << ControlId::kInputPath << QList<QUrl>{file}
+                               << QStringLiteral("/data/field season/cytb ä.fas");
+        QTest::newRow("output") << ControlId::kOutputPath << QList<QUrl>{file}
+                                << QStringLiteral("/data/field season/cytb ä.fas");
+        QTest::newRow("two files") << ControlId::kInputPath
+                                   << QList<QUrl>{file, QUrl::fromLocalFile(QStringLiteral("/b.fas"))}
+                                   << QStringLiteral("typed");
+        QTest::newRow("a web address") << ControlId::kInputPath << QList<QUrl>{QUrl(QStringLiteral("https://example.org/a.fas"))}
+                                       << QStringLiteral("typed");
+    }
+
+    void DroppedFileGivesItsPath()
+    {
+        QFETCH(int, editId);
+        QFETCH(QList<QUrl>, urls);
+        QFETCH(QString, text);
+        FakeConversion conversion;
+        RUzurudAva dialog(conversion.Function());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QLineEdit* edit = Edit(dialog, editId);
+        edit->setText(QStringLiteral("typed"));
+        QMimeData data;
+        data.setUrls(urls);
+        const QPoint centre = edit->rect().center();
+
+        QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit, &enter);
+        QDropEvent drop(QPointF(centre), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit, &drop);
+
+        QCOMPARE(edit->text(), text);
         QCOMPARE(conversion.calls.size(), size_t{0});
     }
 

@@ -46,6 +46,8 @@ public:
     void ShowMessage(Rozideve::MessageOwner owner, const std::string& text, const std::string& title,
                      Rozideve::MessageIcon icon) override;
     void SetStatusText(const std::string& text) override;
+    // Paint events the status line has had so far.
+    int StatusLinePaints() const { return paints ? paints->Count() : 0; }
 
     std::vector<RecordedMessage> messages;
     std::vector<std::string> statuses;
