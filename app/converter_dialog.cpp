@@ -32,7 +32,8 @@ constexpr std::array<const char*, 4> kStatusTexts{"Reading...", "Processing...",
 // the message service.
 class StatusLineReporter final : public MessageService {
 public:
-    StatusLineReporter(QLabel& statusLine, MessageService& messages) : statusLine(statusLine), messages(messages)
+    StatusLineReporter(QLabel& statusLine, MessageService& messages)
+        : statusLine(statusLine), messages(messages)
     {
     }
 
@@ -56,16 +57,14 @@ private:
     MessageService& messages;
 };
 
-// Identifiers end up in 8-bit labels: a character without a Latin-1 form
-// becomes '?', one per character even outside the 16-bit range.
-std::string NarrowIdentifier(const QString& text, int limit)
+// The identifier goes to the conversion as UTF-8, which stores a label with
+// characters above 127 as 16-bit text; the limit counts characters.
+std::string IdentifierBytes(const QString& text, int limit)
 {
-    std::string narrow;
-    for (char32_t c : text.toUcs4()) {
-        if (static_cast<int>(narrow.size()) == limit) break;
-        narrow += c <= 0xFF ? static_cast<char>(c) : '?';
-    }
-    return narrow;
+    const QList<uint> characters = text.toUcs4();
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData()),
+                             std::min<qsizetype>(limit, characters.size()))
+        .toStdString();
 }
 
 // The width a push button needs to show its text. Unlike sizeHint() this
@@ -133,27 +132,27 @@ void RUzurudAva::CreateControls()
         const QString text = QString::fromLatin1(c.text);
         QWidget* widget = nullptr;
         switch (c.kind) {
-        case ControlKind::DefaultButton:
-        case ControlKind::Button: {
-            auto* button = new QPushButton(text, this);
-            button->setDefault(c.kind == ControlKind::DefaultButton);
-            widget = button;
-            break;
-        }
-        case ControlKind::CheckBox:
-            widget = new QCheckBox(text, this);
-            break;
-        case ControlKind::Edit:
-            widget = new QLineEdit(this);
-            break;
-        case ControlKind::Static: {
-            auto* label = new QLabel(this);
-            label->setTextFormat(Qt::PlainText);
-            label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-            label->setText(text);
-            widget = label;
-            break;
-        }
+            case ControlKind::DefaultButton:
+            case ControlKind::Button: {
+                auto* button = new QPushButton(text, this);
+                button->setDefault(c.kind == ControlKind::DefaultButton);
+                widget = button;
+                break;
+            }
+            case ControlKind::CheckBox:
+                widget = new QCheckBox(text, this);
+                break;
+            case ControlKind::Edit:
+                widget = new QLineEdit(this);
+                break;
+            case ControlKind::Static: {
+                auto* label = new QLabel(this);
+                label->setTextFormat(Qt::PlainText);
+                label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+                label->setText(text);
+                widget = label;
+                break;
+            }
         }
         widget->setObjectName(c.id == kNoControlId ? QStringLiteral("static")
                                                    : QStringLiteral("control%1").arg(c.id));
@@ -240,7 +239,8 @@ std::string RUzurudAva::PathText(int id) const
 
 std::string RUzurudAva::IdentifierText() const
 {
-    return NarrowIdentifier(static_cast<QLineEdit*>(Control(ControlId::kIdentifier))->text(), kIdentifierLimit);
+    return IdentifierBytes(static_cast<QLineEdit*>(Control(ControlId::kIdentifier))->text(),
+                            kIdentifierLimit);
 }
 
 void RUzurudAva::OnConvert()
@@ -254,7 +254,8 @@ void RUzurudAva::OnConvert()
         return;
     }
     const std::string outputPath = PathText(ControlId::kOutputPath);
-    const bool reverseComplement = static_cast<QCheckBox*>(Control(ControlId::kReverseComplement))->isChecked();
+    const bool reverseComplement =
+        static_cast<QCheckBox*>(Control(ControlId::kReverseComplement))->isChecked();
     const std::string identifier = IdentifierText();
 
     converting = true;
@@ -271,10 +272,10 @@ void RUzurudAva::OnExit()
 
 void RUzurudAva::OnOpenFile()
 {
-    const FileRequest request{FileRequest::Purpose::OpenExisting,
-                              {QStringLiteral("Fasta Files (*.fas *.fst *.fsa *.fasta)"),
-                               QStringLiteral("All Files (*)")},
-                              QStringLiteral("fas")};
+    const FileRequest request{
+        FileRequest::Purpose::OpenExisting,
+        {QStringLiteral("Fasta Files (*.fas *.fst *.fsa *.fasta)"), QStringLiteral("All Files (*)")},
+        QStringLiteral("fas")};
     if (const auto path = picker->Pick(this, request))
         static_cast<QLineEdit*>(Control(ControlId::kInputPath))->setText(*path);
 }

@@ -15,7 +15,8 @@ int main(int argc, char** argv)
         const char* value = std::getenv(name);
         return std::string(value ? value : "");
     };
-    if (const auto status = Rozideve::ExplainMissingDisplay(argc, argv, environment, std::cerr)) return *status;
+    if (const auto status = Rozideve::ExplainMissingDisplay(argc, argv, environment, std::cerr))
+        return *status;
 
     Rozideve::ZEdevuvIri application(argc, argv);
     std::vector<std::string> leftovers;

@@ -3,11 +3,14 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/command_line.h"
 #include "cli/console_messages.h"
+#include "cli/stage_times.h"
 #include "convert/byte_source.h"
 #include "convert/conversion_run.h"
 
@@ -30,7 +33,13 @@ int main(int argc, char** argv)
             break;
     }
 
-    ConsoleMessages messages(stderr, isatty(STDERR_FILENO) == 1);
+    ConsoleMessages console(stderr, isatty(STDERR_FILENO) == 1);
+    // For the benchmark: the time of each stage on stderr after the run.
+    const char* stageTimesWanted = std::getenv("ROZIDEVE_STAGE_TIMES");
+    StageTimes stageTimes(console, stderr);
+    const bool timed = stageTimesWanted && std::string_view(stageTimesWanted) == "1";
+    MessageService& messages = timed ? static_cast<MessageService&>(stageTimes) : console;
+
     ByteSource input;
     if (!input.Open(line.inputPath)) {
         messages.ShowMessage(MessageOwner::Dialog, "Unable to open input file", "Error", MessageIcon::Error);
@@ -38,5 +47,6 @@ int main(int argc, char** argv)
     }
     const bool converted =
         RunConversion(input, line.outputPath, line.identifier, line.reverseComplement, messages);
+    if (timed) stageTimes.Report();
     return converted ? 0 : 1;
 }

@@ -3,8 +3,9 @@
 Usage: read_sheet_substream.py SHEET_FILE [SHARED_STRING ...]
 
 SHEET_FILE holds the bytes of a sheet substream (BOF to EOF). The globals in
-front of it carry one BOUNDSHEET pointing at it and an SST of the given 8-bit
-strings. Prints what xlrd sees, one fact per line:
+front of it carry one font, XF records 0 to 31 (all General, so every cell's
+XF index resolves), one BOUNDSHEET pointing at the sheet and an SST of the
+given 8-bit strings. Prints what xlrd sees, one fact per line:
   size ROWS COLS
   cell ROW COL TYPE VALUE xf=XF       (every cell that is not empty)
   merged FIRST_ROW LAST_ROW FIRST_COL LAST_COL   (bounds inclusive)
@@ -22,13 +23,19 @@ def record(code, body):
 
 def globals_substream(sheet_position, strings):
     bof = record(0x0809, struct.pack("<HHHHII", 0x0600, 0x0005, 0x19A0, 0x07CD, 0xC0C9, 0x0306))
+    font_name = b"Arial"
+    font = record(0x0031, struct.pack("<HHHHHBBBBBB", 200, 0, 0x7FFF, 400, 0, 0, 0, 0, 0,
+                                      len(font_name), 0) + font_name)
+    xfs = b"".join(record(0x00E0, struct.pack("<HHHBBBBIIH", 0, 0, 0xFFF5 if i == 0 else 0x0001, 0x20, 0, 0, 0,
+                                              0, 0, 0x20C0))
+                   for i in range(32))
     name = b"Sheet1"
     boundsheet = record(0x0085, struct.pack("<IBBBB", sheet_position, 0, 0, len(name), 0) + name)
     sst_body = struct.pack("<II", len(strings), len(strings))
     for s in strings:
         data = s.encode("latin_1")
         sst_body += struct.pack("<HB", len(data), 0) + data
-    return bof + boundsheet + record(0x00FC, sst_body) + record(0x000A, b"")
+    return bof + font + xfs + boundsheet + record(0x00FC, sst_body) + record(0x000A, b"")
 
 
 def main():

@@ -19,7 +19,8 @@ inline std::vector<uint8_t> BareWorkbookStream(RurozAreze::Workbook book)
     book.boundSheets[0].position = book.FullSize();
     std::vector<uint8_t> stream(book.FullSize());
     book.Emit(stream.data());
-    for (const auto& bytes : {EmitToVector(RurozAreze::BOF::ForSheet()), EmitToVector(RurozAreze::VazudUDE())})
+    for (const auto& bytes :
+         {EmitToVector(RurozAreze::BOF::ForSheet()), EmitToVector(RurozAreze::VazudUDE())})
         stream.insert(stream.end(), bytes.begin(), bytes.end());
     return stream;
 }

@@ -173,7 +173,8 @@ std::vector<uint32_t> PieceLengths(const std::vector<uint8_t>& bytes)
 }
 
 template <class T>
-class GlobalsRecordTest : public ::testing::Test {};
+class GlobalsRecordTest : public ::testing::Test {
+};
 
 using GlobalsRecordTypes =
     ::testing::Types<Workbook::Window1, Workbook::Font, Workbook::Format, Workbook::XF, Workbook::Style,
@@ -254,10 +255,18 @@ TEST(GlobalsRecords, ByteLayouts)
         {"EXTSST entry", "FF 00 0A 00 08 00 01 02 03 04 05 06 00 00"},
     };
     const std::vector<std::vector<uint8_t>> emitted = {
-        EmitToVector(Workbook::Window1()), EmitToVector(Workbook::Font()),      EmitToVector(Workbook::XF()),
-        EmitToVector(Workbook::Style()),   EmitToVector(Workbook::BoundSheet()), EmitToVector(Workbook::ExtSST()),
-        EmitToVector(font),                EmitToVector(xf),                    EmitToVector(named),
-        EmitToVector(sheet),               EmitToVector(format),                EmitToVector(extSst),
+        EmitToVector(Workbook::Window1()),
+        EmitToVector(Workbook::Font()),
+        EmitToVector(Workbook::XF()),
+        EmitToVector(Workbook::Style()),
+        EmitToVector(Workbook::BoundSheet()),
+        EmitToVector(Workbook::ExtSST()),
+        EmitToVector(font),
+        EmitToVector(xf),
+        EmitToVector(named),
+        EmitToVector(sheet),
+        EmitToVector(format),
+        EmitToVector(extSst),
     };
     ASSERT_EQ(cases.size(), emitted.size());
     for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(Hex(emitted[i]), cases[i].second) << cases[i].first;
@@ -435,7 +444,8 @@ TEST(WorkbookGlobals, OnlyUserFormatsAreWrittenBetweenFontsAndXfs)
     EXPECT_EQ(records[3], (std::pair<uint16_t, uint32_t>{0x041E, 13}));
     EXPECT_EQ(records[4].first, 0x00E0);
     EXPECT_EQ(Hex(stream.data() + 72, 13), "1E 04 09 00 A4 00 04 00 00 30 2E 30 30");
-    EXPECT_EQ(std::count_if(records.begin(), records.end(), [](const auto& r) { return r.first == 0x041E; }), 1);
+    EXPECT_EQ(std::count_if(records.begin(), records.end(), [](const auto& r) { return r.first == 0x041E; }),
+              1);
 }
 
 TEST(WorkbookGlobals, ParseReadsBackWhatEmitWrote)

@@ -127,3 +127,12 @@ TEST(RecordFraming, BofAndEof)
     EXPECT_EQ(parsed.substreamType, 0x0010);
     EXPECT_EQ(parsed.historyFlags, 0x0000C0C9u);
 }
+
+TEST(RecordFraming, StalePositionsAfterAnEditAreDropped)
+{
+    RawRecord r(0x00FC, Pattern(100));
+    r.SetContinuePositions({40, 90});
+    r.body.resize(50);  // an edit shortens the body below the last position
+    EXPECT_EQ(r.FullSize(), 54u);
+    EXPECT_EQ(Hex(EmitToVector(r)).substr(0, 11), "FC 00 32 00");
+}

@@ -1,3 +1,5 @@
+#include "xls/records/shared_string_table.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 #include "tests/records/record_test_helpers.h"
 #include "tests/support/test_support.h"
 #include "xls/records/byte_order.h"
-#include "xls/records/shared_string_table.h"
 #include "xls/records/workbook.h"
 
 using namespace RurozAreze;
@@ -82,7 +83,8 @@ std::vector<Piece> Pieces(const std::vector<uint8_t>& bytes)
     size_t offset = 0;
     while (offset + 4 <= bytes.size()) {
         const uint32_t length = GetU16(&bytes[offset + 2]);
-        pieces.push_back({GetU16(&bytes[offset]), length, Hex(&bytes[offset + 4], std::min<uint32_t>(length, 3))});
+        pieces.push_back(
+            {GetU16(&bytes[offset]), length, Hex(&bytes[offset + 4], std::min<uint32_t>(length, 3))});
         offset += 4 + length;
     }
     EXPECT_EQ(offset, bytes.size());
@@ -95,9 +97,9 @@ std::vector<uint8_t> RawSst(const std::vector<std::vector<uint8_t>>& pieces)
     std::vector<uint8_t> bytes;
     for (size_t i = 0; i < pieces.size(); ++i) {
         const uint16_t code = i == 0 ? 0x00FC : kContinueCode;
-        bytes.insert(bytes.end(), {static_cast<uint8_t>(code), static_cast<uint8_t>(code >> 8),
-                                   static_cast<uint8_t>(pieces[i].size()),
-                                   static_cast<uint8_t>(pieces[i].size() >> 8)});
+        bytes.insert(bytes.end(),
+                     {static_cast<uint8_t>(code), static_cast<uint8_t>(code >> 8),
+                      static_cast<uint8_t>(pieces[i].size()), static_cast<uint8_t>(pieces[i].size() >> 8)});
         bytes.insert(bytes.end(), pieces[i].begin(), pieces[i].end());
     }
     bytes.insert(bytes.end(), {0x0A, 0x00});
@@ -164,25 +166,65 @@ TEST(SharedStringTable, LayoutAcrossContinueRecords)
     const std::vector<Case> cases = {
         {"all in one record", {NarrowText(5000, 1), WideText(1500, 2)}, 8014, 8018, {8014}, {}},
         {"8200 + 100: split inside the second string",
-         {NarrowText(8200, 1), NarrowText(100, 2)}, 8315, 8323, {8224, 91}, {{1, 10}}},
+         {NarrowText(8200, 1), NarrowText(100, 2)},
+         8315,
+         8323,
+         {8224, 91},
+         {{1, 10}}},
         {"8199 + 16-bit 100: even room moves the cut back one byte",
-         {NarrowText(8199, 1), WideText(100, 2)}, 8414, 8422, {8223, 191}, {{1, 5}}},
+         {NarrowText(8199, 1), WideText(100, 2)},
+         8414,
+         8422,
+         {8223, 191},
+         {{1, 5}}},
         {"8200 + 16-bit 100: odd room, cut at the record end",
-         {NarrowText(8200, 1), WideText(100, 2)}, 8415, 8423, {8224, 191}, {{1, 5}}},
+         {NarrowText(8200, 1), WideText(100, 2)},
+         8415,
+         8423,
+         {8224, 191},
+         {{1, 5}}},
         {"8205 + 100: too little room, the string starts a CONTINUE",
-         {NarrowText(8205, 1), NarrowText(100, 2)}, 8319, 8327, {8216, 103}, {{1, kHeader}}},
+         {NarrowText(8205, 1), NarrowText(100, 2)},
+         8319,
+         8327,
+         {8216, 103},
+         {{1, kHeader}}},
         {"8213 + 1: the first string fills the record exactly",
-         {NarrowText(8213, 1), NarrowText(1, 2)}, 8228, 8236, {8224, 4}, {{1, kHeader}}},
+         {NarrowText(8213, 1), NarrowText(1, 2)},
+         8228,
+         8236,
+         {8224, 4},
+         {{1, kHeader}}},
         {"strings after a split share its CONTINUE",
-         {NarrowText(8200, 1), NarrowText(100, 2), WideText(3, 3)}, 8324, 8332, {8224, 100}, {{1, 10}}},
-        {"one 8-bit string of 20000", {NarrowText(20000, 1)}, 20013, 20025, {8224, 8224, 3565},
+         {NarrowText(8200, 1), NarrowText(100, 2), WideText(3, 3)},
+         8324,
+         8332,
+         {8224, 100},
+         {{1, 10}}},
+        {"one 8-bit string of 20000",
+         {NarrowText(20000, 1)},
+         20013,
+         20025,
+         {8224, 8224, 3565},
          {{0, 8213}, {0, 16436}}},
-        {"one 16-bit string of 10000", {WideText(10000, 1)}, 20013, 20025, {8223, 8223, 3567},
+        {"one 16-bit string of 10000",
+         {WideText(10000, 1)},
+         20013,
+         20025,
+         {8223, 8223, 3567},
          {{0, 4106}, {0, 8217}}},
-        {"16436 characters fill their CONTINUE exactly", {NarrowText(16436, 1)}, 16448, 16456, {8224, 8224},
+        {"16436 characters fill their CONTINUE exactly",
+         {NarrowText(16436, 1)},
+         16448,
+         16456,
+         {8224, 8224},
          {{0, 8213}}},
-        {"and a next string starts a new CONTINUE", {NarrowText(16436, 1), NarrowText(5, 2)}, 16456, 16468,
-         {8224, 8224, 8}, {{0, 8213}, {1, kHeader}}},
+        {"and a next string starts a new CONTINUE",
+         {NarrowText(16436, 1), NarrowText(5, 2)},
+         16456,
+         16468,
+         {8224, 8224, 8},
+         {{0, 8213}, {1, kHeader}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -197,7 +239,8 @@ TEST(SharedStringTable, LayoutAcrossContinueRecords)
             lengths.push_back(pieces[i].length);
             if (i > 0) heads.push_back(pieces[i].head);
         }
-        for (const ContinueStart& start : c.continueStarts) expectedHeads.push_back(ExpectedHead(c.strings, start));
+        for (const ContinueStart& start : c.continueStarts)
+            expectedHeads.push_back(ExpectedHead(c.strings, start));
         EXPECT_EQ(lengths, c.pieceLengths);
         EXPECT_EQ(heads, expectedHeads);
         EXPECT_EQ(RoundTrip(sst).strings, c.strings);
@@ -209,7 +252,8 @@ TEST(SharedStringTable, XlrdReadsTheSplitStrings)
     const std::vector<std::vector<LongText>> tables = {
         {NarrowText(8200, 1), NarrowText(100, 2), WideText(3, 3)},
         {NarrowText(8199, 1), WideText(100, 2), NarrowText(8205, 3), NarrowText(100, 4)},
-        {NarrowText(20000, 1), WideText(10000, 2), NarrowText(16436, 3), NarrowText(5, 4), LongText::Narrow("")},
+        {NarrowText(20000, 1), WideText(10000, 2), NarrowText(16436, 3), NarrowText(5, 4),
+         LongText::Narrow("")},
     };
     for (const auto& strings : tables) {
         Workbook book;

@@ -31,7 +31,6 @@ ExcelCell* ExcelSheet::CellAt(int row, int column)
     }
     if (row >= rowCount) {
         rowCount = row + 1;
-        rows.reserve(rowCount);
         while (rows.size() < static_cast<size_t>(rowCount)) rows.emplace_back(columnCount);
     }
     return &rows[row][column];

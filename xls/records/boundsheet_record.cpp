@@ -8,9 +8,15 @@ namespace {
 constexpr uint32_t kFixedBytes = 6;
 }
 
-BoundSheetRecord::BoundSheetRecord() : Record(0x0085) { name.AssignNarrow("Sheet1"); }
+BoundSheetRecord::BoundSheetRecord() : Record(0x0085)
+{
+    name.AssignNarrow("Sheet1");
+}
 
-uint32_t BoundSheetRecord::BodySize() const { return kFixedBytes + static_cast<uint32_t>(name.Size()); }
+uint32_t BoundSheetRecord::BodySize() const
+{
+    return kFixedBytes + static_cast<uint32_t>(name.Size());
+}
 
 void BoundSheetRecord::EmitBody(uint8_t* body) const
 {

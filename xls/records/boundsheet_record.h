@@ -11,7 +11,7 @@ class BoundSheetRecord : public Record {
 public:
     BoundSheetRecord();
 
-    uint32_t position = 0;  // filled when the stream is laid out
+    uint32_t position = 0;   // filled when the stream is laid out
     uint8_t visibility = 0;  // 0 visible
     uint8_t sheetType = 0;   // 0 worksheet
     ShortText name;          // "Sheet1", 8-bit characters

@@ -8,7 +8,10 @@ namespace {
 constexpr uint32_t kEntryBytes = 8;
 }
 
-uint32_t ExtSSTRecord::BodySize() const { return 2 + kEntryBytes * static_cast<uint32_t>(entries.size()); }
+uint32_t ExtSSTRecord::BodySize() const
+{
+    return 2 + kEntryBytes * static_cast<uint32_t>(entries.size());
+}
 
 void ExtSSTRecord::EmitBody(uint8_t* body) const
 {

@@ -8,9 +8,15 @@ namespace {
 constexpr uint32_t kFixedBytes = 14;
 }
 
-FontRecord::FontRecord() : Record(0x0031) { name.AssignWide(u"Arial"); }
+FontRecord::FontRecord() : Record(0x0031)
+{
+    name.AssignWide(u"Arial");
+}
 
-uint32_t FontRecord::BodySize() const { return kFixedBytes + static_cast<uint32_t>(name.Size()); }
+uint32_t FontRecord::BodySize() const
+{
+    return kFixedBytes + static_cast<uint32_t>(name.Size());
+}
 
 void FontRecord::EmitBody(uint8_t* body) const
 {

@@ -4,7 +4,10 @@
 
 namespace RurozAreze {
 
-uint32_t FormatRecord::BodySize() const { return 2 + static_cast<uint32_t>(code.Size()); }
+uint32_t FormatRecord::BodySize() const
+{
+    return 2 + static_cast<uint32_t>(code.Size());
+}
 
 void FormatRecord::EmitBody(uint8_t* body) const
 {

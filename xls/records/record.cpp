@@ -44,8 +44,23 @@ void Record::SetContinuePositions(std::vector<uint32_t> positions)
         continuePositions = std::make_unique<std::vector<uint32_t>>(std::move(positions));
 }
 
-uint32_t Record::FramedSize(uint32_t bodySize, const std::vector<uint32_t>& positions)
+namespace {
+// Positions kept from a parsed record stop fitting once its fields are edited
+// to a shorter body; such a body is cut every 8224 bytes instead.
+bool PositionsFit(uint32_t bodySize, const std::vector<uint32_t>& positions)
 {
+    uint32_t previous = 0;
+    for (uint32_t p : positions) {
+        if (p < previous || p > bodySize || p - previous > kMaxPieceSize) return false;
+        previous = p;
+    }
+    return bodySize - previous <= kMaxPieceSize;
+}
+}  // namespace
+
+uint32_t Record::FramedSize(uint32_t bodySize, const std::vector<uint32_t>& given)
+{
+    const std::vector<uint32_t>& positions = PositionsFit(bodySize, given) ? given : kNoPositions;
     if (!positions.empty()) return bodySize + 4 * static_cast<uint32_t>(positions.size() + 1);
     if (bodySize <= kMaxPieceSize) return bodySize + 4;
     const uint32_t pieces = (bodySize + kMaxPieceSize - 1) / kMaxPieceSize;
@@ -72,8 +87,9 @@ uint32_t Record::Emit(uint8_t* destination) const
 }
 
 uint32_t Record::FrameInPlace(uint8_t* destination, uint16_t recordCode, uint32_t bodySize,
-                              const std::vector<uint32_t>& positions)
+                              const std::vector<uint32_t>& given)
 {
+    const std::vector<uint32_t>& positions = PositionsFit(bodySize, given) ? given : kNoPositions;
     // Piece i starts at body offset start(i); behind i + 1 headers it lands at
     // destination + 4 * (i + 1) + start(i). The body sits behind one header, so
     // piece i moves up by 4 * i. Moving from the last piece keeps data intact.

@@ -16,7 +16,7 @@ public:
     SharedStringTable() : Record(0x00FC) {}
 
     uint32_t totalCount = 0;   // text cells referring to the table
-    uint32_t uniqueCount = 0;  // kept equal to strings.size()
+    uint32_t uniqueCount = 0;  // kept equal to strings.size(); that size is what is written
     std::vector<LongText> strings;
 
     // Lays the strings out afresh: recomputes the CONTINUE positions and

@@ -4,7 +4,10 @@
 
 namespace RurozAreze {
 
-uint32_t StyleRecord::BodySize() const { return IsBuiltIn() ? 4 : 2 + static_cast<uint32_t>(name.Size()); }
+uint32_t StyleRecord::BodySize() const
+{
+    return IsBuiltIn() ? 4 : 2 + static_cast<uint32_t>(name.Size());
+}
 
 void StyleRecord::EmitBody(uint8_t* body) const
 {

@@ -6,7 +6,10 @@ namespace RurozAreze {
 
 namespace {
 
-bool IsWritten(const Workbook::Format& format) { return format.formatIndex >= Workbook::Format::kFirstUserIndex; }
+bool IsWritten(const Workbook::Format& format)
+{
+    return format.formatIndex >= Workbook::Format::kFirstUserIndex;
+}
 
 // Calls `visit` on every record Emit writes, in stream order.
 template <class Visit>
@@ -77,20 +80,38 @@ uint32_t Workbook::Parse(const uint8_t* data, size_t available)
         const size_t left = available - offset;
         uint32_t used = 0;
         switch (GetU16(at)) {
-        case 0x000A:
-            used = read.eof.Parse(at, left);
-            if (used == 0) return 0;
-            *this = std::move(read);
-            return static_cast<uint32_t>(offset + used);
-        case 0x003D: used = read.window1.Parse(at, left); break;
-        case 0x0031: used = ParseInto(read.fonts, at, left); break;
-        case 0x041E: used = ParseInto(read.formats, at, left); break;
-        case 0x00E0: used = ParseInto(read.xfs, at, left); break;
-        case 0x0293: used = ParseInto(read.styles, at, left); break;
-        case 0x0085: used = ParseInto(read.boundSheets, at, left); break;
-        case 0x00FC: used = read.sst.Parse(at, left); break;
-        case 0x00FF: used = read.extSst.Parse(at, left); break;
-        default: used = SkipRecord(at, left); break;
+            case 0x000A:
+                used = read.eof.Parse(at, left);
+                if (used == 0) return 0;
+                *this = std::move(read);
+                return static_cast<uint32_t>(offset + used);
+            case 0x003D:
+                used = read.window1.Parse(at, left);
+                break;
+            case 0x0031:
+                used = ParseInto(read.fonts, at, left);
+                break;
+            case 0x041E:
+                used = ParseInto(read.formats, at, left);
+                break;
+            case 0x00E0:
+                used = ParseInto(read.xfs, at, left);
+                break;
+            case 0x0293:
+                used = ParseInto(read.styles, at, left);
+                break;
+            case 0x0085:
+                used = ParseInto(read.boundSheets, at, left);
+                break;
+            case 0x00FC:
+                used = read.sst.Parse(at, left);
+                break;
+            case 0x00FF:
+                used = read.extSst.Parse(at, left);
+                break;
+            default:
+                used = SkipRecord(at, left);
+                break;
         }
         if (used == 0) return 0;
         offset += used;

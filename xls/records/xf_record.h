@@ -20,8 +20,8 @@ public:
     uint8_t rotation = 0;
     uint8_t textFlags = 0;  // indent, shrink to fit, reading order
     uint8_t usedAttributes = 0;
-    uint32_t borderLines = 0;    // line styles, left/right colours, diagonal flags
-    uint32_t borderColours = 0;  // top/bottom/diagonal colours, diagonal style, pattern
+    uint32_t borderLines = 0;       // line styles, left/right colours, diagonal flags
+    uint32_t borderColours = 0;     // top/bottom/diagonal colours, diagonal style, pattern
     uint16_t fillColours = 0x20C0;  // bits 0-6 pattern colour, bits 7-13 background
 
     uint32_t BodySize() const override { return kBodySize; }

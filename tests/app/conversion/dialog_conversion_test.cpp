@@ -60,7 +60,8 @@ QJsonArray ReadWithXlrd(const QString& path)
 
 class DialogUnderTest {
 public:
-    DialogUnderTest() : dialog(RunConversion), messages(qobject_cast<QLabel*>(dialog.Control(ControlId::kStatusLine)))
+    DialogUnderTest()
+        : dialog(RunConversion), messages(qobject_cast<QLabel*>(dialog.Control(ControlId::kStatusLine)))
     {
         dialog.SetMessageService(&messages);
         dialog.show();
@@ -92,7 +93,8 @@ private slots:
         QTemporaryDir folder;
         const QString output = folder.filePath(QStringLiteral("haplotypes.xls"));
         DialogUnderTest ui;
-        ui.Fill(WriteFile(folder.filePath(QStringLiteral("aligned.fas")), kAlignment), output, QStringLiteral("Hap"));
+        ui.Fill(WriteFile(folder.filePath(QStringLiteral("aligned.fas")), kAlignment), output,
+                QStringLiteral("Hap"));
 
         ui.Convert();
 
@@ -110,7 +112,8 @@ private slots:
             ["Hap1", 2.0, "ind1, ind3", "G", "T"],
             ["Hap2", 1.0, "ind2", "A", "."],
             ["Hap3", 1.0, "ind4", ".", "A"]
-        ])").array();
+        ])")
+                                        .array();
         QCOMPARE(sheets[0]["rows"].toArray(), expected);
     }
 
@@ -140,8 +143,8 @@ private slots:
         QTemporaryDir folder;
         const QString output = folder.filePath(QStringLiteral("haplotypes.xls"));
         DialogUnderTest ui;
-        ui.Fill(WriteFile(folder.filePath(QStringLiteral("aligned.fas")), kAlignment), output, QStringLiteral("H"),
-                true);
+        ui.Fill(WriteFile(folder.filePath(QStringLiteral("aligned.fas")), kAlignment), output,
+                QStringLiteral("H"), true);
 
         ui.Convert();
         const QByteArray first = ReadFile(output);

@@ -29,7 +29,8 @@ Outcome RunWithoutDisplay(const QStringList& arguments)
         return {};
     }
     return {program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1,
-            QString::fromUtf8(program.readAllStandardOutput()), QString::fromUtf8(program.readAllStandardError())};
+            QString::fromUtf8(program.readAllStandardOutput()),
+            QString::fromUtf8(program.readAllStandardError())};
 }
 
 }  // namespace
@@ -42,8 +43,9 @@ private slots:
     {
         const Outcome version = RunWithoutDisplay({QStringLiteral("--version")});
         QCOMPARE(version.exitCode, 0);
-        QCOMPARE(version.output, QStringLiteral("Rozideve 1.0.0.0\nCompares DNA sequences\nFile version: 1.2.0.0\n"
-                                                "Product version: 1.0.0.0\n"));
+        QCOMPARE(version.output,
+                 QStringLiteral("Rozideve 1.0.0.0\nCompares DNA sequences\nFile version: 1.2.0.0\n"
+                                "Product version: 1.0.0.0\n"));
 
         const Outcome help = RunWithoutDisplay({QStringLiteral("--help")});
         QCOMPARE(help.exitCode, 0);

@@ -1,9 +1,10 @@
 // What `rozideve` answers on its command line before any window exists.
 
+#include "app/command_line.h"
+
 #include <QTest>
 #include <sstream>
 
-#include "app/command_line.h"
 #include "tests/app/support/qt_test_registry.h"
 
 using namespace Rozideve;
@@ -19,14 +20,17 @@ private slots:
         QTest::addColumn<QStringList>("expectedLines");
         const QStringList version{"Rozideve 1.0.0.0", "Compares DNA sequences", "File version: 1.2.0.0",
                                   "Product version: 1.0.0.0"};
-        const QStringList help{"Usage: rozideve [--version | --help]",
-                               "  rozideve-convert [--id PREFIX] [--reverse-complement] INPUT.fasta OUTPUT.xls"};
+        const QStringList help{
+            "Usage: rozideve [--version | --help]",
+            "  rozideve-convert [--id PREFIX] [--reverse-complement] INPUT.fasta OUTPUT.xls"};
         QTest::newRow("--version") << QStringList{"--version"} << 0 << version;
-        QTest::newRow("-v after a toolkit option") << QStringList{"-platform", "offscreen", "-v"} << 0 << version;
+        QTest::newRow("-v after a toolkit option")
+            << QStringList{"-platform", "offscreen", "-v"} << 0 << version;
         QTest::newRow("--help") << QStringList{"--help"} << 0 << help;
         QTest::newRow("-h") << QStringList{"-h"} << 0 << help;
         QTest::newRow("nothing") << QStringList{} << -1 << QStringList{};
-        QTest::newRow("toolkit options only") << QStringList{"-reverse", "-style", "fusion"} << -1 << QStringList{};
+        QTest::newRow("toolkit options only")
+            << QStringList{"-reverse", "-style", "fusion"} << -1 << QStringList{};
     }
 
     void InformationRequests()
@@ -56,8 +60,10 @@ private slots:
         QTest::newRow("nothing at all") << QStringList{} << QString() << true;
         QTest::newRow("X11") << QStringList{} << QStringLiteral("DISPLAY") << false;
         QTest::newRow("Wayland") << QStringList{} << QStringLiteral("WAYLAND_DISPLAY") << false;
-        QTest::newRow("platform chosen by variable") << QStringList{} << QStringLiteral("QT_QPA_PLATFORM") << false;
-        QTest::newRow("platform chosen by option") << QStringList{"-platform", "offscreen"} << QString() << false;
+        QTest::newRow("platform chosen by variable")
+            << QStringList{} << QStringLiteral("QT_QPA_PLATFORM") << false;
+        QTest::newRow("platform chosen by option")
+            << QStringList{"-platform", "offscreen"} << QString() << false;
     }
 
     void MissingDisplayIsExplained()
@@ -80,9 +86,10 @@ private slots:
         if (refused) {
             QCOMPARE(*answer, 1);
             QCOMPARE(QString::fromStdString(err.str()),
-                     QStringLiteral("rozideve: no display found; the dialog needs a graphical desktop.\n"
-                                    "Without one, use the command-line front end:\n"
-                                    "  rozideve-convert [--id PREFIX] [--reverse-complement] INPUT.fasta OUTPUT.xls\n"));
+                     QStringLiteral(
+                         "rozideve: no display found; the dialog needs a graphical desktop.\n"
+                         "Without one, use the command-line front end:\n"
+                         "  rozideve-convert [--id PREFIX] [--reverse-complement] INPUT.fasta OUTPUT.xls\n"));
         } else {
             QCOMPARE(err.str(), std::string());
         }

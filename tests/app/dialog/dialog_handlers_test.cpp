@@ -3,8 +3,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDropEvent>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -48,7 +48,8 @@ public:
         return [this](ByteSource& input, const std::string& outputPath, const std::string& identifier,
                       bool reverseComplement, MessageService& messages) {
             ConversionCall call{{}, outputPath, identifier, reverseComplement};
-            for (int c = input.Get(); c != ByteSource::kEnd; c = input.Get()) call.input += static_cast<char>(c);
+            for (int c = input.Get(); c != ByteSource::kEnd; c = input.Get())
+                call.input += static_cast<char>(c);
             calls.push_back(call);
             if (script) script(messages);
             return true;
@@ -98,15 +99,15 @@ private slots:
         QTest::newRow("short") << QStringLiteral("H") << QByteArray("H") << false;
         QTest::newRow("empty") << QString() << QByteArray() << true;
         QTest::newRow("40 characters keep their first 29")
-            << QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn") << QByteArray("ABCDEFGHIJKLMNOPQRSTUVWXYZabc")
-            << false;
-        QTest::newRow("Latin-1 letters stay one byte") << QStringLiteral("Hä-") << QByteArray("H\xe4-") << false;
+            << QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn")
+            << QByteArray("ABCDEFGHIJKLMNOPQRSTUVWXYZabc") << false;
+        QTest::newRow("handed over as UTF-8")
+            << QStringLiteral("Hä-α") << QByteArray("H\xc3\xa4-\xce\xb1") << false;
         QTest::newRow("the limit counts characters, not bytes")
-            << QString(30, QChar(0xe9)) << QByteArray(29, '\xe9') << false;
-        QTest::newRow("other characters become ?") << QStringLiteral("α-β") << QByteArray("?-?") << false;
-        QTest::newRow("a character beyond 16 bits is one ?")
-            << (QStringLiteral("\U0001F600") + QString(30, QLatin1Char('x'))) << ("?" + QByteArray(28, 'x'))
-            << true;
+            << QString(30, QChar(0xe9)) << QByteArray("\xc3\xa9").repeated(29) << false;
+        QTest::newRow("a character beyond 16 bits is one character")
+            << (QStringLiteral("\U0001F600") + QString(30, QLatin1Char('x')))
+            << ("\xf0\x9f\x98\x80" + QByteArray(28, 'x')) << true;
     }
 
     void ConvertHandsOverTheFields()
@@ -177,13 +178,15 @@ private slots:
             m.SetStatusText("Processing...");
             m.ShowMessage(MessageOwner::None, "Some sequences were skipped", "Warning", MessageIcon::Warning);
             m.SetStatusText("Writing...");
-            m.ShowMessage(MessageOwner::None, "File sucessfully converted", "Complete", MessageIcon::Information);
+            m.ShowMessage(MessageOwner::None, "File sucessfully converted", "Complete",
+                          MessageIcon::Information);
             m.SetStatusText("Done!");
         };
         RUzurudAva dialog(conversion.Function());
         RecordingMessages messages(StatusLine(dialog));
         dialog.SetMessageService(&messages);
-        Edit(dialog, ControlId::kInputPath)->setText(WriteFile(folder.filePath(QStringLiteral("in.fas")), kFasta));
+        Edit(dialog, ControlId::kInputPath)
+            ->setText(WriteFile(folder.filePath(QStringLiteral("in.fas")), kFasta));
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
 
@@ -196,7 +199,8 @@ private slots:
         QCOMPARE(ToStringList(messages.statuses), stages);
         QCOMPARE(messages.shownAtStatus, stages);
         QCOMPARE(messages.paintsAtStatus.size(), size_t{4});
-        QVERIFY2(messages.paintsAtStatus[0] > paintsBefore, "the status line was not painted before the run went on");
+        QVERIFY2(messages.paintsAtStatus[0] > paintsBefore,
+                 "the status line was not painted before the run went on");
         for (size_t i = 1; i < 4; ++i)
             QVERIFY2(messages.paintsAtStatus[i] > messages.paintsAtStatus[i - 1],
                      qPrintable(QStringLiteral("\"%1\" was not painted").arg(stages[int(i)])));
@@ -216,7 +220,8 @@ private slots:
         FakeConversion conversion;
         RUzurudAva dialog(conversion.Function());
         conversion.script = [&](MessageService&) { dialog.OnConvert(); };
-        Edit(dialog, ControlId::kInputPath)->setText(WriteFile(folder.filePath(QStringLiteral("in.fas")), kFasta));
+        Edit(dialog, ControlId::kInputPath)
+            ->setText(WriteFile(folder.filePath(QStringLiteral("in.fas")), kFasta));
         Click(dialog, ControlId::kConvert);
         QCOMPARE(conversion.calls.size(), size_t{1});
         Click(dialog, ControlId::kConvert);
@@ -271,7 +276,8 @@ private slots:
         RecordingMessages messages;
         RUzurudAva dialog(conversion.Function());
         dialog.SetMessageService(&messages);
-        Edit(dialog, ControlId::kInputPath)->setText(WriteFile(folder.filePath(QStringLiteral("in.fas")), kFasta));
+        Edit(dialog, ControlId::kInputPath)
+            ->setText(WriteFile(folder.filePath(QStringLiteral("in.fas")), kFasta));
         Edit(dialog, ControlId::kOutputPath)->setText(folder.filePath(QStringLiteral("out.xls")));
         dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
@@ -325,13 +331,13 @@ private slots:
         QTest::addColumn<int>("purpose");
         QTest::addColumn<QStringList>("filters");
         QTest::addColumn<QString>("suffix");
-        QTest::newRow("Open File...") << ControlId::kOpenFile << ControlId::kInputPath
-                                      << int(FileRequest::Purpose::OpenExisting)
-                                      << QStringList{"Fasta Files (*.fas *.fst *.fsa *.fasta)", "All Files (*)"}
-                                      << QStringLiteral("fas");
-        QTest::newRow("Choose File...") << ControlId::kChooseFile << ControlId::kOutputPath
-                                        << int(FileRequest::Purpose::Save)
-                                        << QStringList{"Excel Files (*.xls)", "All Files (*)"} << QStringLiteral("xls");
+        QTest::newRow("Open File...")
+            << ControlId::kOpenFile << ControlId::kInputPath << int(FileRequest::Purpose::OpenExisting)
+            << QStringList{"Fasta Files (*.fas *.fst *.fsa *.fasta)", "All Files (*)"}
+            << QStringLiteral("fas");
+        QTest::newRow("Choose File...")
+            << ControlId::kChooseFile << ControlId::kOutputPath << int(FileRequest::Purpose::Save)
+            << QStringList{"Excel Files (*.xls)", "All Files (*)"} << QStringLiteral("xls");
     }
 
     void PickersFillTheirFieldOrLeaveItAlone()
@@ -351,8 +357,8 @@ private slots:
 
         Click(dialog, buttonId);
         for (int id : edits)
-            QCOMPARE(Edit(dialog, id)->text(),
-                     id == editId ? QStringLiteral("/data/chosen file.ext") : QStringLiteral("typed %1").arg(id));
+            QCOMPARE(Edit(dialog, id)->text(), id == editId ? QStringLiteral("/data/chosen file.ext")
+                                                            : QStringLiteral("typed %1").arg(id));
 
         Click(dialog, buttonId);  // cancelled
         QCOMPARE(Edit(dialog, editId)->text(), QStringLiteral("/data/chosen file.ext"));
@@ -380,8 +386,9 @@ private slots:
         QTest::newRow("two files") << ControlId::kInputPath
                                    << QList<QUrl>{file, QUrl::fromLocalFile(QStringLiteral("/b.fas"))}
                                    << QStringLiteral("typed");
-        QTest::newRow("a web address") << ControlId::kInputPath << QList<QUrl>{QUrl(QStringLiteral("https://example.org/a.fas"))}
-                                       << QStringLiteral("typed");
+        QTest::newRow("a web address")
+            << ControlId::kInputPath << QList<QUrl>{QUrl(QStringLiteral("https://example.org/a.fas"))}
+            << QStringLiteral("typed");
     }
 
     void DroppedFileGivesItsPath()
@@ -422,7 +429,8 @@ private slots:
         QCOMPARE(save.defaultSuffix(), QStringLiteral("xls"));
 
         QFileDialog open;
-        ConfigureFileDialog(open, {FileRequest::Purpose::OpenExisting, {"Fasta Files (*.fas)"}, QStringLiteral("fas")});
+        ConfigureFileDialog(
+            open, {FileRequest::Purpose::OpenExisting, {"Fasta Files (*.fas)"}, QStringLiteral("fas")});
         QCOMPARE(open.acceptMode(), QFileDialog::AcceptOpen);
         QCOMPARE(open.fileMode(), QFileDialog::ExistingFile);
         QCOMPARE(open.defaultSuffix(), QStringLiteral("fas"));

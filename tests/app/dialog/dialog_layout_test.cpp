@@ -54,28 +54,28 @@ private slots:
             QWidget* control = dialog.Controls()[i];
             const QString text = QString::fromLatin1(table[i].text);
             switch (table[i].kind) {
-            case ControlKind::DefaultButton:
-            case ControlKind::Button: {
-                auto* button = qobject_cast<QPushButton*>(control);
-                QVERIFY(button);
-                QCOMPARE(button->text(), text);
-                QCOMPARE(button->isDefault(), table[i].kind == ControlKind::DefaultButton);
-                break;
-            }
-            case ControlKind::CheckBox:
-                QVERIFY(qobject_cast<QCheckBox*>(control));
-                QCOMPARE(qobject_cast<QCheckBox*>(control)->text(), text);
-                QVERIFY(!qobject_cast<QCheckBox*>(control)->isChecked());
-                break;
-            case ControlKind::Edit:
-                QVERIFY(qobject_cast<QLineEdit*>(control));
-                QCOMPARE(qobject_cast<QLineEdit*>(control)->text(), QString());
-                break;
-            case ControlKind::Static:
-                QVERIFY(qobject_cast<QLabel*>(control));
-                QCOMPARE(qobject_cast<QLabel*>(control)->text(), text);
-                QCOMPARE(qobject_cast<QLabel*>(control)->textFormat(), Qt::PlainText);
-                break;
+                case ControlKind::DefaultButton:
+                case ControlKind::Button: {
+                    auto* button = qobject_cast<QPushButton*>(control);
+                    QVERIFY(button);
+                    QCOMPARE(button->text(), text);
+                    QCOMPARE(button->isDefault(), table[i].kind == ControlKind::DefaultButton);
+                    break;
+                }
+                case ControlKind::CheckBox:
+                    QVERIFY(qobject_cast<QCheckBox*>(control));
+                    QCOMPARE(qobject_cast<QCheckBox*>(control)->text(), text);
+                    QVERIFY(!qobject_cast<QCheckBox*>(control)->isChecked());
+                    break;
+                case ControlKind::Edit:
+                    QVERIFY(qobject_cast<QLineEdit*>(control));
+                    QCOMPARE(qobject_cast<QLineEdit*>(control)->text(), QString());
+                    break;
+                case ControlKind::Static:
+                    QVERIFY(qobject_cast<QLabel*>(control));
+                    QCOMPARE(qobject_cast<QLabel*>(control)->text(), text);
+                    QCOMPARE(qobject_cast<QLabel*>(control)->textFormat(), Qt::PlainText);
+                    break;
             }
         }
         QCOMPARE(qobject_cast<QLabel*>(dialog.Control(ControlId::kStatusLine))->text(), QString());
@@ -99,8 +99,9 @@ private slots:
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QList<QWidget*> expected;
-        for (int id : {ControlId::kConvert, ControlId::kExit, ControlId::kReverseComplement, ControlId::kInputPath,
-                       ControlId::kOpenFile, ControlId::kChooseFile, ControlId::kOutputPath, ControlId::kIdentifier})
+        for (int id :
+             {ControlId::kConvert, ControlId::kExit, ControlId::kReverseComplement, ControlId::kInputPath,
+              ControlId::kOpenFile, ControlId::kChooseFile, ControlId::kOutputPath, ControlId::kIdentifier})
             expected << dialog.Control(id);
 
         QList<QWidget*> visited;
@@ -149,21 +150,26 @@ private slots:
                                      .arg(r.y())
                                      .arg(r.width())
                                      .arg(r.height());
-            QVERIFY2(dialog.rect().contains(r), qPrintable(what + QStringLiteral(" sticks out of the dialog")));
+            QVERIFY2(dialog.rect().contains(r),
+                     qPrintable(what + QStringLiteral(" sticks out of the dialog")));
             const QString text = QString::fromLatin1(table[i].text);
             if (!text.isEmpty())
-                QVERIFY2(r.width() >= TextWidthNeeded(controls[i], text), qPrintable(what + QStringLiteral(" cuts its text")));
+                QVERIFY2(r.width() >= TextWidthNeeded(controls[i], text),
+                         qPrintable(what + QStringLiteral(" cuts its text")));
             if (table[i].kind == ControlKind::Static)
-                QVERIFY2(r.height() >= metrics.height() - 1, qPrintable(what + QStringLiteral(" is too low")));
+                QVERIFY2(r.height() >= metrics.height() - 1,
+                         qPrintable(what + QStringLiteral(" is too low")));
 
             for (size_t j = 0; j < table.size(); ++j) {
                 if (i == j) continue;
                 const QRect o = controls[j]->geometry();
                 QVERIFY2(!r.intersects(o), qPrintable(what + QStringLiteral(" overlaps control %1").arg(j)));
                 if (table[i].x + table[i].width <= table[j].x)
-                    QVERIFY2(r.right() < o.left(), qPrintable(what + QStringLiteral(" is no longer left of %1").arg(j)));
+                    QVERIFY2(r.right() < o.left(),
+                             qPrintable(what + QStringLiteral(" is no longer left of %1").arg(j)));
                 if (table[i].y + table[i].height <= table[j].y)
-                    QVERIFY2(r.bottom() < o.top(), qPrintable(what + QStringLiteral(" is no longer above %1").arg(j)));
+                    QVERIFY2(r.bottom() < o.top(),
+                             qPrintable(what + QStringLiteral(" is no longer above %1").arg(j)));
             }
         }
         // The status line takes every status text whole.
@@ -177,8 +183,9 @@ private slots:
     {
         RUzurudAva dialog(NoConversion);
         const QFontMetricsF metrics(dialog.font());
-        const double unitX =
-            metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 52 / 4;
+        const double unitX = metrics.horizontalAdvance(
+                                 QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) /
+                             52 / 4;
         const double unitY = metrics.height() / 8;
         const QRect input = dialog.Control(ControlId::kInputPath)->geometry();
         QCOMPARE(input.x(), qRound(7 * unitX));
@@ -196,12 +203,14 @@ private slots:
         QTest::addColumn<QList<int>>("xs");
         QTest::addColumn<QList<int>>("widths");
         QTest::addColumn<int>("dialogWidth");
-        QTest::newRow("everything fits") << QList<int>{10, 0, 3} << QList<int>{2, 14, 2} << QList<int>{10, 10, 10} << 30;
-        QTest::newRow("A pushes B") << QList<int>{15, 0, 0} << QList<int>{2, 19, 2} << QList<int>{15, 10, 10} << 35;
-        QTest::newRow("A pushes a wider B") << QList<int>{15, 12, 0} << QList<int>{2, 19, 2} << QList<int>{15, 12, 10}
-                                            << 37;
-        QTest::newRow("C grows past the right edge") << QList<int>{0, 0, 30} << QList<int>{2, 14, 2}
-                                                     << QList<int>{10, 10, 30} << 38;
+        QTest::newRow("everything fits")
+            << QList<int>{10, 0, 3} << QList<int>{2, 14, 2} << QList<int>{10, 10, 10} << 30;
+        QTest::newRow("A pushes B") << QList<int>{15, 0, 0} << QList<int>{2, 19, 2} << QList<int>{15, 10, 10}
+                                    << 35;
+        QTest::newRow("A pushes a wider B")
+            << QList<int>{15, 12, 0} << QList<int>{2, 19, 2} << QList<int>{15, 12, 10} << 37;
+        QTest::newRow("C grows past the right edge")
+            << QList<int>{0, 0, 30} << QList<int>{2, 14, 2} << QList<int>{10, 10, 30} << 38;
     }
 
     void WideningMovesNeighboursAndGrowsTheDialog()
@@ -234,8 +243,8 @@ private slots:
         const DialogTemplate dialog{"T", 268, 106, controls};
         // Average width 6.5 px, height 15 px: 1.625 px across and 1.875 px down per unit.
         const DialogGeometry geometry = LayOutDialog(dialog, FontUnits{6.5, 15}, {});
-        QCOMPARE(geometry.width, 436);   // 268 * 1.625 = 435.5
-        QCOMPARE(geometry.height, 199);  // 106 * 1.875 = 198.75
+        QCOMPARE(geometry.width, 436);              // 268 * 1.625 = 435.5
+        QCOMPARE(geometry.height, 199);             // 106 * 1.875 = 198.75
         QCOMPARE(geometry.controls[0].x, 11);       // 11.375
         QCOMPARE(geometry.controls[0].y, 34);       // 33.75
         QCOMPARE(geometry.controls[0].width, 303);  // 313.625 - 11.375, edges rounded: 314 - 11
@@ -252,12 +261,14 @@ private slots:
             ->setText(QStringLiteral("/home/biologist/alignments/cytochrome-b.xls"));
         qobject_cast<QLineEdit*>(dialog.Control(ControlId::kIdentifier))->setText(QStringLiteral("CytB-"));
         qobject_cast<QCheckBox*>(dialog.Control(ControlId::kReverseComplement))->setChecked(true);
-        qobject_cast<QLabel*>(dialog.Control(ControlId::kStatusLine))->setText(QStringLiteral("Processing..."));
+        qobject_cast<QLabel*>(dialog.Control(ControlId::kStatusLine))
+            ->setText(QStringLiteral("Processing..."));
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         const QPixmap picture = dialog.grab();
         const QString suffix = picture.devicePixelRatio() > 1.5 ? QStringLiteral("@2x") : QString();
-        const QString path = QDir(QStringLiteral(ROZIDEVE_TEST_OUTPUT_DIR)).filePath(QStringLiteral("rozideve-dialog%1.png").arg(suffix));
+        const QString path = QDir(QStringLiteral(ROZIDEVE_TEST_OUTPUT_DIR))
+                                 .filePath(QStringLiteral("rozideve-dialog%1.png").arg(suffix));
         QVERIFY2(picture.save(path, "PNG"), qPrintable(path));
         qInfo("dialog picture: %s", qPrintable(path));
     }

@@ -26,24 +26,29 @@ private slots:
         QTest::addColumn<int>("shownIcon");
         QTest::newRow("owned error") << int(MessageOwner::Dialog) << int(MessageIcon::Error)
                                      << QByteArray("Unable to open input file") << QByteArray("Error")
-                                     << QStringLiteral("Unable to open input file") << int(QMessageBox::Critical);
+                                     << QStringLiteral("Unable to open input file")
+                                     << int(QMessageBox::Critical);
         QTest::newRow("success") << int(MessageOwner::None) << int(MessageIcon::Information)
                                  << QByteArray("File sucessfully converted") << QByteArray("Complete")
-                                 << QStringLiteral("File sucessfully converted") << int(QMessageBox::Information);
+                                 << QStringLiteral("File sucessfully converted")
+                                 << int(QMessageBox::Information);
         QTest::newRow("warning") << int(MessageOwner::None) << int(MessageIcon::Warning)
                                  << QByteArray("Some records were skipped") << QByteArray("Warning")
                                  << QStringLiteral("Some records were skipped") << int(QMessageBox::Warning);
         QTest::newRow("path in UTF-8, two lines, markup shown as typed")
             << int(MessageOwner::None) << int(MessageIcon::Error)
-            << QByteArray("Error writing file at /tmp/<b>M\xc3\xbcller</b>.xls\nMake sure the folder exists, and is "
-                          "not currently open.")
+            << QByteArray(
+                   "Error writing file at /tmp/<b>M\xc3\xbcller</b>.xls\nMake sure the folder exists, and is "
+                   "not currently open.")
             << QByteArray("Error")
-            << QStringLiteral("Error writing file at /tmp/<b>Müller</b>.xls\nMake sure the folder exists, and is "
-                              "not currently open.")
+            << QStringLiteral(
+                   "Error writing file at /tmp/<b>Müller</b>.xls\nMake sure the folder exists, and is "
+                   "not currently open.")
             << int(QMessageBox::Critical);
         QTest::newRow("a byte that is not UTF-8 still shows")
-            << int(MessageOwner::None) << int(MessageIcon::Error) << QByteArray("Unhandled base identifier \xe9")
-            << QByteArray("Error") << QStringLiteral("Unhandled base identifier é") << int(QMessageBox::Critical);
+            << int(MessageOwner::None) << int(MessageIcon::Error)
+            << QByteArray("Unhandled base identifier \xe9") << QByteArray("Error")
+            << QStringLiteral("Unhandled base identifier é") << int(QMessageBox::Critical);
     }
 
     void BoxesShowTextTitleIconAndOwner()
@@ -95,11 +100,12 @@ private slots:
     // The run's boxes through the dialog have no owner window.
     void RunBoxesThroughTheDialogHaveNoOwner()
     {
-        RUzurudAva dialog([](ByteSource&, const std::string&, const std::string&, bool, MessageService& messages) {
-            messages.ShowMessage(MessageOwner::None, "File sucessfully converted", "Complete",
-                                 MessageIcon::Information);
-            return true;
-        });
+        RUzurudAva dialog(
+            [](ByteSource&, const std::string&, const std::string&, bool, MessageService& messages) {
+                messages.ShowMessage(MessageOwner::None, "File sucessfully converted", "Complete",
+                                     MessageIcon::Information);
+                return true;
+            });
         qobject_cast<QLineEdit*>(dialog.Control(ControlId::kInputPath))
             ->setText(QStringLiteral(ROZIDEVE_APP_TEST_DIR "/CMakeLists.txt"));
         dialog.show();

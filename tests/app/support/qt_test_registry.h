@@ -15,9 +15,13 @@ std::vector<TestFactory>& RegisteredTests();
 
 template <class Test>
 struct TestRegistration {
-    TestRegistration() { RegisteredTests().push_back([] { return std::make_unique<Test>(); }); }
+    TestRegistration()
+    {
+        RegisteredTests().push_back([] { return std::make_unique<Test>(); });
+    }
 };
 
 }  // namespace rozideve_app_test
 
-#define ROZIDEVE_REGISTER_QT_TEST(Test) static const rozideve_app_test::TestRegistration<Test> registered##Test;
+#define ROZIDEVE_REGISTER_QT_TEST(Test) \
+    static const rozideve_app_test::TestRegistration<Test> registered##Test;

@@ -51,7 +51,7 @@ public:
 
     std::vector<RecordedMessage> messages;
     std::vector<std::string> statuses;
-    QStringList shownAtStatus;     // the status line's text at each status call
+    QStringList shownAtStatus;        // the status line's text at each status call
     std::vector<int> paintsAtStatus;  // the status line's paint count at each status call
 
 private:

@@ -1,0 +1,259 @@
+"""Times rozideve-convert beside vsearch --derep_fulllength and cat on the
+generated FASTA shapes. Started by run_benchmarks.sh, which builds first.
+
+For every shape: generates the FASTA file once into the data folder (reused
+when present), then runs the three commands in turn, N times, rotating their
+order each round, and prints per command the median wall time, the median CPU
+time (user + system), the largest peak resident memory, and our wall time as
+a ratio to vsearch's; for our program also the median time of each stage
+(ROZIDEVE_STAGE_TIMES=1), its message and the size of the .xls it wrote.
+
+vsearch refuses `-` in sequences, so it reads a twin of each file in which the
+gaps are written as D (a letter found nowhere else in the files): the same
+size, the same groups of identical sequences.
+
+Only the standard library; run with /usr/bin/python3.
+"""
+
+import argparse
+import datetime
+import json
+import os
+import re
+import resource
+import statistics
+import subprocess
+import sys
+import threading
+import time
+
+SHAPES = ["mito", "viral", "wide", "manyhaps", "huge"]
+TOOLS = ["rozideve", "vsearch", "cat"]
+STAGE_LINE = re.compile(r"^stage (\S+): ([0-9.]+) s, peak memory (\d+) MB( \(stopped\))?$")
+UNIQUE_LINE = re.compile(r"^(\d+) unique sequences")
+
+
+def parse_arguments():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0],
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--build", required=True, help="Release build folder with cli/ and bench/ built")
+    parser.add_argument("--data", default=os.environ.get("ROZIDEVE_BENCH_DATA", "/work/bench-data"),
+                        help="folder for the generated files and outputs (default %(default)s)")
+    parser.add_argument("--shapes", default=",".join(SHAPES),
+                        help="comma-separated shapes to run (default %(default)s)")
+    parser.add_argument("--repeat", type=int, default=3, help="rounds per shape (default %(default)s)")
+    parser.add_argument("--timeout", type=float, default=900,
+                        help="seconds before a run is killed (default %(default)s)")
+    parser.add_argument("--memory-limit-gb", type=float, default=16,
+                        help="address-space cap of every timed run, so that a runaway run fails "
+                             "instead of taking the machine down (default %(default)s)")
+    parser.add_argument("--no-describe", action="store_true",
+                        help="skip reading the workbooks back (sheets, haplotypes, variable sites)")
+    return parser.parse_args()
+
+
+def generate(build, data, shape):
+    """The shape's file and its gap-free twin, generated unless present."""
+    generator = os.path.join(build, "bench", "generate_fasta")
+    paths = {}
+    for kind, extra in (("fasta", []), ("vsearch", ["--gap", "D"])):
+        path = os.path.join(data, shape + (".fasta" if kind == "fasta" else ".vsearch.fasta"))
+        if not os.path.exists(path):
+            print(f"generating {path}", flush=True)
+            partial = path + ".part"
+            subprocess.run([generator, *extra, shape, partial], check=True)
+            os.replace(partial, path)
+        paths[kind] = path
+    return paths
+
+
+def command_for(tool, paths, output, build):
+    if tool == "rozideve":
+        return [os.path.join(build, "cli", "rozideve-convert"), paths["fasta"], output]
+    if tool == "vsearch":
+        # Longer sequences than the default limit (50,000) would be skipped.
+        return ["vsearch", "--derep_fulllength", paths["vsearch"], "--output", "/dev/null",
+                "--maxseqlength", "1000000"]
+    return ["cat", paths["fasta"]]
+
+
+def timed_run(command, environment, timeout, memory_limit):
+    """Wall time, CPU time, peak RSS (MB), exit status and stderr of one run."""
+    def limit():
+        resource.setrlimit(resource.RLIMIT_AS, (memory_limit, memory_limit))
+
+    start = time.perf_counter()
+    process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                               env=environment, preexec_fn=limit)
+    killed = []
+
+    def kill():
+        killed.append(True)
+        process.kill()
+
+    killer = threading.Timer(timeout, kill)
+    killer.start()
+    # Drain stderr in a thread so a chatty program cannot block on a full pipe.
+    chunks = []
+    reader = threading.Thread(target=lambda: chunks.append(process.stderr.read()))
+    reader.start()
+    _, status, usage = os.wait4(process.pid, 0)
+    wall = time.perf_counter() - start
+    killer.cancel()
+    reader.join()
+    process.returncode = os.waitstatus_to_exitcode(status)
+    return {
+        "wall": wall,
+        "cpu": usage.ru_utime + usage.ru_stime,
+        "peak_mb": usage.ru_maxrss / 1024,
+        "exit": process.returncode,
+        "timed_out": bool(killed),
+        "stderr": chunks[0].decode("utf-8", "replace") if chunks else "",
+    }
+
+
+def stage_times(stderr):
+    stages = {}
+    for line in stderr.splitlines():
+        match = STAGE_LINE.match(line)
+        if match:
+            stages[match.group(1)] = (float(match.group(2)), int(match.group(3)), bool(match.group(4)))
+    return stages
+
+
+def first_message(stderr):
+    for line in stderr.splitlines():
+        if line.startswith(("Error:", "Complete:", "Warning:")):
+            return line
+    return ""
+
+
+def describe_workbook(path):
+    """Sheets, haplotype rows and variable positions of a written table."""
+    import xlrd  # Debian python3-xlrd; only needed here
+    book = xlrd.open_workbook(path, on_demand=True)
+    count = book.nsheets
+    first = book.sheet_by_index(0)
+    last = book.sheet_by_index(count - 1)
+    positions = 253 * (count - 1) + max(0, last.ncols - 3)
+    return f"{count} sheets, {first.nrows - 1} haplotypes, {positions} variable positions"
+
+
+def run_shape(arguments, shape, memory_limit):
+    paths = generate(arguments.build, arguments.data, shape)
+    output = os.path.join(arguments.data, "out", shape + ".xls")
+    os.makedirs(os.path.dirname(output), exist_ok=True)
+    environment = dict(os.environ, ROZIDEVE_STAGE_TIMES="1")
+    # Bring both files into the page cache before anything is timed.
+    for path in (paths["fasta"], paths["vsearch"]):
+        subprocess.run(["cat", path], stdout=subprocess.DEVNULL, check=True)
+
+    runs = {tool: [] for tool in TOOLS}
+    for round_index in range(arguments.repeat):
+        order = TOOLS[round_index % len(TOOLS):] + TOOLS[:round_index % len(TOOLS)]
+        for tool in order:
+            if tool == "rozideve" and os.path.exists(output):
+                os.remove(output)
+            result = timed_run(command_for(tool, paths, output, arguments.build), environment,
+                               arguments.timeout, memory_limit)
+            if tool == "rozideve":
+                result["stages"] = stage_times(result["stderr"])
+                result["message"] = first_message(result["stderr"])
+                result["output_bytes"] = os.path.getsize(output) if os.path.exists(output) else 0
+            if tool == "vsearch":
+                for line in result["stderr"].splitlines():
+                    match = UNIQUE_LINE.match(line)
+                    if match:
+                        result["unique"] = int(match.group(1))
+            runs[tool].append(result)
+            print(f"  {shape:9} {tool:9} round {round_index + 1}: {result['wall']:8.3f} s wall, "
+                  f"{result['cpu']:8.3f} s cpu, {result['peak_mb']:8.0f} MB, exit {result['exit']}"
+                  + (" (killed at the time limit)" if result["timed_out"] else ""), flush=True)
+    description = ""
+    if not arguments.no_describe and os.path.exists(output):
+        try:
+            description = describe_workbook(output)
+        except Exception as error:  # a reader failure is reported, not fatal
+            description = f"could not read back: {error}"
+    return {"shape": shape, "files": paths, "runs": runs, "description": description,
+            "bytes": os.path.getsize(paths["fasta"])}
+
+
+def median(values):
+    return statistics.median(values) if values else float("nan")
+
+
+def summarise(result):
+    runs = result["runs"]
+    walls = {tool: median([r["wall"] for r in runs[tool]]) for tool in TOOLS}
+    lines = [f"{result['shape']} ({result['bytes'] / 1e6:,.0f} MB of FASTA)"]
+    lines.append(f"  {'command':10} {'wall s':>9} {'cpu s':>9} {'peak MB':>9} {'/ vsearch':>10}  result")
+    for tool in TOOLS:
+        if not runs[tool]:
+            continue
+        cpu = median([r["cpu"] for r in runs[tool]])
+        peak = max(r["peak_mb"] for r in runs[tool])
+        ratio = walls[tool] / walls["vsearch"] if walls["vsearch"] > 0 else float("nan")
+        last = runs[tool][-1]
+        if tool == "rozideve":
+            outcome = last["message"] or f"exit {last['exit']}"
+            if last["output_bytes"]:
+                outcome += f"; .xls {last['output_bytes'] / 1e6:,.1f} MB"
+        elif tool == "vsearch":
+            outcome = f"{last.get('unique', '?')} unique sequences" if last["exit"] == 0 else f"exit {last['exit']}"
+        else:
+            outcome = f"exit {last['exit']}"
+        if any(r["timed_out"] for r in runs[tool]):
+            outcome += " (killed at the time limit)"
+        lines.append(f"  {tool:10} {walls[tool]:9.3f} {cpu:9.3f} {peak:9.0f} {ratio:9.2f}x  {outcome}")
+    stage_names = []
+    for run in runs["rozideve"]:
+        for name in run["stages"]:
+            if name not in stage_names:
+                stage_names.append(name)
+    if stage_names:
+        parts = []
+        for name in stage_names:
+            seconds = median([r["stages"][name][0] for r in runs["rozideve"] if name in r["stages"]])
+            peak = max(r["stages"][name][1] for r in runs["rozideve"] if name in r["stages"])
+            stopped = any(r["stages"][name][2] for r in runs["rozideve"] if name in r["stages"])
+            parts.append(f"{name} {seconds:.3f} s ({peak} MB){' stopped' if stopped else ''}")
+        lines.append("  stages of rozideve-convert (median s, peak MB so far): " + "; ".join(parts))
+    if result["description"]:
+        lines.append(f"  workbook: {result['description']}")
+    return "\n".join(lines)
+
+
+def main():
+    arguments = parse_arguments()
+    shapes = [s for s in arguments.shapes.split(",") if s]
+    unknown = [s for s in shapes if s not in SHAPES]
+    if unknown:
+        sys.exit(f"unknown shape(s): {', '.join(unknown)}; known: {', '.join(SHAPES)}")
+    os.makedirs(arguments.data, exist_ok=True)
+    memory_limit = int(arguments.memory_limit_gb * 1024 ** 3)
+    results = []
+    for shape in shapes:
+        print(f"{shape}:", flush=True)
+        results.append(run_shape(arguments, shape, memory_limit))
+
+    print()
+    print(f"Medians of {arguments.repeat} round(s); peak MB is the largest of the rounds; "
+          f"'/ vsearch' is the median wall time over vsearch's.")
+    for result in results:
+        print()
+        print(summarise(result))
+
+    stamp = datetime.datetime.now().strftime("%Y%m%d-%H%M%S")
+    record = os.path.join(arguments.data, f"results-{stamp}.json")
+    for result in results:
+        for runs in result["runs"].values():
+            for run in runs:
+                run.pop("stderr", None)
+    with open(record, "w") as file:
+        json.dump({"repeat": arguments.repeat, "results": results}, file, indent=1)
+    print(f"\nRaw results: {record}")
+
+
+if __name__ == "__main__":
+    main()

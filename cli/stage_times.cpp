@@ -1,0 +1,66 @@
+#include "cli/stage_times.h"
+
+#include <sys/resource.h>
+
+namespace Rozideve {
+
+namespace {
+
+std::string StageName(const std::string& status)
+{
+    if (status == "Reading...") return "read+group";
+    if (status == "Processing...") return "reference+sites";
+    if (status == "Writing...") return "table+save";
+    return status;
+}
+
+// The largest resident set of the process so far.
+long PeakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;  // kilobytes on Linux
+}
+
+}  // namespace
+
+StageTimes::StageTimes(MessageService& console, std::FILE* report)
+    : console(console), out(report), started(Clock::now()), stageStarted(started)
+{
+}
+
+void StageTimes::ShowMessage(MessageOwner owner, const std::string& text, const std::string& title,
+                             MessageIcon icon)
+{
+    console.ShowMessage(owner, text, title, icon);
+}
+
+void StageTimes::SetStatusText(const std::string& text)
+{
+    CloseStage(true);
+    if (text != "Done!") openStage = StageName(text);
+    console.SetStatusText(text);
+}
+
+void StageTimes::CloseStage(bool finished)
+{
+    const Clock::time_point now = Clock::now();
+    if (!openStage.empty())
+        stages.push_back({openStage, std::chrono::duration<double>(now - stageStarted).count(), PeakMegabytes(),
+                          finished});
+    openStage.clear();
+    stageStarted = now;
+}
+
+void StageTimes::Report()
+{
+    CloseStage(false);
+    for (const Stage& stage : stages)
+        std::fprintf(out, "stage %s: %.3f s, peak memory %ld MB%s\n", stage.name.c_str(), stage.seconds,
+                     stage.peakMegabytes, stage.finished ? "" : " (stopped)");
+    std::fprintf(out, "stage total: %.3f s, peak memory %ld MB\n",
+                 std::chrono::duration<double>(Clock::now() - started).count(), PeakMegabytes());
+    std::fflush(out);
+}
+
+}  // namespace Rozideve

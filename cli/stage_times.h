@@ -1,0 +1,48 @@
+#pragma once
+// Opt-in timing of the stages of one conversion (ROZIDEVE_STAGE_TIMES=1), for
+// the benchmark. Passes every message on to the console unchanged and notes
+// when the status line changes: "Reading..." opens reading and grouping,
+// "Processing..." the reference and variable sites, "Writing..." the table and
+// the save, and "Done!" closes the last stage.
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "convert/message_service.h"
+
+namespace Rozideve {
+
+class StageTimes : public MessageService {
+public:
+    StageTimes(MessageService& console, std::FILE* report);
+
+    void ShowMessage(MessageOwner owner, const std::string& text, const std::string& title,
+                     MessageIcon icon) override;
+    void SetStatusText(const std::string& text) override;
+
+    // One line per stage, "stage NAME: SECONDS s, peak memory MB MB", then the
+    // total. A stage still open (a run that stopped early) ends now and is
+    // marked "(stopped)".
+    void Report();
+
+private:
+    using Clock = std::chrono::steady_clock;
+    struct Stage {
+        std::string name;
+        double seconds;
+        long peakMegabytes;
+        bool finished;
+    };
+    void CloseStage(bool finished);
+
+    MessageService& console;
+    std::FILE* out;
+    Clock::time_point started;
+    Clock::time_point stageStarted;
+    std::string openStage;  // empty when none is open
+    std::vector<Stage> stages;
+};
+
+}  // namespace Rozideve
