@@ -1,11 +1,13 @@
 #include "convert/conversion_run.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "convert/haplotype.h"
 #include "convert/haplotype_workbook.h"
 #include "convert/reference_sites.h"
 #include "convert/sequence_reader.h"
+#include "convert/table_size.h"
 
 namespace Rozideve {
 
@@ -61,6 +63,13 @@ bool RunConversion(ByteSource& input, const std::string& outputPath, const std::
     {
         const std::string reference = FillReference(list, *commonLength);
         mask = FindVariableSites(list, reference, *commonLength);
+    }
+    const size_t variablePositions = static_cast<size_t>(std::count_if(mask.begin(), mask.end(), [](uint8_t m) { return m != 0; }));
+    const std::string tooLarge =
+        TableSizeProblem(EstimateTableSize(list, variablePositions, identifier.size()), PhysicalMemoryBytes());
+    if (!tooLarge.empty()) {
+        ShowError(messages, tooLarge);
+        return false;
     }
 
     messages.SetStatusText("Writing...");
