@@ -294,6 +294,13 @@ TEST(CellBlock, CopiesAreDeepAndMovesEmptyTheSource)
     EXPECT_EQ(formula.Get<Holder::Formula>().expression.size(), 3u);
     EXPECT_EQ(number.Get<Holder::Number>().value, 2.5);
 
+    // The count belongs to the holder, not to the record it is given.
+    Holder counted;
+    counted.refCount = 1;
+    counted = formula;
+    EXPECT_EQ(counted.refCount, 1u);
+    EXPECT_EQ(counted.Get<Holder::Formula>().expression.size(), 3u);
+
     Holder moved = std::move(formulaCopy);
     EXPECT_EQ(moved.Get<Holder::Formula>().expression.size(), 4u);
     EXPECT_EQ(formulaCopy.Type(), -1);  // a moved-from holder is empty

@@ -105,7 +105,9 @@ Worksheet SampleSheet(size_t mergedRanges = 1028)
     Worksheet::ColInfo narrow;
     narrow.firstColumn = narrow.lastColumn = 1;
     narrow.width = 0x0C00;
-    sheet.colInfos.items = {narrow, Worksheet::ColInfo()};
+    Worksheet::ColInfo pair;
+    pair.firstColumn = 3, pair.lastColumn = 4, pair.width = 0x0500;
+    sheet.colInfos.items = {narrow, pair};
     sheet.dimensions.lastRowPlus1 = 33;
     sheet.dimensions.lastColumnPlus1 = 5;
     sheet.window2.options = 0x04B6;
@@ -337,6 +339,27 @@ TEST(Worksheet, ParseStepsOverRecordsItDoesNotKeep)
     EXPECT_EQ(Hex(EmitSheet(parsed)), Hex(EmitSheet(sheet)));
 }
 
+TEST(Worksheet, ParseStartsANewRowBlockAtARowAfterCellsWhenNoDBCellClosedIt)
+{
+    const auto bytes = FromHex(
+        "09 08 10 00 00 06 10 00 A0 19 CD 07 C9 C0 00 00 06 03 00 00 "
+        "08 02 10 00 00 00 00 00 01 00 FF 00 00 00 00 00 00 01 00 00 "
+        "01 02 06 00 00 00 00 00 0F 00 "
+        "08 02 10 00 01 00 00 00 01 00 FF 00 00 00 00 00 00 01 00 00 "
+        "01 02 06 00 01 00 00 00 10 00 "
+        "0A 00 00 00");
+    Worksheet parsed;
+    ASSERT_EQ(parsed.Parse(bytes.data(), bytes.size()), bytes.size());
+    const auto& blocks = parsed.cellTable.rowBlocks;
+    ASSERT_EQ(blocks.size(), 2u);
+    for (size_t k = 0; k < 2; ++k) {
+        ASSERT_EQ(blocks[k].rows.size(), 1u);
+        EXPECT_EQ(blocks[k].rows[0].row, k);
+        ASSERT_EQ(blocks[k].CellCount(), 1u);
+        EXPECT_EQ(blocks[k].Cell(0).RecordRow(), k);
+    }
+}
+
 TEST(Worksheet, ParseRefusesTruncatedOrCorruptStreamsAndKeepsTheSheet)
 {
     const auto bytes = EmitSheet(SampleSheet(2));
@@ -399,7 +422,8 @@ TEST(Worksheet, IndependentReaderSeesTheCells)
               "cell 32 0 number -2.75 xf=0\n"
               "merged 0 1 0 2\n"
               "width 1 3072\n"
-              "width 2 2560\n");
+              "width 3 1280\n"
+              "width 4 1280\n");
 }
 
 TEST(SheetRecordClasses, EachWritesExactlyFullSizeAndReadsBackTheSameBytes)

@@ -10,10 +10,18 @@ CellBlock::CellBlock(CellBlock&& other) noexcept
     other.Clear();
 }
 
+CellBlock& CellBlock::operator=(const CellBlock& other)
+{
+    if (this != &other) {
+        record = other.record;
+        type = other.type;
+    }
+    return *this;
+}
+
 CellBlock& CellBlock::operator=(CellBlock&& other) noexcept
 {
     if (this != &other) {
-        refCount = other.refCount;
         type = other.type;
         record = std::move(other.record);
         other.Clear();

@@ -37,7 +37,9 @@ public:
 
     CellBlock() = default;
     CellBlock(const CellBlock&) = default;
-    CellBlock& operator=(const CellBlock&) = default;
+    // Assigning replaces the held record; the count stays, as it counts the
+    // holders of this holder, not of the record.
+    CellBlock& operator=(const CellBlock& other);
     // The source is left empty.
     CellBlock(CellBlock&& other) noexcept;
     CellBlock& operator=(CellBlock&& other) noexcept;
