@@ -1,6 +1,7 @@
 #include "convert/haplotype_workbook.h"
 
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "convert/cell_text.h"
@@ -159,10 +160,9 @@ void WriteHaplotypeRow(const Haplotype& haplotype, ExcelBook& book, const Haplot
     WriteBases(haplotype, book, first, n, VariablePositions(mask));
 }
 
-bool WriteHaplotypeWorkbook(const HaplotypeList& list, const std::string& outputPath, const std::string& identifier,
-                            VariableSiteMask mask, MessageService& messages)
+size_t BuildHaplotypeWorkbook(ExcelBook& book, const HaplotypeList& list, const std::string& identifier,
+                              VariableSiteMask mask)
 {
-    ExcelBook book;
     book.CreateNew();
     FormatManager formats(book);
     WriteHeaderRow(*book.SheetAt(0), formats);
@@ -207,6 +207,14 @@ bool WriteHaplotypeWorkbook(const HaplotypeList& list, const std::string& output
     }
     mask.clear();
     mask.shrink_to_fit();
+    return shortenedLists;
+}
+
+bool WriteHaplotypeWorkbook(const HaplotypeList& list, const std::string& outputPath, const std::string& identifier,
+                            VariableSiteMask mask, MessageService& messages)
+{
+    ExcelBook book;
+    const size_t shortenedLists = BuildHaplotypeWorkbook(book, list, identifier, std::move(mask));
 
     // The file reaches the output path only when the container is completed
     // by Close; until then an earlier file there stays as it was.
@@ -222,10 +230,11 @@ bool WriteHaplotypeWorkbook(const HaplotypeList& list, const std::string& output
     }
     if (shortenedLists > 0) {
         messages.ShowMessage(MessageOwner::None,
-                             std::to_string(shortenedLists) +
-                                 (shortenedLists == 1 ? " haplotype has" : " haplotypes have") +
-                                 " more individuals than one cell can list (32767 characters); the ID "
-                                 "list was shortened and ends with \"... (N more)\".",
+                             (shortenedLists == 1 ? "The ID list of 1 haplotype was"
+                                                  : "The ID lists of " + std::to_string(shortenedLists) +
+                                                        " haplotypes were") +
+                                 " longer than one cell can hold (32767 characters) and shortened to the names "
+                                 "that fit, followed by \"... (N more)\".",
                              "Warning", MessageIcon::Warning);
     }
     for (int s = book.SheetCount() - 1; s >= 0; --s) book.RemoveSheet(s);

@@ -30,6 +30,11 @@ inline constexpr size_t kMaxCellText = 32767;
 bool WriteHaplotypeWorkbook(const HaplotypeList& list, const std::string& outputPath, const std::string& identifier,
                             VariableSiteMask mask, MessageService& messages);
 
+// Lays the table out in `book` (made afresh with CreateNew) without saving it.
+// Takes over the mask. Returns how many ID lists were shortened.
+size_t BuildHaplotypeWorkbook(ExcelBook& book, const HaplotypeList& list, const std::string& identifier,
+                              VariableSiteMask mask);
+
 void WriteHeaderRow(ExcelSheet& sheet, FormatManager& formats);
 void WriteRowLabels(ExcelBook& book, const std::string& identifier, const Haplotype& haplotype, int n,
                     CellStyle& rowStyle, size_t& shortenedLists);

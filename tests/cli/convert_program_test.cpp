@@ -1,0 +1,357 @@
+// rozideve-convert started as a user would: its exit status, what it prints on
+// stdout and stderr (a pipe, or a terminal), and the workbook it writes, read
+// back by python3-xlrd.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/expected_workbook.h"
+#include "tests/support/test_support.h"
+
+using rozideve_test::DifferencesFromXlrd;
+using rozideve_test::ExpectedSheet;
+using rozideve_test::ExpectedWorkbook;
+using rozideve_test::TempDir;
+using rozideve_test::WriteFileBytes;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ProgramRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the program with stdin from /dev/null and stdout on a pipe; stderr on a
+// pipe, or on a pseudo-terminal when `stderrIsTerminal`.
+ProgramRun RunProgram(const std::vector<std::string>& arguments, const fs::path& workingFolder = {},
+                      bool stderrIsTerminal = false)
+{
+    ProgramRun run;
+    std::vector<std::string> words = {ROZIDEVE_CONVERT_PROGRAM};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (auto& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    int outPipe[2], errPipe[2] = {-1, -1};
+    if (pipe(outPipe) != 0) return run;
+    int errRead, errWrite;
+    if (stderrIsTerminal) {
+        errRead = posix_openpt(O_RDWR | O_NOCTTY);
+        if (errRead < 0 || grantpt(errRead) != 0 || unlockpt(errRead) != 0) return run;
+        // Held open here too until the program has ended: a terminal with no
+        // open end reads as closed, even before the program has started.
+        errWrite = open(ptsname(errRead), O_RDWR | O_NOCTTY);
+        if (errWrite < 0) return run;
+    } else {
+        if (pipe(errPipe) != 0) return run;
+        errRead = errPipe[0];
+        errWrite = errPipe[1];
+    }
+    const std::string folder = workingFolder.string();
+
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(126);
+        const int nothing = open("/dev/null", O_RDONLY);
+        dup2(nothing, STDIN_FILENO);
+        dup2(outPipe[1], STDOUT_FILENO);
+        dup2(errWrite, STDERR_FILENO);
+        close(outPipe[0]);
+        close(errRead);
+        // The benchmark's stage report would add lines to stderr.
+        unsetenv("ROZIDEVE_STAGE_TIMES");
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(outPipe[1]);
+    if (!stderrIsTerminal) close(errWrite);
+
+    pollfd streams[2] = {{outPipe[0], POLLIN, 0}, {errRead, POLLIN, 0}};
+    std::string* texts[2] = {&run.out, &run.err};
+    const auto readSome = [&](int k) {
+        char buffer[4096];
+        const ssize_t n = read(streams[k].fd, buffer, sizeof buffer);
+        if (n > 0) {
+            texts[k]->append(buffer, static_cast<size_t>(n));
+        } else if (n == 0 || errno != EINTR) {
+            close(streams[k].fd);  // ended; a terminal's reads fail with EIO once closed
+            streams[k].fd = -1;
+        }
+    };
+    // stdout ends when the program does; then stderr is drained.
+    while (streams[0].fd >= 0) {
+        if (poll(streams, 2, 60000) <= 0) break;
+        for (int k = 0; k < 2; ++k)
+            if (streams[k].fd >= 0 && (streams[k].revents & (POLLIN | POLLHUP | POLLERR))) readSome(k);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (stderrIsTerminal) close(errWrite);
+    while (streams[1].fd >= 0) readSome(1);
+    if (streams[0].fd >= 0) close(streams[0].fd);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+const std::string kUsageLine =
+    "Usage: rozideve-convert [--id PREFIX] [--reverse-complement] INPUT OUTPUT.xls\n";
+const std::string kConverted = "Complete: File sucessfully converted\n";
+
+// Two haplotypes that differ at the last of four positions.
+const std::string kTwoHaplotypes = ">a\nAACG\n>b\nAACC\n>c\nAACG\n";
+
+// The table of kTwoHaplotypes, read forwards or reversed and complemented.
+ExpectedWorkbook TwoHaplotypeTable(const std::u16string& identifier, bool reversed)
+{
+    ExpectedWorkbook book;
+    ExpectedSheet& sheet = book.Sheet("Sheet1");
+    sheet.Text(0, 0, u"Haplotype").Text(0, 1, u"Number of haplotype individuals").Text(0, 2, u"ID");
+    sheet.Number(0, 3, reversed ? 1 : 4);
+    sheet.Text(1, 0, identifier + u"1")
+        .Number(1, 1, 2)
+        .Text(1, 2, u"a, c")
+        .Text(1, 3, reversed ? u"C" : u"G");
+    sheet.Text(2, 0, identifier + u"2").Number(2, 1, 1).Text(2, 2, u"b").Text(2, 3, reversed ? u"G" : u"C");
+    return book;
+}
+
+class ConvertProgram : public ::testing::Test {
+protected:
+    fs::path Input(const std::string& fasta, const std::string& name = "input.fasta")
+    {
+        WriteFileBytes(dir / name, fasta);
+        return dir / name;
+    }
+    std::string Output() const { return (dir / "table.xls").string(); }
+
+    TempDir dir;
+};
+
+TEST_F(ConvertProgram, ConvertsQuietlyWhenStderrIsNotATerminal)
+{
+    const ProgramRun run = RunProgram({"--id", "H", Input(kTwoHaplotypes).string(), Output()});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, kConverted);
+    EXPECT_EQ(DifferencesFromXlrd(Output(), TwoHaplotypeTable(u"H", false)), "");
+}
+
+TEST_F(ConvertProgram, ShowsTheStagesAsAProgressLineOnATerminal)
+{
+    const ProgramRun run = RunProgram({Input(kTwoHaplotypes).string(), Output()}, {}, true);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, "");
+    size_t at = 0;
+    for (const char* stage : {"Reading...", "Processing...", "Writing...", "Done!"}) {
+        at = run.err.find(std::string("\r\033[K") + stage, at);
+        ASSERT_NE(at, std::string::npos) << stage << " missing or out of order in: " << run.err;
+    }
+    // The terminal turns the line end into CR LF.
+    EXPECT_NE(run.err.find("\r\033[KComplete: File sucessfully converted\r\n"), std::string::npos) << run.err;
+    EXPECT_TRUE(fs::exists(Output()));
+}
+
+TEST_F(ConvertProgram, UsageErrorsExitWithTwoAndExplainOnStderr)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string problem;
+    };
+    const std::vector<Case> cases = {
+        {{}, "missing input or output file"},
+        {{"in.fasta"}, "missing input or output file"},
+        {{"in.fasta", "out.xls", "more.xls"}, "too many arguments"},
+        {{"--frobnicate", "in.fasta", "out.xls"}, "unknown option --frobnicate"},
+        {{"in.fasta", "out.xls", "--id"}, "option --id needs a value"},
+        {{"in.fasta", "out.xls", "-i"}, "option -i needs a value"},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const auto& a : c.arguments) shown += " " + a;
+        SCOPED_TRACE("arguments:" + shown);
+        const ProgramRun run = RunProgram(c.arguments, dir.path());
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err.substr(0, run.err.find('\n')), "rozideve-convert: " + c.problem);
+        EXPECT_NE(run.err.find("\n\n" + kUsageLine), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(rozideve_test::ListFolder(dir.path()), std::vector<std::string>{});
+}
+
+TEST_F(ConvertProgram, HelpAndVersionGoToStdoutAndSucceed)
+{
+    for (const std::string option : {"--help", "-h"}) {
+        SCOPED_TRACE(option);
+        const ProgramRun run = RunProgram({option});
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.out.substr(0, kUsageLine.size()), kUsageLine);
+        EXPECT_NE(run.out.find("--reverse-complement"), std::string::npos);
+        EXPECT_EQ(run.err, "");
+    }
+    for (const std::string option : {"--version", "-V"}) {
+        SCOPED_TRACE(option);
+        const ProgramRun run = RunProgram({option});
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.out, "rozideve-convert " ROZIDEVE_VERSION "\n");
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+TEST_F(ConvertProgram, FailuresExitWithOneAndShowTheErrorOnStderr)
+{
+    const fs::path folderOutput = dir / "missing" / "table.xls";
+    fs::create_directory(dir / "a folder");
+    struct Case {
+        const char* what;
+        std::string input;
+        std::string output;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {"unequal lengths", Input(">a\nACGT\n>b\nACG\n", "unequal.fasta").string(), Output(),
+         "Error: Sequences are not the same length, cannot continue.\n"},
+        {"empty input", Input("", "empty.fasta").string(), Output(),
+         "Error: No sequences found in input file, cannot continue.\n"},
+        {"missing input", (dir / "absent.fasta").string(), Output(), "Error: Unable to open input file\n"},
+        {"input is a folder", (dir / "a folder").string(), Output(), "Error: Unable to open input file\n"},
+        {"output folder missing", Input(kTwoHaplotypes).string(), folderOutput.string(),
+         "Error: Error writing file at " + folderOutput.string() +
+             "\n  Make sure the folder exists, and is not currently open.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ProgramRun run = RunProgram({c.input, c.output});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_FALSE(fs::exists(c.output));
+    }
+}
+
+TEST_F(ConvertProgram, IdentifierIsTakenInEveryFormAndCutTo29Characters)
+{
+    std::string umlauts;
+    for (int i = 0; i < 40; ++i) umlauts += "ü";
+    struct Case {
+        std::vector<std::string> options;
+        std::u16string labelPrefix;
+    };
+    const std::vector<Case> cases = {
+        {{"-i", "H"}, u"H"},
+        {{"-iH"}, u"H"},
+        {{"--id", "Hap-"}, u"Hap-"},
+        {{"--id=Hap-"}, u"Hap-"},
+        {{"--id="}, u""},
+        {{}, u""},
+        {{"--id", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcd"}, u"ABCDEFGHIJKLMNOPQRSTUVWXYZ012"},
+        {{"--id", umlauts}, std::u16string(29, u'ü')},
+    };
+    const std::string input = Input(kTwoHaplotypes).string();
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = c.options;
+        std::string shown;
+        for (const auto& a : c.options) shown += " " + a;
+        SCOPED_TRACE("options:" + shown);
+        arguments.push_back(input);
+        arguments.push_back(Output());
+        const ProgramRun run = RunProgram(arguments);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(DifferencesFromXlrd(Output(), TwoHaplotypeTable(c.labelPrefix, false)), "");
+    }
+}
+
+TEST_F(ConvertProgram, ReverseComplementInBothForms)
+{
+    const std::string input = Input(kTwoHaplotypes).string();
+    for (const std::string option : {"-r", "--reverse-complement"}) {
+        SCOPED_TRACE(option);
+        const ProgramRun run = RunProgram({option, input, Output()});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(DifferencesFromXlrd(Output(), TwoHaplotypeTable(u"", true)), "");
+    }
+}
+
+TEST_F(ConvertProgram, DoubleDashEndsOptionsForPathsStartingWithADash)
+{
+    Input(kTwoHaplotypes, "-input.fasta");
+    const ProgramRun run = RunProgram({"--id", "H", "--", "-input.fasta", "-table.xls"}, dir.path());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, kConverted);
+    EXPECT_EQ(DifferencesFromXlrd(dir / "-table.xls", TwoHaplotypeTable(u"H", false)), "");
+}
+
+TEST_F(ConvertProgram, ExampleOfTheReadmeIsReproducibleAndConverts)
+{
+    const fs::path examples = fs::path(ROZIDEVE_TEST_PYTHON_DIR).parent_path().parent_path() / "examples";
+    const auto made =
+        rozideve_test::RunCommand(rozideve_test::Quote(ROZIDEVE_PYTHON) + " " +
+                                  rozideve_test::Quote((examples / "make_example.py").string()) + " " +
+                                  rozideve_test::Quote((dir / "example.fasta").string()));
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+    EXPECT_EQ(rozideve_test::ReadFileBytes(dir / "example.fasta"),
+              rozideve_test::ReadFileBytes(examples / "example.fasta"))
+        << "examples/example.fasta is not what examples/make_example.py makes";
+
+    const ProgramRun run = RunProgram({"--id", "H", (examples / "example.fasta").string(), Output()});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, kConverted);
+
+    // As the README describes it: six haplotypes over 15 variable positions.
+    ExpectedWorkbook book;
+    ExpectedSheet& sheet = book.Sheet("Sheet1");
+    sheet.Text(0, 0, u"Haplotype").Text(0, 1, u"Number of haplotype individuals").Text(0, 2, u"ID");
+    const std::vector<int> positions = {8,   65,  83,  116, 194, 201, 202, 203,
+                                        249, 263, 276, 301, 318, 321, 335};
+    for (size_t k = 0; k < positions.size(); ++k) sheet.Number(0, 3 + static_cast<int>(k), positions[k]);
+    struct Row {
+        std::vector<std::u16string> samples;
+        std::u16string bases;
+    };
+    const std::vector<Row> rows = {
+        {{u"001|Peru|2024-02-23", u"002|Vietnam|2024-01-18", u"004|Vietnam|2024-09-09",
+          u"009|Peru|2024-05-16", u"010|Peru|2024-05-26", u"014|Kenya|2024-07-02", u"016|Norway|2024-11-01",
+          u"022|Kenya|2024-12-23", u"023|Kenya|2024-01-12", u"024|Norway|2024-11-03", u"027|Ghana|2024-04-21",
+          u"029|Norway|2024-07-27", u"030|Vietnam|2024-02-07", u"031|Peru|2024-11-28",
+          u"035|Vietnam|2024-12-04"},
+         u"CACCGGTTGTGATTT"},
+        {{u"003|Norway|2024-02-24", u"005|Norway|2024-03-13", u"006|Peru|2024-09-18", u"007|Peru|2024-01-04",
+          u"028|Norway|2024-08-03", u"032|Norway|2024-09-25", u"034|Norway|2024-09-19",
+          u"036|Norway|2024-08-01", u"038|Norway|2024-12-15", u"039|Norway|2024-02-20",
+          u"040|Kenya|2024-12-02"},
+         u"A........A.G..C"},
+        {{u"008|Norway|2024-01-08", u"012|Norway|2024-08-20", u"015|Vietnam|2024-07-03",
+          u"017|Kenya|2024-05-21"},
+         u"....A---....C.."},
+        {{u"011|Vietnam|2024-12-11", u"013|Peru|2024-12-28", u"018|Kenya|2024-10-15",
+          u"026|Vietnam|2024-05-18", u"037|Peru|2024-07-01"},
+         u".GA.......C...."},
+        {{u"019|Ghana|2024-02-05", u"021|Ghana|2024-03-03", u"033|Ghana|2024-09-18"}, u".GAG....A.C...."},
+        {{u"020|Ghana|2024-01-15", u"025|Kenya|2024-04-06"}, u"A........A.G.CC"},
+    };
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const int n = static_cast<int>(r) + 1;
+        std::u16string ids;
+        for (const auto& sample : rows[r].samples) ids += (ids.empty() ? u"sample_" : u", sample_") + sample;
+        sheet.Text(n, 0, u"H" + std::u16string(1, static_cast<char16_t>(u'0' + n)))
+            .Number(n, 1, static_cast<double>(rows[r].samples.size()))
+            .Text(n, 2, ids);
+        for (size_t k = 0; k < rows[r].bases.size(); ++k)
+            sheet.Text(n, 3 + static_cast<int>(k), std::u16string(1, rows[r].bases[k]));
+    }
+    EXPECT_EQ(DifferencesFromXlrd(Output(), book), "");
+}
+
+}  // namespace
