@@ -92,7 +92,11 @@ uint64_t RandomBits()
 int CreateTempFile(const SplitName& output, std::string& tempPath)
 {
     static const char alphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    const std::string stem = Join(output.folder, "." + output.name.substr(0, kMaxNameInTempName) + ".");
+    // Built by appending: GCC 12 at -O3 misreads "." + substr(...) as an overlapping copy.
+    std::string leaf = ".";
+    leaf.append(output.name, 0, kMaxNameInTempName);
+    leaf.push_back('.');
+    const std::string stem = Join(output.folder, leaf);
     for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
         uint64_t bits = RandomBits();
         std::string candidate = stem;

@@ -70,6 +70,14 @@ CellBlock& RowBlock::AppendCell()
     return cells.back();
 }
 
+void RowBlock::ClearCells()
+{
+    if (shared && shared->refCount == 1)
+        shared->cells.clear();
+    else
+        Release();
+}
+
 size_t RowBlock::CellCount() const { return shared ? shared->cells.size() : 0; }
 
 size_t RowBlock::CellCapacity() const { return shared ? shared->cells.capacity() : 0; }

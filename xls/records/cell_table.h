@@ -48,6 +48,8 @@ public:
     CellBlock& Cell(size_t i);
     const CellBlock& Cell(size_t i) const;
     void ReserveCells(size_t count);
+    // Drops every holder; an unshared array keeps its room for the next rows.
+    void ClearCells();
 
     // ROW records, then the records of the holders, then DBCELL.
     uint32_t FullSize() const;

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "xls/writer/sheet_records_builder.h"
+
 #include "xls/model/excel_book.h"
 #include "xls/writer/rk_number.h"
 
@@ -17,59 +19,7 @@ namespace {
 
 using RurozAreze::LongText;
 using RurozAreze::Worksheet;
-using RowBlock = Worksheet::CellTable::RowBlock;
 using CellBlock = RowBlock::CellBlock;
-
-constexpr int kRowsPerBlock = 32;
-
-// Distinct texts in order of first occurrence over the whole book.
-class StringTableBuilder {
-public:
-    explicit StringTableBuilder(RurozAreze::Workbook::SharedStringTable& table) : sst(table)
-    {
-        sst.totalCount = 0;
-        sst.uniqueCount = 0;
-        sst.strings.clear();
-        singleByte.fill(kNone);
-    }
-
-    uint32_t IndexOf(std::string_view key)
-    {
-        ++sst.totalCount;
-        // Most cells of a haplotype table are one-letter texts.
-        if (key.size() == 1) {
-            uint32_t& slot = singleByte[static_cast<unsigned char>(key[0])];
-            if (slot == kNone) slot = Append(LongText::Narrow(key));
-            return slot;
-        }
-        const auto [it, added] = narrow.try_emplace(key, 0);
-        if (added) it->second = Append(LongText::Narrow(key));
-        return it->second;
-    }
-
-    uint32_t IndexOf(std::u16string_view key)
-    {
-        ++sst.totalCount;
-        const auto [it, added] = wide.try_emplace(key, 0);
-        if (added) it->second = Append(LongText::Wide(key));
-        return it->second;
-    }
-
-private:
-    static constexpr uint32_t kNone = UINT32_MAX;
-
-    uint32_t Append(LongText text)
-    {
-        sst.strings.push_back(std::move(text));
-        return sst.uniqueCount++;
-    }
-
-    RurozAreze::Workbook::SharedStringTable& sst;
-    std::array<uint32_t, 256> singleByte;
-    // Keys view the cells' own texts, which stay put while the build runs.
-    std::unordered_map<std::string_view, uint32_t> narrow;
-    std::unordered_map<std::u16string_view, uint32_t> wide;
-};
 
 void FillFormula(CellBlock::Formula& record, const ExcelCell& cell)
 {
@@ -218,65 +168,143 @@ void BuildRow(const std::vector<ExcelCell>& cells, int r, int columns, RowBlock&
 
 }  // namespace
 
+StringTableBuilder::StringTableBuilder(RurozAreze::Workbook::SharedStringTable& table) : sst(table)
+{
+    sst.totalCount = 0;
+    sst.uniqueCount = 0;
+    sst.strings.clear();
+    singleByte.fill(kNone);
+}
+
+uint32_t StringTableBuilder::IndexOf(std::string_view key)
+{
+    if (!frozen) ++sst.totalCount;
+    // Most cells of a haplotype table are one-letter texts.
+    if (key.size() == 1) {
+        uint32_t& slot = singleByte[static_cast<unsigned char>(key[0])];
+        if (slot == kNone) slot = Append(LongText::Narrow(key));
+        return slot;
+    }
+    const auto [it, added] = narrow.try_emplace(key, 0);
+    if (added) it->second = Append(LongText::Narrow(key));
+    return it->second;
+}
+
+uint32_t StringTableBuilder::IndexOf(std::u16string_view key)
+{
+    if (!frozen) ++sst.totalCount;
+    const auto [it, added] = wide.try_emplace(key, 0);
+    if (added) it->second = Append(LongText::Wide(key));
+    return it->second;
+}
+
+uint32_t StringTableBuilder::Append(LongText text)
+{
+    sst.strings.push_back(std::move(text));
+    return sst.uniqueCount++;
+}
+
+size_t RowBlockCount(const ExcelSheet& sheet)
+{
+    return (static_cast<size_t>(sheet.rowCount) + kRowsPerBlock - 1) / kRowsPerBlock;
+}
+
+void BuildSheetHeader(const ExcelSheet& sheet, size_t sheetIndex, Worksheet& records)
+{
+    records.index.firstRow = 0;
+    records.index.lastRowPlus1 = static_cast<uint32_t>(sheet.rowCount);
+    records.index.dbCellPositions.assign(RowBlockCount(sheet), 0);
+    records.colInfos.items = sheet.columnInfos.items;
+    records.dimensions.firstRow = 0;
+    records.dimensions.lastRowPlus1 = static_cast<uint32_t>(sheet.rowCount);
+    records.dimensions.firstColumn = 0;
+    records.dimensions.lastColumnPlus1 = static_cast<uint16_t>(sheet.columnCount);
+    if (sheetIndex > 0) records.window2.options &= static_cast<uint16_t>(~0x0200);
+
+    records.mergedCells.ranges.clear();
+    for (int r = 0; r < sheet.rowCount; ++r) {
+        const auto& cells = sheet.rows[r];
+        for (int c = 0; c < sheet.columnCount; ++c) {
+            const ExcelCell& cell = cells[c];
+            if ((cell.mergeRows > 1 || cell.mergeColumns > 1) && cell.mergeRows >= 1 && cell.mergeColumns >= 1) {
+                Worksheet::MergedCells::MergedCell range;
+                range.firstRow = static_cast<uint16_t>(r);
+                range.lastRow = static_cast<uint16_t>(r + cell.mergeRows - 1);
+                range.firstColumn = static_cast<uint16_t>(c);
+                range.lastColumn = static_cast<uint16_t>(c + cell.mergeColumns - 1);
+                records.mergedCells.ranges.push_back(range);
+            }
+        }
+    }
+}
+
+void BuildRowBlock(const ExcelSheet& sheet, size_t blockIndex, RowBlock& block, StringTableBuilder& strings)
+{
+    const int first = static_cast<int>(blockIndex) * kRowsPerBlock;
+    const int end = std::min(first + kRowsPerBlock, sheet.rowCount);
+    const int columnCount = sheet.columnCount;
+    block.ClearCells();
+    block.rows.clear();
+    block.dbCell.rowOffsets.clear();
+    block.dbCell.firstRowOffset = 0;
+    block.rows.reserve(end - first);
+    block.dbCell.rowOffsets.reserve(end - first);
+    block.ReserveCells(static_cast<size_t>(end - first) * columnCount);
+    for (int r = first; r < end; ++r) {
+        RowBlock::Row row;
+        row.row = static_cast<uint16_t>(r);
+        row.firstColumn = 0;
+        row.lastColumnPlus1 = static_cast<uint16_t>(columnCount);
+        row.height = 0x00FF;
+        row.reserved1 = 0;
+        row.reserved2 = 0;
+        row.options = 0x100;
+        block.rows.push_back(row);
+        block.dbCell.rowOffsets.push_back(0);
+        BuildRow(sheet.rows[r], r, columnCount, block, strings);
+    }
+}
+
+uint32_t SetRowBlockOffsets(RowBlock& block, uint32_t firstRowPosition)
+{
+    constexpr uint32_t kRowRecordSize = 20;
+    const uint32_t rowBytes = static_cast<uint32_t>(block.rows.size()) * kRowRecordSize;
+    uint32_t cellBytes = 0;
+    const size_t cellCount = block.CellCount();
+    for (size_t l = 0; l < cellCount; ++l) cellBytes += block.Cell(l).FullSize();
+    block.dbCell.firstRowOffset = rowBytes + cellBytes;
+
+    // Offset 0: from the second ROW record to the first cell record; then the
+    // size of each row's cell records.
+    uint32_t accumulated = rowBytes - kRowRecordSize;
+    size_t l = 0;
+    for (size_t j = 0; j < block.rows.size(); ++j) {
+        while (l < cellCount) {
+            const auto& holder = block.Cell(l);
+            if (block.rows[j].row <= holder.RecordRow()) {
+                if (j < block.dbCell.rowOffsets.size()) block.dbCell.rowOffsets[j] = static_cast<uint16_t>(accumulated);
+                break;
+            }
+            accumulated += holder.FullSize();
+            ++l;
+        }
+        accumulated = 0;
+    }
+    return firstRowPosition + rowBytes + cellBytes;
+}
+
 void ExcelBook::BuildSheetRecords()
 {
     worksheets.clear();
     worksheets.resize(sheets.size());
     StringTableBuilder strings(globals.sst);
-
     for (size_t i = 0; i < sheets.size(); ++i) {
         const ExcelSheet& sheet = *sheets[i];
         Worksheet& records = worksheets[i];
-        const int rowCount = sheet.rowCount;
-        const int columnCount = sheet.columnCount;
-        const size_t blockCount = (static_cast<size_t>(rowCount) + kRowsPerBlock - 1) / kRowsPerBlock;
-
-        records.index.firstRow = 0;
-        records.index.lastRowPlus1 = static_cast<uint32_t>(rowCount);
-        records.index.dbCellPositions.assign(blockCount, 0);
-        records.colInfos.items = sheet.columnInfos.items;
-        records.dimensions.firstRow = 0;
-        records.dimensions.lastRowPlus1 = static_cast<uint32_t>(rowCount);
-        records.dimensions.firstColumn = 0;
-        records.dimensions.lastColumnPlus1 = static_cast<uint16_t>(columnCount);
-        if (i > 0) records.window2.options &= static_cast<uint16_t>(~0x0200);
-
+        BuildSheetHeader(sheet, i, records);
         auto& blocks = records.cellTable.rowBlocks;
-        blocks.resize(blockCount);
-        for (int r = 0; r < rowCount; ++r) {
-            RowBlock& block = blocks[r / kRowsPerBlock];
-            if (r % kRowsPerBlock == 0) {
-                const int rowsInBlock = std::min(kRowsPerBlock, rowCount - r);
-                block.rows.reserve(rowsInBlock);
-                block.dbCell.rowOffsets.reserve(rowsInBlock);
-                block.ReserveCells(static_cast<size_t>(rowsInBlock) * columnCount);
-            }
-            RowBlock::Row row;
-            row.row = static_cast<uint16_t>(r);
-            row.firstColumn = 0;
-            row.lastColumnPlus1 = static_cast<uint16_t>(columnCount);
-            row.height = 0x00FF;
-            row.reserved1 = 0;
-            row.reserved2 = 0;
-            row.options = 0x100;
-            block.rows.push_back(row);
-            block.dbCell.rowOffsets.push_back(0);
-
-            const auto& cells = sheet.rows[r];
-            BuildRow(cells, r, columnCount, block, strings);
-
-            for (int c = 0; c < columnCount; ++c) {
-                const ExcelCell& cell = cells[c];
-                if ((cell.mergeRows > 1 || cell.mergeColumns > 1) && cell.mergeRows >= 1 && cell.mergeColumns >= 1) {
-                    Worksheet::MergedCells::MergedCell range;
-                    range.firstRow = static_cast<uint16_t>(r);
-                    range.lastRow = static_cast<uint16_t>(r + cell.mergeRows - 1);
-                    range.firstColumn = static_cast<uint16_t>(c);
-                    range.lastColumn = static_cast<uint16_t>(c + cell.mergeColumns - 1);
-                    records.mergedCells.ranges.push_back(range);
-                }
-            }
-        }
+        blocks.resize(RowBlockCount(sheet));
+        for (size_t k = 0; k < blocks.size(); ++k) BuildRowBlock(sheet, k, blocks[k], strings);
     }
 }
 

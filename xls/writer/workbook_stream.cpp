@@ -2,23 +2,22 @@
 // then one substream per sheet back to back. Every stream position and offset
 // is computed here; records only store what they are given.
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "xls/model/excel_book.h"
+#include "xls/writer/sheet_records_builder.h"
+#include "xls/writer/stream_buffer.h"
 
 namespace Rozideve {
 
 namespace {
 
-constexpr uint32_t kRowRecordSize = 20;
 // Stream positions are 32-bit and a compound file of the usual version holds
 // streams below 2 GB.
 constexpr uint64_t kMaxStreamLength = 0x7FFFFFFF;
-
-struct FreeDeleter {
-    void operator()(uint8_t* p) const { std::free(p); }
-};
 
 }  // namespace
 
@@ -37,36 +36,11 @@ void ExcelBook::SetBlockOffsets()
         auto& sheet = worksheets[i];
         uint32_t p = globals.boundSheets[i].position;
         p += sheet.bof.FullSize() + sheet.index.FullSize() + sheet.colInfos.FullSize() + sheet.dimensions.FullSize();
-
         auto& blocks = sheet.cellTable.rowBlocks;
         for (size_t k = 0; k < blocks.size(); ++k) {
-            auto& block = blocks[k];
-            const uint32_t rowBytes = static_cast<uint32_t>(block.rows.size()) * kRowRecordSize;
-            uint32_t cellBytes = 0;
-            for (size_t l = 0; l < block.CellCount(); ++l) cellBytes += block.Cell(l).FullSize();
-
-            if (k < sheet.index.dbCellPositions.size()) sheet.index.dbCellPositions[k] = p + rowBytes + cellBytes;
-            block.dbCell.firstRowOffset = rowBytes + cellBytes;
-
-            // Offset 0: from the second ROW record to the first cell record;
-            // then the size of each row's cell records.
-            uint32_t accumulated = rowBytes - kRowRecordSize;
-            size_t l = 0;
-            const size_t cellCount = block.CellCount();
-            for (size_t j = 0; j < block.rows.size(); ++j) {
-                while (l < cellCount) {
-                    const auto& holder = block.Cell(l);
-                    if (block.rows[j].row <= holder.RecordRow()) {
-                        if (j < block.dbCell.rowOffsets.size())
-                            block.dbCell.rowOffsets[j] = static_cast<uint16_t>(accumulated);
-                        break;
-                    }
-                    accumulated += holder.FullSize();
-                    ++l;
-                }
-                accumulated = 0;
-            }
-            p += rowBytes + cellBytes + block.dbCell.FullSize();
+            const uint32_t dbCellPosition = SetRowBlockOffsets(blocks[k], p);
+            if (k < sheet.index.dbCellPositions.size()) sheet.index.dbCellPositions[k] = dbCellPosition;
+            p = dbCellPosition + blocks[k].dbCell.FullSize();
         }
     }
 }
@@ -85,20 +59,104 @@ uint64_t ExcelBook::StreamLength() const
     return length;
 }
 
+namespace {
+
+// The save keeps one row block's records at a time: a first pass builds each
+// block to learn its size (and fills the shared string table), a second pass
+// builds it again and writes it. The bytes are those of building every record
+// first; the cell records of a large table would otherwise take more memory
+// than its cells.
+template <typename Allocate>
+bool RenderStream(ExcelBook& book, Allocate allocate)
+{
+    struct SheetLayout {
+        std::vector<uint32_t> blockSizes;
+        uint64_t size = 0;
+    };
+    book.worksheets.clear();
+    book.worksheets.resize(book.sheets.size());
+    StringTableBuilder strings(book.globals.sst);
+    RowBlock scratch;
+    std::vector<SheetLayout> layouts(book.sheets.size());
+
+    uint64_t length = 0;
+    for (size_t i = 0; i < book.sheets.size(); ++i) {
+        const ExcelSheet& sheet = *book.sheets[i];
+        BuildSheetHeader(sheet, i, book.worksheets[i]);
+        SheetLayout& layout = layouts[i];
+        layout.size = book.worksheets[i].FullSize();
+        const size_t blocks = RowBlockCount(sheet);
+        layout.blockSizes.resize(blocks);
+        for (size_t k = 0; k < blocks; ++k) {
+            BuildRowBlock(sheet, k, scratch, strings);
+            layout.blockSizes[k] = scratch.FullSize();
+            layout.size += layout.blockSizes[k];
+        }
+        length += layout.size;
+        if (length > kMaxStreamLength) return false;
+    }
+    strings.Freeze();
+    length += book.globals.FullSize();
+    if (length > kMaxStreamLength || book.globals.boundSheets.size() != book.worksheets.size()) return false;
+
+    uint64_t position = book.globals.FullSize();
+    for (size_t i = 0; i < book.worksheets.size(); ++i) {
+        book.globals.boundSheets[i].position = static_cast<uint32_t>(position);
+        position += layouts[i].size;
+    }
+
+    uint8_t* out = allocate(static_cast<size_t>(length));
+    if (!out) return false;
+    uint32_t at = book.globals.Emit(out);
+    for (size_t i = 0; i < book.worksheets.size(); ++i) {
+        RurozAreze::Worksheet& records = book.worksheets[i];
+        const ExcelSheet& sheet = *book.sheets[i];
+        const uint32_t headerEnd = at + records.bof.FullSize() + records.index.FullSize() +
+                                   records.colInfos.FullSize() + records.dimensions.FullSize();
+        uint32_t blockStart = headerEnd;
+        for (size_t k = 0; k < layouts[i].blockSizes.size(); ++k) {
+            // The DBCELL closes its block: its size follows from the rows in the block.
+            const uint32_t rows = static_cast<uint32_t>(std::min<int>(kRowsPerBlock, sheet.rowCount - static_cast<int>(k) * kRowsPerBlock));
+            records.index.dbCellPositions[k] = blockStart + layouts[i].blockSizes[k] - (4 + 4 + 2 * rows);
+            blockStart += layouts[i].blockSizes[k];
+        }
+        at += records.bof.Emit(out + at);
+        at += records.index.Emit(out + at);
+        at += records.colInfos.Emit(out + at);
+        at += records.dimensions.Emit(out + at);
+        for (size_t k = 0; k < layouts[i].blockSizes.size(); ++k) {
+            BuildRowBlock(sheet, k, scratch, strings);
+            SetRowBlockOffsets(scratch, at);
+            at += scratch.Emit(out + at);
+        }
+        at += records.window2.Emit(out + at);
+        at += records.mergedCells.Emit(out + at);
+        at += records.eof.Emit(out + at);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<uint8_t> ExcelBook::BuildWorkbookStream()
+{
+    std::vector<uint8_t> stream;
+    const bool built = RenderStream(*this, [&](size_t length) {
+        stream.assign(length, 0);
+        return stream.data();
+    });
+    if (!built) stream.clear();
+    return stream;
+}
+
 bool ExcelBook::StoreWorkbookStream()
 {
     if (!storage.IsOpen()) return false;
-    BuildSheetRecords();
-    const uint64_t length = StreamLength();
-    if (length > kMaxStreamLength) return false;
-    SetSheetPositions();
-    SetBlockOffsets();
-
-    // calloc: large blocks come zeroed from the system without a second pass.
-    std::unique_ptr<uint8_t, FreeDeleter> buffer(static_cast<uint8_t*>(std::calloc(length ? length : 1, 1)));
-    if (!buffer) return false;
-    WriteAllRecords(buffer.get());
-    return storage.WriteStream(buffer.get(), static_cast<size_t>(length)) == 1;
+    StreamBuffer buffer;
+    const bool built = RenderStream(*this, [&](size_t length) {
+        return buffer.Allocate(length) ? buffer.data() : nullptr;
+    });
+    return built && storage.WriteStream(buffer.data(), buffer.size()) == 1;
 }
 
 }  // namespace Rozideve

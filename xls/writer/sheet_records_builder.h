@@ -1,0 +1,53 @@
+#pragma once
+// The pieces the save builds a sheet's records from: its header records, one
+// row block at a time, and the shared string table as texts are met.
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <unordered_map>
+
+#include "xls/model/excel_sheet.h"
+#include "xls/records/workbook.h"
+#include "xls/records/worksheet.h"
+
+namespace Rozideve {
+
+using RowBlock = RurozAreze::Worksheet::CellTable::RowBlock;
+
+inline constexpr int kRowsPerBlock = 32;
+
+// Fills the SST with the distinct texts in order of first occurrence. Once
+// frozen it only looks texts up, so a second pass over the same cells gives
+// the same indexes without counting them twice.
+class StringTableBuilder {
+public:
+    explicit StringTableBuilder(RurozAreze::Workbook::SharedStringTable& table);
+    uint32_t IndexOf(std::string_view key);
+    uint32_t IndexOf(std::u16string_view key);
+    void Freeze() { frozen = true; }
+
+private:
+    static constexpr uint32_t kNone = UINT32_MAX;
+    uint32_t Append(RurozAreze::LongText text);
+
+    RurozAreze::Workbook::SharedStringTable& sst;
+    bool frozen = false;
+    std::array<uint32_t, 256> singleByte;
+    // Keys view the cells' own texts, which stay put while a save runs.
+    std::unordered_map<std::string_view, uint32_t> narrow;
+    std::unordered_map<std::u16string_view, uint32_t> wide;
+};
+
+size_t RowBlockCount(const ExcelSheet& sheet);
+// INDEX (with one DBCELL slot per row block), COLINFO, DIMENSIONS, WINDOW2 and
+// the merged ranges of sheet `sheetIndex`; no row blocks.
+void BuildSheetHeader(const ExcelSheet& sheet, size_t sheetIndex, RurozAreze::Worksheet& records);
+// Rows 32k to 32k + 31: their ROW records, cell records and DBCELL slots,
+// replacing what `block` held.
+void BuildRowBlock(const ExcelSheet& sheet, size_t blockIndex, RowBlock& block, StringTableBuilder& strings);
+// Fills the block's DBCELL for a block whose first ROW is at
+// `firstRowPosition`; returns the stream position of the DBCELL.
+uint32_t SetRowBlockOffsets(RowBlock& block, uint32_t firstRowPosition);
+
+}  // namespace Rozideve
