@@ -222,23 +222,10 @@ void BuildSheetHeader(const ExcelSheet& sheet, size_t sheetIndex, Worksheet& rec
     if (sheetIndex > 0) records.window2.options &= static_cast<uint16_t>(~0x0200);
 
     records.mergedCells.ranges.clear();
-    for (int r = 0; r < sheet.rowCount; ++r) {
-        const auto& cells = sheet.rows[r];
-        for (int c = 0; c < sheet.columnCount; ++c) {
-            const ExcelCell& cell = cells[c];
-            if ((cell.mergeRows > 1 || cell.mergeColumns > 1) && cell.mergeRows >= 1 && cell.mergeColumns >= 1) {
-                Worksheet::MergedCells::MergedCell range;
-                range.firstRow = static_cast<uint16_t>(r);
-                range.lastRow = static_cast<uint16_t>(r + cell.mergeRows - 1);
-                range.firstColumn = static_cast<uint16_t>(c);
-                range.lastColumn = static_cast<uint16_t>(c + cell.mergeColumns - 1);
-                records.mergedCells.ranges.push_back(range);
-            }
-        }
-    }
 }
 
-void BuildRowBlock(const ExcelSheet& sheet, size_t blockIndex, RowBlock& block, StringTableBuilder& strings)
+void BuildRowBlock(const ExcelSheet& sheet, size_t blockIndex, RowBlock& block, StringTableBuilder& strings,
+                   std::vector<Worksheet::MergedCells::MergedCell>* mergedRanges)
 {
     const int first = static_cast<int>(blockIndex) * kRowsPerBlock;
     const int end = std::min(first + kRowsPerBlock, sheet.rowCount);
@@ -261,7 +248,20 @@ void BuildRowBlock(const ExcelSheet& sheet, size_t blockIndex, RowBlock& block, 
         row.options = 0x100;
         block.rows.push_back(row);
         block.dbCell.rowOffsets.push_back(0);
-        BuildRow(sheet.rows[r], r, columnCount, block, strings);
+        const auto& cells = sheet.rows[r];
+        BuildRow(cells, r, columnCount, block, strings);
+        if (!mergedRanges) continue;
+        for (int c = 0; c < columnCount; ++c) {
+            const ExcelCell& cell = cells[c];
+            if ((cell.mergeRows > 1 || cell.mergeColumns > 1) && cell.mergeRows >= 1 && cell.mergeColumns >= 1) {
+                Worksheet::MergedCells::MergedCell range;
+                range.firstRow = static_cast<uint16_t>(r);
+                range.lastRow = static_cast<uint16_t>(r + cell.mergeRows - 1);
+                range.firstColumn = static_cast<uint16_t>(c);
+                range.lastColumn = static_cast<uint16_t>(c + cell.mergeColumns - 1);
+                mergedRanges->push_back(range);
+            }
+        }
     }
 }
 
@@ -304,7 +304,8 @@ void ExcelBook::BuildSheetRecords()
         BuildSheetHeader(sheet, i, records);
         auto& blocks = records.cellTable.rowBlocks;
         blocks.resize(RowBlockCount(sheet));
-        for (size_t k = 0; k < blocks.size(); ++k) BuildRowBlock(sheet, k, blocks[k], strings);
+        for (size_t k = 0; k < blocks.size(); ++k)
+            BuildRowBlock(sheet, k, blocks[k], strings, &records.mergedCells.ranges);
     }
 }
 

@@ -40,12 +40,14 @@ private:
 };
 
 size_t RowBlockCount(const ExcelSheet& sheet);
-// INDEX (with one DBCELL slot per row block), COLINFO, DIMENSIONS, WINDOW2 and
-// the merged ranges of sheet `sheetIndex`; no row blocks.
+// INDEX (with one DBCELL slot per row block), COLINFO, DIMENSIONS and WINDOW2
+// of sheet `sheetIndex`; no row blocks and no merged ranges yet.
 void BuildSheetHeader(const ExcelSheet& sheet, size_t sheetIndex, RurozAreze::Worksheet& records);
 // Rows 32k to 32k + 31: their ROW records, cell records and DBCELL slots,
-// replacing what `block` held.
-void BuildRowBlock(const ExcelSheet& sheet, size_t blockIndex, RowBlock& block, StringTableBuilder& strings);
+// replacing what `block` held. Appends the merged ranges starting in those
+// rows to `mergedRanges` when given.
+void BuildRowBlock(const ExcelSheet& sheet, size_t blockIndex, RowBlock& block, StringTableBuilder& strings,
+                   std::vector<RurozAreze::Worksheet::MergedCells::MergedCell>* mergedRanges = nullptr);
 // Fills the block's DBCELL for a block whose first ROW is at
 // `firstRowPosition`; returns the stream position of the DBCELL.
 uint32_t SetRowBlockOffsets(RowBlock& block, uint32_t firstRowPosition);

@@ -84,14 +84,14 @@ bool RenderStream(ExcelBook& book, Allocate allocate)
         const ExcelSheet& sheet = *book.sheets[i];
         BuildSheetHeader(sheet, i, book.worksheets[i]);
         SheetLayout& layout = layouts[i];
-        layout.size = book.worksheets[i].FullSize();
         const size_t blocks = RowBlockCount(sheet);
         layout.blockSizes.resize(blocks);
         for (size_t k = 0; k < blocks; ++k) {
-            BuildRowBlock(sheet, k, scratch, strings);
+            BuildRowBlock(sheet, k, scratch, strings, &book.worksheets[i].mergedCells.ranges);
             layout.blockSizes[k] = scratch.FullSize();
             layout.size += layout.blockSizes[k];
         }
+        layout.size += book.worksheets[i].FullSize();
         length += layout.size;
         if (length > kMaxStreamLength) return false;
     }
