@@ -72,6 +72,7 @@ uint32_t Record::BodySize() const { return 0; }
 uint32_t Record::FullSize() const
 {
     const uint32_t body = BodySize();
+    if (!continuePositions && body <= kMaxPieceSize) return body + 4;
     return FramedSize(body, ContinuePositions());
 }
 
@@ -83,6 +84,11 @@ uint32_t Record::Emit(uint8_t* destination) const
 {
     const uint32_t body = BodySize();
     EmitBody(destination + 4);
+    if (!continuePositions && body <= kMaxPieceSize) {
+        PutU16(destination, code);
+        PutU16(destination + 2, static_cast<uint16_t>(body));
+        return body + 4;
+    }
     return FrameInPlace(destination, code, body, ContinuePositions());
 }
 
