@@ -41,30 +41,32 @@ struct Shape {
     uint32_t lineages;
     uint32_t lineageMutationsMin, lineageMutationsMax;
     uint32_t lineageDeletionChance, deletionMin, deletionMax;
-    // Chance of 0, 1, 2, ... private mutations (the rest of a million is 0).
-    uint32_t privateMutationChance[4];
+    // Chance of 1, 2 and 3 private mutations; none otherwise.
+    uint32_t privateMutationChance[3];
     uint32_t ambiguityChance, ambiguityMax;
     uint32_t leadingNChance, leadingNMax;
     uint32_t trailingNChance, trailingNMax;
-    // Chance of 1, 2 and 3 inner runs of N, and their lengths.
+    // Chance of 1, 2 and 3 inner runs of N (none otherwise), and their lengths.
     uint32_t innerRunChance[3];
     uint32_t innerRunMin, innerRunMax;
 };
 
-// Tuned so that each shape has the haplotype and variable-site counts named
-// in its description (checked by converting it).
+// Tuned by converting each shape: mito gives about 670 haplotypes and 690
+// variable positions, viral about 4,400 haplotypes, 6,900 variable positions
+// and 28 sheets, manyhaps more than 65,535 haplotypes, and huge fewer than
+// 65,536 haplotypes (so that the size of its table is what refuses it).
 constexpr Shape kShapes[] = {
     {"mito", "2,000 x 1,500: a mitochondrial sample", 2000, 1500, 60, 120, 1, 3, 20000, 1, 6,
-     {0, 220000, 40000, 0}, 30000, 2, 500000, 15, 500000, 25, {60000, 10000, 0}, 5, 40},
+     {220000, 40000, 0}, 30000, 2, 500000, 15, 500000, 25, {60000, 10000, 0}, 5, 40},
     {"viral", "10,000 x 29,903: a viral sample (thousands of haplotypes and variable sites, tens of sheets)",
-     10000, 29903, 60, 1200, 1, 4, 30000, 3, 9, {0, 230000, 50000, 10000}, 50000, 3, 700000, 60, 700000, 120,
+     10000, 29903, 60, 1200, 1, 4, 30000, 3, 9, {230000, 50000, 10000}, 50000, 3, 700000, 60, 700000, 120,
      {300000, 150000, 50000}, 100, 400},
     {"wide", "500 x 100,000: a wide alignment", 500, 100000, 70, 60, 5, 40, 50000, 3, 30,
-     {0, 300000, 200000, 100000}, 80000, 4, 700000, 200, 700000, 300, {300000, 150000, 100000}, 200, 1500},
+     {300000, 200000, 100000}, 80000, 4, 700000, 200, 700000, 300, {300000, 150000, 100000}, 200, 1500},
     {"manyhaps", "70,000 x 200: more than 65,535 haplotypes", 70000, 200, 70, 3000, 1, 2, 0, 0, 0,
-     {0, 200000, 400000, 380000}, 20000, 1, 100000, 3, 100000, 3, {0, 0, 0}, 0, 0},
+     {200000, 400000, 380000}, 20000, 1, 100000, 3, 100000, 3, {0, 0, 0}, 0, 0},
     {"huge", "100,000 x 29,903: a table far larger than an .xls file can hold", 100000, 29903, 60, 4000, 1, 4,
-     30000, 3, 9, {0, 230000, 50000, 10000}, 50000, 3, 700000, 60, 700000, 120, {300000, 150000, 50000}, 100,
+     30000, 3, 9, {230000, 50000, 10000}, 50000, 3, 700000, 60, 700000, 120, {300000, 150000, 50000}, 100,
      400},
 };
 
@@ -133,11 +135,12 @@ void FillRun(std::string& sequence, uint32_t start, uint32_t length, char c)
     std::memset(sequence.data() + start, c, end - start);
 }
 
-uint32_t Pick(Random& random, const uint32_t (&chances)[4])
+// 1, 2 or 3 with the given chances, else 0.
+uint32_t Pick(Random& random, const uint32_t (&chances)[3])
 {
     uint32_t roll = random.Below(kMillion);
-    for (uint32_t k = 0; k < 4; ++k) {
-        if (roll < chances[k]) return k;
+    for (uint32_t k = 0; k < 3; ++k) {
+        if (roll < chances[k]) return k + 1;
         roll -= chances[k];
     }
     return 0;
@@ -203,16 +206,9 @@ void WriteSample(Random& random, const Shape& shape, const std::vector<std::stri
         const uint32_t run = random.Between(1, shape.trailingNMax);
         FillRun(sequence, shape.length - std::min(run, shape.length), run, 'N');
     }
-    uint32_t roll = random.Below(kMillion);
-    for (uint32_t k = 0; k < 3; ++k) {
-        if (roll >= shape.innerRunChance[k]) {
-            roll -= shape.innerRunChance[k];
-            continue;
-        }
-        for (uint32_t r = 0; r <= k; ++r)
-            FillRun(sequence, random.Below(shape.length), random.Between(shape.innerRunMin, shape.innerRunMax), 'N');
-        break;
-    }
+    const uint32_t innerRuns = Pick(random, shape.innerRunChance);
+    for (uint32_t r = 0; r < innerRuns; ++r)
+        FillRun(sequence, random.Below(shape.length), random.Between(shape.innerRunMin, shape.innerRunMax), 'N');
 
     char header[96];
     const int year = 2020 + static_cast<int>(random.Below(5));

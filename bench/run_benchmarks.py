@@ -18,12 +18,15 @@ Only the standard library; run with /usr/bin/python3.
 import argparse
 import datetime
 import json
+import math
 import os
 import re
 import resource
+import signal
 import statistics
 import subprocess
 import sys
+import tempfile
 import threading
 import time
 
@@ -78,18 +81,33 @@ def command_for(tool, paths, output, build):
 
 
 def timed_run(command, environment, timeout, memory_limit):
-    """Wall time, CPU time, peak RSS (MB), exit status and stderr of one run."""
+    """Wall time, CPU time, peak RSS (MB), exit status and stderr of one run.
+
+    The peak comes from /usr/bin/time, whose child starts from a small
+    process: a child forked straight from this interpreter would count the
+    interpreter's own memory in its peak. Wall and CPU time (which include
+    /usr/bin/time's few milliseconds) come from wait4, in microseconds.
+    """
     def limit():
         resource.setrlimit(resource.RLIMIT_AS, (memory_limit, memory_limit))
 
-    start = time.perf_counter()
-    process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                               env=environment, preexec_fn=limit)
+    with tempfile.NamedTemporaryFile("r", suffix=".time") as peak_file:
+        start = time.perf_counter()
+        process = subprocess.Popen(["/usr/bin/time", "-f", "%M", "-o", peak_file.name, *command],
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=environment,
+                                   preexec_fn=limit, start_new_session=True)
+        result = wait_for(process, timeout, start)
+        lines = peak_file.read().split()
+        result["peak_mb"] = int(lines[-1]) / 1024 if lines and lines[-1].isdigit() else float("nan")
+    return result
+
+
+def wait_for(process, timeout, start):
     killed = []
 
     def kill():
         killed.append(True)
-        process.kill()
+        os.killpg(process.pid, signal.SIGKILL)
 
     killer = threading.Timer(timeout, kill)
     killer.start()
@@ -105,7 +123,6 @@ def timed_run(command, environment, timeout, memory_limit):
     return {
         "wall": wall,
         "cpu": usage.ru_utime + usage.ru_stime,
-        "peak_mb": usage.ru_maxrss / 1024,
         "exit": process.returncode,
         "timed_out": bool(killed),
         "stderr": chunks[0].decode("utf-8", "replace") if chunks else "",
@@ -186,14 +203,17 @@ def median(values):
 def summarise(result):
     runs = result["runs"]
     walls = {tool: median([r["wall"] for r in runs[tool]]) for tool in TOOLS}
+    cpus = {tool: median([r["cpu"] for r in runs[tool]]) for tool in TOOLS}
     lines = [f"{result['shape']} ({result['bytes'] / 1e6:,.0f} MB of FASTA)"]
-    lines.append(f"  {'command':10} {'wall s':>9} {'cpu s':>9} {'peak MB':>9} {'/ vsearch':>10}  result")
+    lines.append(f"  {'command':10} {'wall s':>9} {'cpu s':>9} {'peak MB':>9} {'/ vsearch':>10} "
+                 f"{'cpu / vs.':>10}  result")
     for tool in TOOLS:
         if not runs[tool]:
             continue
-        cpu = median([r["cpu"] for r in runs[tool]])
-        peak = max(r["peak_mb"] for r in runs[tool])
+        peaks = [r["peak_mb"] for r in runs[tool] if not math.isnan(r["peak_mb"])]
+        peak = max(peaks) if peaks else float("nan")
         ratio = walls[tool] / walls["vsearch"] if walls["vsearch"] > 0 else float("nan")
+        cpu_ratio = cpus[tool] / cpus["vsearch"] if cpus["vsearch"] > 0 else float("nan")
         last = runs[tool][-1]
         if tool == "rozideve":
             outcome = last["message"] or f"exit {last['exit']}"
@@ -205,7 +225,8 @@ def summarise(result):
             outcome = f"exit {last['exit']}"
         if any(r["timed_out"] for r in runs[tool]):
             outcome += " (killed at the time limit)"
-        lines.append(f"  {tool:10} {walls[tool]:9.3f} {cpu:9.3f} {peak:9.0f} {ratio:9.2f}x  {outcome}")
+        lines.append(f"  {tool:10} {walls[tool]:9.3f} {cpus[tool]:9.3f} {peak:9.0f} {ratio:9.2f}x "
+                     f"{cpu_ratio:9.2f}x  {outcome}")
     stage_names = []
     for run in runs["rozideve"]:
         for name in run["stages"]:
@@ -239,7 +260,7 @@ def main():
 
     print()
     print(f"Medians of {arguments.repeat} round(s); peak MB is the largest of the rounds; "
-          f"'/ vsearch' is the median wall time over vsearch's.")
+          f"'/ vsearch' is the median wall time over vsearch's, 'cpu / vs.' the same for CPU time.")
     for result in results:
         print()
         print(summarise(result))

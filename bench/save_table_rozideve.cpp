@@ -37,7 +37,8 @@ void FillTable(Rozideve::ExcelBook& book, int rows)
             if (i) names += ", ";
             names += name;
         }
-        sheet.CellAt(r, 0)->AssignText("H" + std::to_string(r + 1));
+        std::snprintf(name, sizeof name, "H%d", r + 1);
+        sheet.CellAt(r, 0)->AssignText(name);
         sheet.CellAt(r, 1)->AssignInteger(count);
         sheet.CellAt(r, 2)->AssignText(names);
         for (int c = 3; c <= Rozideve::ExcelSheet::kMaxColumn; ++c) {

@@ -45,9 +45,12 @@ void StageTimes::SetStatusText(const std::string& text)
 void StageTimes::CloseStage(bool finished)
 {
     const Clock::time_point now = Clock::now();
-    if (!openStage.empty())
-        stages.push_back({openStage, std::chrono::duration<double>(now - stageStarted).count(), PeakMegabytes(),
-                          finished});
+    if (!openStage.empty()) {
+        std::fprintf(out, "stage %s: %.3f s, peak memory %ld MB%s\n", openStage.c_str(),
+                     std::chrono::duration<double>(now - stageStarted).count(), PeakMegabytes(),
+                     finished ? "" : " (stopped)");
+        std::fflush(out);
+    }
     openStage.clear();
     stageStarted = now;
 }
@@ -55,9 +58,6 @@ void StageTimes::CloseStage(bool finished)
 void StageTimes::Report()
 {
     CloseStage(false);
-    for (const Stage& stage : stages)
-        std::fprintf(out, "stage %s: %.3f s, peak memory %ld MB%s\n", stage.name.c_str(), stage.seconds,
-                     stage.peakMegabytes, stage.finished ? "" : " (stopped)");
     std::fprintf(out, "stage total: %.3f s, peak memory %ld MB\n",
                  std::chrono::duration<double>(Clock::now() - started).count(), PeakMegabytes());
     std::fflush(out);

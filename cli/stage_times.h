@@ -3,12 +3,12 @@
 // the benchmark. Passes every message on to the console unchanged and notes
 // when the status line changes: "Reading..." opens reading and grouping,
 // "Processing..." the reference and variable sites, "Writing..." the table and
-// the save, and "Done!" closes the last stage.
+// the save, and "Done!" closes the last stage. Each stage is reported as soon
+// as it ends, so a run that is killed still shows how far it got.
 
 #include <chrono>
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "convert/message_service.h"
 
@@ -22,19 +22,13 @@ public:
                      MessageIcon icon) override;
     void SetStatusText(const std::string& text) override;
 
-    // One line per stage, "stage NAME: SECONDS s, peak memory MB MB", then the
-    // total. A stage still open (a run that stopped early) ends now and is
-    // marked "(stopped)".
+    // Ends the run: a stage still open (a run that stopped early) is reported
+    // marked "(stopped)", then the total.
     void Report();
 
 private:
     using Clock = std::chrono::steady_clock;
-    struct Stage {
-        std::string name;
-        double seconds;
-        long peakMegabytes;
-        bool finished;
-    };
+    // Writes "stage NAME: SECONDS s, peak memory MB MB" for the open stage.
     void CloseStage(bool finished);
 
     MessageService& console;
@@ -42,7 +36,6 @@ private:
     Clock::time_point started;
     Clock::time_point stageStarted;
     std::string openStage;  // empty when none is open
-    std::vector<Stage> stages;
 };
 
 }  // namespace Rozideve
