@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "xls/model/counted_ref.h"
 #include "xls/model/excel_cell.h"
 #include "xls/records/worksheet.h"
 
@@ -39,36 +40,7 @@ public:
     RurozAreze::Worksheet::ColInfos columnInfos;
 };
 
-// Counted reference to a sheet; the sheet is freed with its last reference.
-class SheetRef {
-public:
-    SheetRef() = default;
-    explicit SheetRef(ExcelSheet* sheet) : target(sheet) { Retain(); }
-    SheetRef(const SheetRef& other) : target(other.target) { Retain(); }
-    SheetRef(SheetRef&& other) noexcept : target(other.target) { other.target = nullptr; }
-    SheetRef& operator=(SheetRef other) noexcept
-    {
-        std::swap(target, other.target);
-        return *this;
-    }
-    ~SheetRef() { Release(); }
-
-    ExcelSheet* get() const { return target; }
-    ExcelSheet* operator->() const { return target; }
-    ExcelSheet& operator*() const { return *target; }
-
-private:
-    void Retain()
-    {
-        if (target) ++target->refCount;
-    }
-    void Release()
-    {
-        if (target && --target->refCount == 0) delete target;
-        target = nullptr;
-    }
-
-    ExcelSheet* target = nullptr;
-};
+// The book holds each sheet through one of these; the sheet is freed with its last reference.
+using SheetRef = CountedRef<ExcelSheet>;
 
 }  // namespace Rozideve

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "xls/model/counted_ref.h"
+
 namespace Rozideve {
 
 struct FormulaPayload {
@@ -23,38 +25,6 @@ struct FormulaPayload {
     std::vector<uint8_t> sharedExpression;
 };
 
-// Counted reference to a FormulaPayload.
-class FormulaRef {
-public:
-    FormulaRef() = default;
-    explicit FormulaRef(FormulaPayload* payload) : target(payload) { Retain(); }
-    FormulaRef(const FormulaRef& other) : target(other.target) { Retain(); }
-    FormulaRef(FormulaRef&& other) noexcept : target(other.target) { other.target = nullptr; }
-    FormulaRef& operator=(FormulaRef other) noexcept
-    {
-        std::swap(target, other.target);
-        return *this;
-    }
-    ~FormulaRef() { Release(); }
-
-    FormulaPayload* get() const { return target; }
-    FormulaPayload* operator->() const { return target; }
-    explicit operator bool() const { return target != nullptr; }
-    void reset() { FormulaRef().Swap(*this); }
-    void Swap(FormulaRef& other) noexcept { std::swap(target, other.target); }
-
-private:
-    void Retain()
-    {
-        if (target) ++target->refCount;
-    }
-    void Release()
-    {
-        if (target && --target->refCount == 0) delete target;
-        target = nullptr;
-    }
-
-    FormulaPayload* target = nullptr;
-};
+using FormulaRef = CountedRef<FormulaPayload>;
 
 }  // namespace Rozideve

@@ -44,7 +44,45 @@ void FillFormula(CellBlock::Formula& record, const ExcelCell& cell)
     }
 }
 
-// Fills the holders of row r; returns nothing, appends to `block`.
+// Switches the holder to a cell record of type T at (row, column) with its
+// cell format, and returns the record for its value.
+template <typename T>
+T& Place(CellBlock& holder, uint16_t row, uint16_t column, uint16_t xf)
+{
+    holder.SetType(T::kCode);
+    T& record = holder.Get<T>();
+    record.row = row;
+    record.column = column;
+    record.xfIndex = xf;
+    return record;
+}
+
+// One MULRK for the cells [first, end) of a run; `rkOf` gives each cell's RK number.
+template <typename RkOf>
+void PlaceMulRk(CellBlock& holder, uint16_t row, const std::vector<ExcelCell>& cells, int first, int end, RkOf rkOf)
+{
+    holder.SetType(CellBlock::MulRK::kCode);
+    auto& mulrk = holder.Get<CellBlock::MulRK>();
+    mulrk.row = row;
+    mulrk.firstColumn = static_cast<uint16_t>(first);
+    mulrk.lastColumn = static_cast<uint16_t>(end - 1);
+    mulrk.entries.resize(end - first);
+    for (int k = first; k < end; ++k) {
+        mulrk.entries[k - first].xfIndex = static_cast<uint16_t>(cells[k].xfIndex);
+        mulrk.entries[k - first].rk = rkOf(cells[k]);
+    }
+}
+
+uint32_t IntegerRk(const ExcelCell& cell) { return EncodeIntegerRk(cell.intValue); }
+
+uint32_t DoubleRk(const ExcelCell& cell)
+{
+    uint32_t rk = 0;
+    EncodeDoubleRk(cell.doubleValue, rk);
+    return rk;
+}
+
+// Appends the holders of row r: one record per cell, one MULRK per run.
 void BuildRow(const std::vector<ExcelCell>& cells, int r, int columns, RowBlock& block, StringTableBuilder& strings)
 {
     const auto row = static_cast<uint16_t>(r);
@@ -54,115 +92,53 @@ void BuildRow(const std::vector<ExcelCell>& cells, int r, int columns, RowBlock&
         CellBlock& holder = block.AppendCell();
         const auto column = static_cast<uint16_t>(c);
         const auto xf = static_cast<uint16_t>(cell.xfIndex);
+        int next = c + 1;
         switch (cell.type) {
             case CellInteger: {
+                // An integer beyond RK's 30 bits is written whole, as a NUMBER.
                 if (!FitsRkInteger(cell.intValue)) {
-                    holder.SetType(0x0203);
-                    auto& number = holder.Get<CellBlock::Number>();
-                    number.row = row;
-                    number.column = column;
-                    number.xfIndex = xf;
-                    number.value = cell.intValue;
-                    ++c;
+                    Place<CellBlock::Number>(holder, row, column, xf).value = cell.intValue;
                     break;
                 }
-                int end = c + 1;
-                while (end < columns && cells[end].type == CellInteger && FitsRkInteger(cells[end].intValue)) ++end;
-                if (end - c == 1) {
-                    holder.SetType(0x027E);
-                    auto& rk = holder.Get<CellBlock::RK>();
-                    rk.row = row;
-                    rk.column = column;
-                    rk.xfIndex = xf;
-                    rk.rk = EncodeIntegerRk(cell.intValue);
-                } else {
-                    holder.SetType(0x00BD);
-                    auto& mulrk = holder.Get<CellBlock::MulRK>();
-                    mulrk.row = row;
-                    mulrk.firstColumn = column;
-                    mulrk.lastColumn = static_cast<uint16_t>(end - 1);
-                    mulrk.entries.resize(end - c);
-                    for (int k = c; k < end; ++k) {
-                        mulrk.entries[k - c].xfIndex = static_cast<uint16_t>(cells[k].xfIndex);
-                        mulrk.entries[k - c].rk = EncodeIntegerRk(cells[k].intValue);
-                    }
-                }
-                c = end;
+                while (next < columns && cells[next].type == CellInteger && FitsRkInteger(cells[next].intValue)) ++next;
+                if (next - c == 1)
+                    Place<CellBlock::RK>(holder, row, column, xf).rk = IntegerRk(cell);
+                else
+                    PlaceMulRk(holder, row, cells, c, next, IntegerRk);
                 break;
             }
             case CellDouble: {
-                uint32_t rkValue = 0;
-                const bool eligible = EncodeDoubleRk(cell.doubleValue, rkValue);
-                int end = c + 1;
+                uint32_t rk = 0;
+                const bool eligible = EncodeDoubleRk(cell.doubleValue, rk);
                 uint32_t ignored;
-                while (end < columns && cells[end].type == CellDouble &&
-                       EncodeDoubleRk(cells[end].doubleValue, ignored) == eligible)
-                    ++end;
+                while (next < columns && cells[next].type == CellDouble &&
+                       EncodeDoubleRk(cells[next].doubleValue, ignored) == eligible)
+                    ++next;
                 if (!eligible) {
-                    holder.SetType(0x0203);
-                    auto& number = holder.Get<CellBlock::Number>();
-                    number.row = row;
-                    number.column = column;
-                    number.xfIndex = xf;
-                    number.value = cell.doubleValue;
-                    ++c;
-                } else if (end - c == 1) {
-                    holder.SetType(0x027E);
-                    auto& rk = holder.Get<CellBlock::RK>();
-                    rk.row = row;
-                    rk.column = column;
-                    rk.xfIndex = xf;
-                    rk.rk = rkValue;
-                    ++c;
+                    // Cells of a run that RK cannot hold are each a NUMBER of their own.
+                    Place<CellBlock::Number>(holder, row, column, xf).value = cell.doubleValue;
+                    next = c + 1;
+                } else if (next - c == 1) {
+                    Place<CellBlock::RK>(holder, row, column, xf).rk = rk;
                 } else {
-                    holder.SetType(0x00BD);
-                    auto& mulrk = holder.Get<CellBlock::MulRK>();
-                    mulrk.row = row;
-                    mulrk.firstColumn = column;
-                    mulrk.lastColumn = static_cast<uint16_t>(end - 1);
-                    mulrk.entries.resize(end - c);
-                    for (int k = c; k < end; ++k) {
-                        uint32_t value = 0;
-                        EncodeDoubleRk(cells[k].doubleValue, value);
-                        mulrk.entries[k - c].xfIndex = static_cast<uint16_t>(cells[k].xfIndex);
-                        mulrk.entries[k - c].rk = value;
-                    }
-                    c = end;
+                    PlaceMulRk(holder, row, cells, c, next, DoubleRk);
                 }
                 break;
             }
             case CellText:
-            case CellWideText: {
-                holder.SetType(0x00FD);
-                auto& label = holder.Get<CellBlock::LabelSST>();
-                label.row = row;
-                label.column = column;
-                label.xfIndex = xf;
-                label.sstIndex = cell.type == CellText ? strings.IndexOf(cell.Text()) : strings.IndexOf(cell.WideText());
-                ++c;
+            case CellWideText:
+                Place<CellBlock::LabelSST>(holder, row, column, xf).sstIndex =
+                    cell.type == CellText ? strings.IndexOf(cell.Text()) : strings.IndexOf(cell.WideText());
                 break;
-            }
-            case CellFormula: {
-                holder.SetType(0x0006);
-                auto& formula = holder.Get<CellBlock::Formula>();
-                formula.row = row;
-                formula.column = column;
-                formula.xfIndex = xf;
-                FillFormula(formula, cell);
-                ++c;
+            case CellFormula:
+                FillFormula(Place<CellBlock::Formula>(holder, row, column, xf), cell);
                 break;
-            }
             case CellEmpty:
-            default: {
-                holder.SetType(0x0201);
-                auto& blank = holder.Get<CellBlock::Blank>();
-                blank.row = row;
-                blank.column = column;
-                blank.xfIndex = xf;
-                ++c;
+            default:
+                Place<CellBlock::Blank>(holder, row, column, xf);
                 break;
-            }
         }
+        c = next;
     }
 }
 
@@ -256,9 +232,12 @@ void BuildRowBlock(const ExcelSheet& sheet, size_t blockIndex, RowBlock& block, 
             if ((cell.mergeRows > 1 || cell.mergeColumns > 1) && cell.mergeRows >= 1 && cell.mergeColumns >= 1) {
                 Worksheet::MergedCells::MergedCell range;
                 range.firstRow = static_cast<uint16_t>(r);
-                range.lastRow = static_cast<uint16_t>(r + cell.mergeRows - 1);
+                // A span running past the sheet's last row or column ends
+                // there; cast, it would wrap round or name a missing column.
+                range.lastRow = static_cast<uint16_t>(std::min(r + cell.mergeRows - 1, 0xFFFF));
                 range.firstColumn = static_cast<uint16_t>(c);
-                range.lastColumn = static_cast<uint16_t>(c + cell.mergeColumns - 1);
+                range.lastColumn =
+                    static_cast<uint16_t>(std::min(c + cell.mergeColumns - 1, int{ExcelSheet::kMaxColumn}));
                 mergedRanges->push_back(range);
             }
         }
