@@ -34,6 +34,9 @@ public:
 
     // Saving (the serialiser). True when the whole stream was written.
     bool StoreWorkbookStream();
+    // The same stream built into memory, for checks without a container;
+    // empty when it would be too long for one.
+    std::vector<uint8_t> BuildWorkbookStream();
     void BuildSheetRecords();
     void SetSheetPositions();
     void SetBlockOffsets();
