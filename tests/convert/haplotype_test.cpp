@@ -154,6 +154,22 @@ TEST(HaplotypeList, AddReportsTheReceivingHaplotypeAndAFreshListIsEmpty)
     EXPECT_EQ(&*largest, &list.At(0)) << "ties go to the earlier haplotype";
 }
 
+TEST(HaplotypeList, AMovedFromListStartsAfresh)
+{
+    HaplotypeList list;
+    list.Add(std::string(300, 'A'), "1");
+    list.Add(std::string(300, 'C'), "2");
+    HaplotypeList moved = std::move(list);
+    EXPECT_EQ(moved.Count(), 2u);
+
+    // The moved-from list is used again on purpose, with another length.
+    EXPECT_EQ(list.Add("ANGT", "3"), 0u);
+    EXPECT_EQ(list.Add("ACGT", "4"), 0u);
+    EXPECT_EQ(list.Add("ACGA", "5"), 1u);
+    ExpectList(list, {{"ACGT", {"3", "4"}}, {"ACGA", {"5"}}});
+    EXPECT_EQ(moved.Add(std::string(300, 'C'), "6"), 1u);
+}
+
 // The grouping rule taken literally: compare with each haplotype in turn,
 // merge into the first that matches.
 class LiteralGrouping {
@@ -282,6 +298,161 @@ TEST(HaplotypeList, GivesTheLiteralGroupingOnLongAlignmentsWithFewVariableSites)
         ExpectSameGrouping(records);
         if (HasFatalFailure()) return;
     }
+}
+
+std::string RandomBases(std::mt19937& random, size_t length)
+{
+    std::string bases(length, 'A');
+    for (char& base : bases) base = "ACGT"[random() % 4];
+    return bases;
+}
+
+void FillRun(std::string& sequence, size_t start, size_t length, char wildcard = 'N')
+{
+    for (size_t i = start; i < std::min(sequence.size(), start + length); ++i) sequence[i] = wildcard;
+}
+
+TEST(HaplotypeList, FindsAHaplotypeThroughBasesAMergeFilledIn)
+{
+    // The fourth record is determined only where the first haplotype got its
+    // bases from the third; both haplotypes match it and the first must win.
+    std::mt19937 random(17);
+    const std::string base = RandomBases(random, 3000);
+    std::string withRun = base;
+    FillRun(withRun, 1000, 600);
+    std::string variant = base;
+    variant[200] = variant[200] == 'A' ? 'C' : 'A';
+    std::string window(base.size(), 'N');
+    window.replace(1000, 600, base, 1000, 600);
+
+    HaplotypeList list;
+    EXPECT_EQ(list.Add(withRun, "run"), 0u);
+    EXPECT_EQ(list.Add(variant, "variant"), 1u);
+    EXPECT_EQ(list.Add(base, "base"), 0u);
+    EXPECT_EQ(list.At(0).sequence, base);
+    EXPECT_EQ(list.Add(window, "window"), 0u);
+    ExpectSameGrouping({withRun, variant, base, window});
+}
+
+TEST(HaplotypeList, GivesTheLiteralGroupingWhereWildcardsCoverWholeStretches)
+{
+    // Long near-identical sequences with N and ? runs at the ends and inside,
+    // records that are mostly wildcards around a few determined stretches,
+    // records with a wildcard every few bases, and now and then a stray length
+    // or a byte outside the alphabet.
+    std::mt19937 random(2024);
+    const std::vector<size_t> lengths = {129, 200, 257, 640, 1000, 2048, 4099};
+    for (int round = 0; round < 40; ++round) {
+        const size_t length = lengths[round % lengths.size()];
+        const std::string ancestor = RandomBases(random, length);
+        std::vector<std::string> parents(2 + random() % 5, ancestor);
+        for (std::string& parent : parents)
+            for (int m = 0, count = static_cast<int>(random() % 4); m < count; ++m)
+                parent[random() % length] = "ACGT-"[random() % 5];
+        std::vector<std::string> records(20 + random() % 120);
+        for (std::string& record : records) {
+            record = parents[random() % parents.size()];
+            if (random() % 5 == 0) record[random() % length] = "ACGTR\x90"[random() % 6];
+            const char wildcard = random() % 4 == 0 ? '?' : 'N';
+            switch (random() % 6) {
+                case 0:  // ragged ends
+                    FillRun(record, 0, random() % (length / 4), wildcard);
+                    FillRun(record, length - random() % (length / 4), length, wildcard);
+                    break;
+                case 1:  // runs inside
+                    for (int run = 0, count = 1 + static_cast<int>(random() % 3); run < count; ++run)
+                        FillRun(record, random() % length, 1 + random() % (length / 3), wildcard);
+                    break;
+                case 2: {  // determined only in one stretch
+                    std::string window(length, wildcard);
+                    const size_t start = random() % length;
+                    const size_t size = std::min(length - start, 1 + random() % (length / 2));
+                    window.replace(start, size, record, start, size);
+                    record = window;
+                    break;
+                }
+                case 3:  // a wildcard every few bases, so in every block
+                    for (size_t i = random() % 40; i < length; i += 1 + random() % 40) record[i] = wildcard;
+                    break;
+                case 4:
+                    if (random() % 4 == 0) record.assign(length, wildcard);
+                    break;
+                default:
+                    break;
+            }
+            if (random() % 60 == 0) record.resize(random() % (length + 20), 'A');
+        }
+        SCOPED_TRACE(::testing::Message() << "round " << round << ", length " << length);
+        ExpectSameGrouping(records);
+        if (HasFatalFailure()) return;
+    }
+}
+
+TEST(HaplotypeList, GivesTheLiteralGroupingWhenManyHaplotypesShareEveryStretch)
+{
+    // Hundreds of haplotypes one or two mutations from two parents, so that
+    // most stretches of a record are shared by many of them; then repeats,
+    // repeats with N runs, and mixtures of two earlier records.
+    std::mt19937 random(31);
+    const size_t length = 1000;
+    const std::vector<std::string> parents = {RandomBases(random, length), RandomBases(random, length)};
+    std::vector<std::string> records;
+    for (int i = 0; i < 300; ++i) {
+        std::string record = parents[random() % 2];
+        for (int m = 0, count = 1 + static_cast<int>(random() % 2); m < count; ++m)
+            record[random() % length] = "ACGT"[random() % 4];
+        records.push_back(record);
+    }
+    for (int i = 0; i < 300; ++i) {
+        std::string record = records[random() % records.size()];
+        switch (random() % 3) {
+            case 0:
+                FillRun(record, random() % length, 1 + random() % 300);
+                break;
+            case 1: {
+                const std::string& other = records[random() % records.size()];
+                const size_t cut = random() % length;
+                record.replace(cut, length - cut, other, cut, length - cut);
+                break;
+            }
+            default:
+                record = parents[random() % 2];
+                FillRun(record, random() % length, 1 + random() % 100);
+                break;
+        }
+        records.push_back(record);
+    }
+    ExpectSameGrouping(records);
+}
+
+TEST(HaplotypeList, GivesTheLiteralGroupingOnManyShortRecordsWithRaggedEnds)
+{
+    // Thousands of haplotypes a few mutations apart, a fifth of them with a
+    // short N run at an end, most records founding a haplotype of their own,
+    // and repeats of earlier records with and without wildcards.
+    std::mt19937 random(77);
+    const size_t length = 200;
+    std::vector<std::string> lineages(1, RandomBases(random, length));
+    for (int i = 1; i < 60; ++i) {
+        std::string child = lineages[random() % lineages.size()];
+        child[random() % length] = "ACGT"[random() % 4];
+        lineages.push_back(child);
+    }
+    std::vector<std::string> records;
+    for (int i = 0; i < 3000; ++i) {
+        std::string record;
+        if (i > 0 && random() % 10 == 0) {
+            record = records[random() % records.size()];
+        } else {
+            record = lineages[random() % lineages.size()];
+            for (int m = 0, count = static_cast<int>(random() % 3); m < count; ++m)
+                record[random() % length] = "ACGT"[random() % 4];
+        }
+        if (random() % 10 == 0) FillRun(record, 0, 1 + random() % 12);
+        if (random() % 10 == 0) FillRun(record, length - 1 - random() % 12, length);
+        records.push_back(record);
+    }
+    ExpectSameGrouping(records);
 }
 
 }  // namespace
