@@ -75,27 +75,27 @@ FormatManager::FormatManager(ExcelBook& owner) : book(&owner)
     for (const auto& [index, text] : formatsByIndex) indexesByFormat[text] = index;
 }
 
-int32_t FormatManager::FontIndexFor(const FontSpec& spec)
+int32_t FormatManager::FontIndexFor(const FontSpec& wanted)
 {
     auto& fonts = book->globals.fonts;
     for (size_t p = 0; p < fonts.size(); ++p) {
         const auto& font = fonts[p];
-        if (font.name.AsWide() == spec.faceName && font.height == spec.height && font.weight == spec.weight &&
-            font.options == spec.options && font.colourIndex == spec.colourIndex &&
-            font.escapement == spec.escapement && font.underline == spec.underline &&
-            font.family == spec.family && font.charSet == spec.charSet)
+        if (font.name.AsWide() == wanted.faceName && font.height == wanted.height && font.weight == wanted.weight &&
+            font.options == wanted.options && font.colourIndex == wanted.colourIndex &&
+            font.escapement == wanted.escapement && font.underline == wanted.underline &&
+            font.family == wanted.family && font.charSet == wanted.charSet)
             return FontIndexOfPosition(p);
     }
     RurozAreze::Workbook::Font font;
-    font.height = spec.height;
-    font.options = spec.options;
-    font.colourIndex = spec.colourIndex;
-    font.weight = spec.weight;
-    font.escapement = spec.escapement;
-    font.underline = spec.underline;
-    font.family = spec.family;
-    font.charSet = spec.charSet;
-    font.name.AssignWide(spec.faceName);
+    font.height = wanted.height;
+    font.options = wanted.options;
+    font.colourIndex = wanted.colourIndex;
+    font.weight = wanted.weight;
+    font.escapement = wanted.escapement;
+    font.underline = wanted.underline;
+    font.family = wanted.family;
+    font.charSet = wanted.charSet;
+    font.name.AssignWide(wanted.faceName);
     fonts.push_back(font);
     return FontIndexOfPosition(fonts.size() - 1);
 }

@@ -44,7 +44,7 @@ public:
     // The book must have its globals set up (CreateNew) and outlive the manager.
     explicit FormatManager(ExcelBook& owner);
 
-    int32_t FontIndexFor(const FontSpec& spec);
+    int32_t FontIndexFor(const FontSpec& wanted);
     int32_t XfIndexFor(const CellStyle& style);
 
     ExcelBook* book;
