@@ -25,7 +25,14 @@ void FillRandomBook(ExcelBook& book, std::mt19937& random)
         const int columns = 1 + random() % 40;
         for (int n = 0; n < rows * columns / 2; ++n) {
             ExcelCell* cell = sheet.CellAt(random() % rows, random() % columns);
-            switch (random() % 7) {
+            switch (random() % 8) {
+                case 7: {
+                    RurozAreze::Worksheet::CellTable::RowBlock::CellBlock::Formula formula;
+                    formula.expression.assign(1 + random() % 12, static_cast<uint8_t>(random()));
+                    if (random() % 2) formula.string.text = std::u16string(1 + random() % 9, u'f');
+                    cell->AssignFormula(formula);
+                    break;
+                }
                 case 0: cell->AssignInteger(static_cast<int32_t>(random()) >> (random() % 32)); break;
                 case 1: cell->AssignDouble((static_cast<int>(random() % 20000) - 10000) / 100.0); break;
                 case 2: cell->AssignDouble(std::ldexp(static_cast<double>(random()), -static_cast<int>(random() % 40))); break;

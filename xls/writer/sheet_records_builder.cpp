@@ -82,64 +82,113 @@ uint32_t DoubleRk(const ExcelCell& cell)
     return rk;
 }
 
-// Appends the holders of row r: one record per cell, one MULRK per run.
-void BuildRow(const std::vector<ExcelCell>& cells, int r, int columns, RowBlock& block, StringTableBuilder& strings)
+// What one record of a row holds.
+enum class Piece { Blank, Label, Rk, IntegerRuns, DoubleRuns, Number, Formula };
+
+// Decides the records of a row: one per cell, one MULRK per run of two or more
+// RK numbers of the same kind. `visit(piece, first, end)` gets each record's
+// cells [first, end), left to right. Both the sizing and the building of a row
+// go through here, so they always agree.
+template <typename Visit>
+void WalkRow(const std::vector<ExcelCell>& cells, int columns, Visit visit)
 {
-    const auto row = static_cast<uint16_t>(r);
     int c = 0;
     while (c < columns) {
         const ExcelCell& cell = cells[c];
-        CellBlock& holder = block.AppendCell();
-        const auto column = static_cast<uint16_t>(c);
-        const auto xf = static_cast<uint16_t>(cell.xfIndex);
         int next = c + 1;
         switch (cell.type) {
-            case CellInteger: {
+            case CellInteger:
                 // An integer beyond RK's 30 bits is written whole, as a NUMBER.
                 if (!FitsRkInteger(cell.intValue)) {
-                    Place<CellBlock::Number>(holder, row, column, xf).value = cell.intValue;
+                    visit(Piece::Number, c, next);
                     break;
                 }
                 while (next < columns && cells[next].type == CellInteger && FitsRkInteger(cells[next].intValue)) ++next;
-                if (next - c == 1)
-                    Place<CellBlock::RK>(holder, row, column, xf).rk = IntegerRk(cell);
-                else
-                    PlaceMulRk(holder, row, cells, c, next, IntegerRk);
+                visit(next - c == 1 ? Piece::Rk : Piece::IntegerRuns, c, next);
                 break;
-            }
             case CellDouble: {
-                uint32_t rk = 0;
-                const bool eligible = EncodeDoubleRk(cell.doubleValue, rk);
                 uint32_t ignored;
+                const bool eligible = EncodeDoubleRk(cell.doubleValue, ignored);
                 while (next < columns && cells[next].type == CellDouble &&
                        EncodeDoubleRk(cells[next].doubleValue, ignored) == eligible)
                     ++next;
-                if (!eligible) {
-                    // Cells of a run that RK cannot hold are each a NUMBER of their own.
-                    Place<CellBlock::Number>(holder, row, column, xf).value = cell.doubleValue;
-                    next = c + 1;
-                } else if (next - c == 1) {
-                    Place<CellBlock::RK>(holder, row, column, xf).rk = rk;
-                } else {
-                    PlaceMulRk(holder, row, cells, c, next, DoubleRk);
-                }
+                // Cells of a run that RK cannot hold are each a NUMBER of their own.
+                if (!eligible) next = c + 1;
+                visit(!eligible ? Piece::Number : next - c == 1 ? Piece::Rk : Piece::DoubleRuns, c, next);
                 break;
             }
             case CellText:
             case CellWideText:
-                Place<CellBlock::LabelSST>(holder, row, column, xf).sstIndex =
-                    cell.type == CellText ? strings.IndexOf(cell.Text()) : strings.IndexOf(cell.WideText());
+                visit(Piece::Label, c, next);
                 break;
             case CellFormula:
-                FillFormula(Place<CellBlock::Formula>(holder, row, column, xf), cell);
+                visit(Piece::Formula, c, next);
                 break;
             case CellEmpty:
             default:
-                Place<CellBlock::Blank>(holder, row, column, xf);
+                visit(Piece::Blank, c, next);
                 break;
         }
         c = next;
     }
+}
+
+uint32_t TextIndex(const ExcelCell& cell, StringTableBuilder& strings)
+{
+    return cell.type == CellText ? strings.IndexOf(cell.Text()) : strings.IndexOf(cell.WideText());
+}
+
+// Appends the holders of row r.
+void BuildRow(const std::vector<ExcelCell>& cells, int r, int columns, RowBlock& block, StringTableBuilder& strings)
+{
+    const auto row = static_cast<uint16_t>(r);
+    WalkRow(cells, columns, [&](Piece piece, int first, int end) {
+        const ExcelCell& cell = cells[first];
+        CellBlock& holder = block.AppendCell();
+        const auto column = static_cast<uint16_t>(first);
+        const auto xf = static_cast<uint16_t>(cell.xfIndex);
+        switch (piece) {
+            case Piece::Blank: Place<CellBlock::Blank>(holder, row, column, xf); break;
+            case Piece::Label: Place<CellBlock::LabelSST>(holder, row, column, xf).sstIndex = TextIndex(cell, strings); break;
+            case Piece::Rk:
+                Place<CellBlock::RK>(holder, row, column, xf).rk = cell.type == CellInteger ? IntegerRk(cell) : DoubleRk(cell);
+                break;
+            case Piece::IntegerRuns: PlaceMulRk(holder, row, cells, first, end, IntegerRk); break;
+            case Piece::DoubleRuns: PlaceMulRk(holder, row, cells, first, end, DoubleRk); break;
+            case Piece::Number:
+                Place<CellBlock::Number>(holder, row, column, xf).value =
+                    cell.type == CellInteger ? cell.intValue : cell.doubleValue;
+                break;
+            case Piece::Formula: FillFormula(Place<CellBlock::Formula>(holder, row, column, xf), cell); break;
+        }
+    });
+}
+
+// Bytes of row r's cell records, without making them; registers the row's
+// texts in the string table as building it would.
+uint32_t SizeRow(const std::vector<ExcelCell>& cells, int columns, StringTableBuilder& strings)
+{
+    uint32_t bytes = 0;
+    WalkRow(cells, columns, [&](Piece piece, int first, int end) {
+        switch (piece) {
+            case Piece::Blank: bytes += 4 + CellBlock::Blank::kBodySize; break;
+            case Piece::Label:
+                TextIndex(cells[first], strings);
+                bytes += 4 + CellBlock::LabelSST::kBodySize;
+                break;
+            case Piece::Rk: bytes += 4 + CellBlock::RK::kBodySize; break;
+            case Piece::IntegerRuns:
+            case Piece::DoubleRuns: bytes += 4 + 6 + 6 * static_cast<uint32_t>(end - first); break;
+            case Piece::Number: bytes += 4 + CellBlock::Number::kBodySize; break;
+            case Piece::Formula: {
+                CellBlock::Formula formula;
+                FillFormula(formula, cells[first]);
+                bytes += formula.FullSize();
+                break;
+            }
+        }
+    });
+    return bytes;
 }
 
 }  // namespace
@@ -200,6 +249,29 @@ void BuildSheetHeader(const ExcelSheet& sheet, size_t sheetIndex, Worksheet& rec
     records.mergedCells.ranges.clear();
 }
 
+namespace {
+
+// The merged ranges that start in row r, in column order.
+void AppendMergedRanges(const std::vector<ExcelCell>& cells, int r, int columns,
+                        std::vector<Worksheet::MergedCells::MergedCell>& ranges)
+{
+    for (int c = 0; c < columns; ++c) {
+        const ExcelCell& cell = cells[c];
+        if ((cell.mergeRows > 1 || cell.mergeColumns > 1) && cell.mergeRows >= 1 && cell.mergeColumns >= 1) {
+            Worksheet::MergedCells::MergedCell range;
+            range.firstRow = static_cast<uint16_t>(r);
+            // A span running past the sheet's last row or column ends there;
+            // cast, it would wrap round or name a missing column.
+            range.lastRow = static_cast<uint16_t>(std::min(r + cell.mergeRows - 1, 0xFFFF));
+            range.firstColumn = static_cast<uint16_t>(c);
+            range.lastColumn = static_cast<uint16_t>(std::min(c + cell.mergeColumns - 1, int{ExcelSheet::kMaxColumn}));
+            ranges.push_back(range);
+        }
+    }
+}
+
+}  // namespace
+
 void BuildRowBlock(const ExcelSheet& sheet, size_t blockIndex, RowBlock& block, StringTableBuilder& strings,
                    std::vector<Worksheet::MergedCells::MergedCell>* mergedRanges)
 {
@@ -224,24 +296,23 @@ void BuildRowBlock(const ExcelSheet& sheet, size_t blockIndex, RowBlock& block, 
         row.options = 0x100;
         block.rows.push_back(row);
         block.dbCell.rowOffsets.push_back(0);
-        const auto& cells = sheet.rows[r];
-        BuildRow(cells, r, columnCount, block, strings);
-        if (!mergedRanges) continue;
-        for (int c = 0; c < columnCount; ++c) {
-            const ExcelCell& cell = cells[c];
-            if ((cell.mergeRows > 1 || cell.mergeColumns > 1) && cell.mergeRows >= 1 && cell.mergeColumns >= 1) {
-                Worksheet::MergedCells::MergedCell range;
-                range.firstRow = static_cast<uint16_t>(r);
-                // A span running past the sheet's last row or column ends
-                // there; cast, it would wrap round or name a missing column.
-                range.lastRow = static_cast<uint16_t>(std::min(r + cell.mergeRows - 1, 0xFFFF));
-                range.firstColumn = static_cast<uint16_t>(c);
-                range.lastColumn =
-                    static_cast<uint16_t>(std::min(c + cell.mergeColumns - 1, int{ExcelSheet::kMaxColumn}));
-                mergedRanges->push_back(range);
-            }
-        }
+        BuildRow(sheet.rows[r], r, columnCount, block, strings);
+        if (mergedRanges) AppendMergedRanges(sheet.rows[r], r, columnCount, *mergedRanges);
     }
+}
+
+uint32_t SizeRowBlock(const ExcelSheet& sheet, size_t blockIndex, StringTableBuilder& strings,
+                      std::vector<Worksheet::MergedCells::MergedCell>* mergedRanges)
+{
+    const int first = static_cast<int>(blockIndex) * kRowsPerBlock;
+    const int end = std::min(first + kRowsPerBlock, sheet.rowCount);
+    const auto rows = static_cast<uint32_t>(end - first);
+    uint32_t bytes = rows * (4 + RowBlock::Row::kBodySize) + 4 + 4 + 2 * rows;  // ROW records and the DBCELL
+    for (int r = first; r < end; ++r) {
+        bytes += SizeRow(sheet.rows[r], sheet.columnCount, strings);
+        if (mergedRanges) AppendMergedRanges(sheet.rows[r], r, sheet.columnCount, *mergedRanges);
+    }
+    return bytes;
 }
 
 uint32_t SetRowBlockOffsets(RowBlock& block, uint32_t firstRowPosition)

@@ -48,6 +48,10 @@ void BuildSheetHeader(const ExcelSheet& sheet, size_t sheetIndex, RurozAreze::Wo
 // rows to `mergedRanges` when given.
 void BuildRowBlock(const ExcelSheet& sheet, size_t blockIndex, RowBlock& block, StringTableBuilder& strings,
                    std::vector<RurozAreze::Worksheet::MergedCells::MergedCell>* mergedRanges = nullptr);
+// The bytes BuildRowBlock's records would take (ROW, cell records, DBCELL),
+// without making them; registers texts and merged ranges as it would.
+uint32_t SizeRowBlock(const ExcelSheet& sheet, size_t blockIndex, StringTableBuilder& strings,
+                      std::vector<RurozAreze::Worksheet::MergedCells::MergedCell>* mergedRanges = nullptr);
 // Fills the block's DBCELL for a block whose first ROW is at
 // `firstRowPosition`; returns the stream position of the DBCELL.
 uint32_t SetRowBlockOffsets(RowBlock& block, uint32_t firstRowPosition);

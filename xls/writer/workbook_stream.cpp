@@ -61,9 +61,9 @@ uint64_t ExcelBook::StreamLength() const
 
 namespace {
 
-// The save keeps one row block's records at a time: a first pass builds each
-// block to learn its size (and fills the shared string table), a second pass
-// builds it again and writes it. The bytes are those of building every record
+// The save keeps one row block's records at a time: a first pass sizes each
+// block (and fills the shared string table) without making its records, a
+// second pass builds the block and writes it. The bytes are those of building every record
 // first; the cell records of a large table would otherwise take more memory
 // than its cells.
 template <typename Allocate>
@@ -87,8 +87,7 @@ bool RenderStream(ExcelBook& book, Allocate allocate)
         const size_t blocks = RowBlockCount(sheet);
         layout.blockSizes.resize(blocks);
         for (size_t k = 0; k < blocks; ++k) {
-            BuildRowBlock(sheet, k, scratch, strings, &book.worksheets[i].mergedCells.ranges);
-            layout.blockSizes[k] = scratch.FullSize();
+            layout.blockSizes[k] = SizeRowBlock(sheet, k, strings, &book.worksheets[i].mergedCells.ranges);
             layout.size += layout.blockSizes[k];
         }
         layout.size += book.worksheets[i].FullSize();
