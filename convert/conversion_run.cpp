@@ -53,7 +53,9 @@ bool RunConversion(ByteSource& input, const std::string& outputPath, const std::
         ShowError(messages, "Error reading input file, cannot continue.");
         return false;
     }
-    if (list.Empty()) {
+    // Records without a single base (a file of header lines only) hold no
+    // sequence either: a table of one empty haplotype would mean nothing.
+    if (list.Empty() || *commonLength == 0) {
         ShowError(messages, "No sequences found in input file, cannot continue.");
         return false;
     }

@@ -1,0 +1,75 @@
+// Any bytes as the input file of a whole conversion, with and without reverse
+// complement: reading, grouping, reference and variable sites, the table
+// layout and the save, into memory. Every stream made must read back.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "convert/byte_source.h"
+#include "convert/haplotype.h"
+#include "convert/haplotype_workbook.h"
+#include "convert/message_service.h"
+#include "convert/reference_sites.h"
+#include "convert/sequence_reader.h"
+#include "fuzz/stream_walker.h"
+#include "xls/model/excel_book.h"
+
+namespace {
+
+class SilentMessages : public Rozideve::MessageService {
+public:
+    void ShowMessage(Rozideve::MessageOwner, const std::string&, const std::string&, Rozideve::MessageIcon) override {}
+    void SetStatusText(const std::string&) override {}
+};
+
+// The reading half of a conversion run, with its refusals; the list is empty
+// when the run would stop before writing.
+Rozideve::HaplotypeList ReadHaplotypes(const uint8_t* data, size_t size, bool reverseComplement, size_t& length)
+{
+    Rozideve::ByteSource input;
+    input.OpenMemory(std::string(reinterpret_cast<const char*>(data), size));
+    SilentMessages messages;
+    Rozideve::HaplotypeList list;
+    std::optional<size_t> commonLength;
+    Rozideve::StartReading(input);
+    std::string name, sequence;
+    while (!input.Ended() && !input.Failed()) {
+        if (!Rozideve::ReadRecord(input, reverseComplement, name, sequence, messages)) break;
+        if (!commonLength) {
+            commonLength = sequence.size();
+        } else if (sequence.empty()) {
+            continue;
+        } else if (sequence.size() != *commonLength) {
+            return {};
+        }
+        list.Add(sequence, name);
+        if (list.Count() > Rozideve::kMaxHaplotypes) return {};
+    }
+    if (input.Failed()) return {};
+    length = commonLength.value_or(0);
+    return list;
+}
+
+void Convert(const uint8_t* data, size_t size, bool reverseComplement)
+{
+    size_t length = 0;
+    const Rozideve::HaplotypeList list = ReadHaplotypes(data, size, reverseComplement, length);
+    if (list.Empty()) return;
+    const std::string reference = Rozideve::FillReference(list, length);
+    Rozideve::VariableSiteMask mask = Rozideve::FindVariableSites(list, reference, length);
+
+    Rozideve::ExcelBook book;
+    Rozideve::BuildHaplotypeWorkbook(book, list, "H", std::move(mask));
+    rozideve_fuzz::RequireWellFormed(book.BuildWorkbookStream(), "conversion");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Convert(data, size, false);
+    Convert(data, size, true);
+    return 0;
+}

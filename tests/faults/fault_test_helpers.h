@@ -1,0 +1,64 @@
+#pragma once
+// Shared by the fault tests: the command-line program run as a user runs it
+// (under limits, as another user, killed midway), an earlier output file to
+// protect, and what a folder holds afterwards.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/test_support.h"
+
+namespace fault_test {
+
+inline std::string Program() { return ROZIDEVE_FAULT_PROGRAM; }
+
+// The program on `input` and `output`, behind an optional shell prefix
+// (limits, another user); its exit code and everything it printed.
+inline rozideve_test::CommandResult Convert(const std::filesystem::path& input, const std::filesystem::path& output,
+                                            const std::string& prefix = "")
+{
+    using rozideve_test::Quote;
+    return rozideve_test::RunCommand(prefix + Quote(Program()) + " " + Quote(input.string()) + " " +
+                                     Quote(output.string()));
+}
+
+// What the command line prints for a save that failed.
+inline std::string WriteError(const std::filesystem::path& output)
+{
+    return "Error: Error writing file at " + output.string() +
+           "\n  Make sure the folder exists, and is not currently open.\n";
+}
+
+// A small table, written by the program itself: the earlier output that a
+// failed conversion must leave as it is.
+inline std::vector<uint8_t> MakeEarlierFile(const std::filesystem::path& output)
+{
+    rozideve_test::TempDir scratch;
+    rozideve_test::WriteFileBytes(scratch / "earlier.fasta", std::string(">old\nACGT\n>older\nACGA\n"));
+    const auto result = Convert(scratch / "earlier.fasta", output);
+    if (result.exitCode != 0) return {};
+    return rozideve_test::ReadFileBytes(output);
+}
+
+// FASTA text of `count` records of `length` bases, each differing from the
+// others at most positions: a table of count x length cells.
+inline std::string VariedFasta(size_t count, size_t length)
+{
+    static const char bases[] = "ACGT";
+    std::string text;
+    text.reserve(count * (length + 12));
+    uint32_t state = 12345;
+    for (size_t i = 0; i < count; ++i) {
+        text += ">s" + std::to_string(i) + "\n";
+        for (size_t j = 0; j < length; ++j) {
+            state = state * 1664525u + 1013904223u;
+            text += bases[state >> 30];
+        }
+        text += "\n";
+    }
+    return text;
+}
+
+}  // namespace fault_test

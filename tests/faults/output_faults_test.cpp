@@ -1,0 +1,155 @@
+// Saves that cannot complete: the disk fills, the output path cannot be
+// written. The user is told where the save failed, an earlier file at the
+// output path stays byte for byte as it was, and no temporary file is left.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fault_test_helpers.h"
+#include "tests/support/test_support.h"
+
+using namespace fault_test;
+using rozideve_test::ListFolder;
+using rozideve_test::ReadFileBytes;
+using rozideve_test::RunPython;
+using rozideve_test::TempDir;
+using rozideve_test::WriteFileBytes;
+namespace fs = std::filesystem;
+
+namespace {
+
+// rozideve-test folders are private to root; the tests that switch user need
+// to reach their files.
+void OpenToEveryone(const fs::path& folder)
+{
+    fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+}
+
+}  // namespace
+
+TEST(OutputFaults, FileSizeLimitReachedMidSaveKeepsTheEarlierFile)
+{
+    TempDir dir;
+    const auto output = dir / "out.xls";
+    const auto earlier = MakeEarlierFile(output);
+    ASSERT_FALSE(earlier.empty());
+    // 30,000 text cells: about 400 KiB of stream.
+    WriteFileBytes(dir / "in.fasta", VariedFasta(150, 200));
+
+    // Past 256 KiB a write fails with EFBIG; with SIGXFSZ ignored (which
+    // survives exec) the program goes on to report it instead of being killed.
+    const auto result = Convert(dir / "in.fasta", output, "trap '' XFSZ; exec prlimit --fsize=262144 ");
+
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.output, WriteError(output));
+    EXPECT_EQ(ReadFileBytes(output), earlier);
+    EXPECT_EQ(ListFolder(dir.path()), (std::vector<std::string>{"in.fasta", "out.xls"}));
+
+    // The same conversion without the limit saves, so it was the limit.
+    const auto unlimited = Convert(dir / "in.fasta", output);
+    EXPECT_EQ(unlimited.exitCode, 0) << unlimited.output;
+    EXPECT_GT(fs::file_size(output), 256u * 1024);
+}
+
+TEST(OutputFaults, OutputPathsThatCannotBeWrittenAreReportedAndLeftAlone)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> prepare;
+        std::string output;  // relative to the test folder
+    };
+    const Case cases[] = {
+        {"a directory", [](const fs::path& d) { fs::create_directory(d / "out.xls"); }, "out.xls"},
+        {"in a missing folder", [](const fs::path&) {}, "missing/out.xls"},
+        {"a dangling link into a missing folder",
+         [](const fs::path& d) { fs::create_symlink("missing/target.xls", d / "out.xls"); }, "out.xls"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        WriteFileBytes(dir / "in.fasta", std::string(">a\nACGT\n>b\nACGA\n"));
+        c.prepare(dir.path());
+        const auto before = ListFolder(dir.path());
+
+        const auto result = Convert(dir / "in.fasta", dir / c.output);
+
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.output, WriteError(dir / c.output));
+        EXPECT_EQ(ListFolder(dir.path()), before);
+    }
+}
+
+TEST(OutputFaults, DirectoryAtTheOutputPathKeepsItsContents)
+{
+    TempDir dir;
+    fs::create_directory(dir / "out.xls");
+    WriteFileBytes(dir / "out.xls" / "inside.txt", std::string("kept"));
+    WriteFileBytes(dir / "in.fasta", std::string(">a\nACGT\n>b\nACGA\n"));
+
+    const auto result = Convert(dir / "in.fasta", dir / "out.xls");
+
+    EXPECT_EQ(result.output, WriteError(dir / "out.xls"));
+    EXPECT_EQ(ListFolder(dir / "out.xls"), std::vector<std::string>{"inside.txt"});
+    EXPECT_EQ(ListFolder(dir.path()), (std::vector<std::string>{"in.fasta", "out.xls"}));
+}
+
+// A link whose target does not exist yet, in a folder that does: the table is
+// written at the target and the link now leads to it, as saving through a
+// link to an existing file would.
+TEST(OutputFaults, DanglingLinkIntoAnExistingFolderCreatesItsTarget)
+{
+    TempDir dir;
+    WriteFileBytes(dir / "in.fasta", std::string(">a\nACGT\n>b\nACGA\n"));
+    fs::create_directory(dir / "tables");
+    fs::create_symlink("tables/target.xls", dir / "out.xls");
+
+    const auto result = Convert(dir / "in.fasta", dir / "out.xls");
+
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.output, "Complete: File sucessfully converted\n");
+    ASSERT_TRUE(fs::is_symlink(dir / "out.xls"));
+    EXPECT_EQ(fs::read_symlink(dir / "out.xls"), "tables/target.xls");
+    EXPECT_EQ(ListFolder(dir / "tables"), std::vector<std::string>{"target.xls"});
+    const auto read = RunPython("xls_dump.py", {(dir / "out.xls").string()});
+    EXPECT_EQ(read.exitCode, 0) << read.output;
+    EXPECT_NE(read.output.find("Haplotype"), std::string::npos) << read.output;
+}
+
+TEST(OutputFaults, ReadOnlyFolderIsReportedAndItsFileKept)
+{
+    TempDir dir;
+    OpenToEveryone(dir.path());
+    fs::create_directory(dir / "shared");
+    const auto output = dir / "shared" / "out.xls";
+    const auto earlier = MakeEarlierFile(output);
+    ASSERT_FALSE(earlier.empty());
+    WriteFileBytes(dir / "in.fasta", std::string(">a\nACGT\n>b\nACGA\n"));
+    fs::permissions(dir / "in.fasta", fs::perms::others_read, fs::perm_options::add);
+    // Even the file itself may be written: only the folder is read-only, and
+    // the save replaces the file through the folder.
+    fs::permissions(output, fs::perms::all, fs::perm_options::add);
+    fs::permissions(dir / "shared", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                        fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+
+    // Root may write anywhere: run as 'nobody' then.
+    std::string prefix;
+    if (geteuid() == 0) {
+        prefix = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+        if (rozideve_test::RunCommand(prefix + rozideve_test::Quote(Program()) + " --version").exitCode != 0)
+            GTEST_SKIP() << "the user 'nobody' cannot run " << Program() << " here, to meet a read-only folder";
+    }
+    const auto result = Convert(dir / "in.fasta", output, prefix);
+
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.output, WriteError(output));
+    EXPECT_EQ(ReadFileBytes(output), earlier);
+    EXPECT_EQ(ListFolder(dir / "shared"), std::vector<std::string>{"out.xls"});
+}
