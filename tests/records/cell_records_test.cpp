@@ -14,30 +14,15 @@
 #include "xls/records/row_record.h"
 
 using namespace RurozAreze;
+using rozideve_test::Codes;
 using rozideve_test::EmitToVector;
+using rozideve_test::FromHex;
 using rozideve_test::Hex;
 using rozideve_test::RoundTrip;
 
 namespace {
 
 using Holder = CellBlock;
-
-std::vector<uint8_t> FromHex(const std::string& text)
-{
-    std::vector<uint8_t> bytes;
-    std::istringstream in(text);
-    unsigned value;
-    while (in >> std::hex >> value) bytes.push_back(static_cast<uint8_t>(value));
-    return bytes;
-}
-
-// Record codes of the headers in a run of records.
-std::vector<uint16_t> Codes(const std::vector<uint8_t>& bytes)
-{
-    std::vector<uint16_t> codes;
-    for (size_t at = 0; at + 4 <= bytes.size(); at += 4 + GetU16(&bytes[at + 2])) codes.push_back(GetU16(&bytes[at]));
-    return codes;
-}
 
 std::vector<uint8_t> EmitHolder(const Holder& holder)
 {

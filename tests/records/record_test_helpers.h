@@ -5,12 +5,34 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "tests/support/test_support.h"
+#include "xls/records/byte_order.h"
 #include "xls/records/record.h"
 
 namespace rozideve_test {
+
+// "03 00 0F" -> the bytes 0x03, 0x00, 0x0F.
+inline std::vector<uint8_t> FromHex(const std::string& text)
+{
+    std::vector<uint8_t> bytes;
+    std::istringstream in(text);
+    unsigned value;
+    while (in >> std::hex >> value) bytes.push_back(static_cast<uint8_t>(value));
+    return bytes;
+}
+
+// Record codes of the headers in a run of records.
+inline std::vector<uint16_t> Codes(const std::vector<uint8_t>& bytes)
+{
+    std::vector<uint16_t> codes;
+    for (size_t at = 0; at + 4 <= bytes.size(); at += 4 + RurozAreze::GetU16(&bytes[at + 2]))
+        codes.push_back(RurozAreze::GetU16(&bytes[at]));
+    return codes;
+}
 
 // Emits into a buffer larger than FullSize() filled with a sentinel: Emit must
 // report FullSize() and leave every byte beyond it untouched.
