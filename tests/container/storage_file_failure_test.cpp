@@ -109,6 +109,20 @@ TEST(StorageFileFailure, StepsThatFailOrAreMissingDiscardTheContainer)
              EXPECT_EQ(s.WriteStream(bytes.data(), bytes.size()), 1);
              EXPECT_EQ(s.AddStream(), -1);
          }},
+        {"stream written in part, never finished",
+         [&](StorageFile& s) {
+             EXPECT_EQ(s.AddStream(), 1);
+             EXPECT_EQ(s.AppendToStream(bytes.data(), bytes.size()), 1);
+             EXPECT_EQ(s.AppendToStream(bytes.data(), bytes.size()), 1);
+             EXPECT_EQ(s.AddStream(), -1) << "a stream with bytes in it is not empty any more";
+         }},
+        {"pieces adding up past what the format allows",
+         [&](StorageFile& s) {
+             EXPECT_EQ(s.AddStream(), 1);
+             EXPECT_EQ(s.AppendToStream(bytes.data(), bytes.size()), 1);
+             EXPECT_EQ(s.AppendToStream(bytes.data(), size_t{0x80000000} - bytes.size() + 1), -1);
+             EXPECT_EQ(s.FinishStream(), -1);
+         }},
         {"longer than the format allows",
          [&](StorageFile& s) {
              EXPECT_EQ(s.AddStream(), 1);

@@ -34,6 +34,27 @@ TEST(StorageFileReadback, OneWorkbookStreamHoldingExactlyTheBytesWritten)
     }
 }
 
+TEST(StorageFileReadback, AStreamWrittenInPiecesHoldsThemInOrder)
+{
+    // Pieces that start in the small-stream area and cross into regular sectors.
+    TempDir dir;
+    const auto path = (dir / "out.xls").string();
+    const auto bytes = StreamBytes(3 * 1024 * 1024 + 17, 5);
+    const size_t pieces[] = {0, 1, 4094, 1, 600000, bytes.size() - 604096};
+    StorageFile storage;
+    ASSERT_TRUE(storage.CreateContainer(path));
+    ASSERT_EQ(storage.AddStream(), 1);
+    size_t at = 0;
+    for (size_t piece : pieces) {
+        ASSERT_EQ(storage.AppendToStream(bytes.data() + at, piece), 1);
+        at += piece;
+    }
+    ASSERT_EQ(at, bytes.size());
+    ASSERT_EQ(storage.FinishStream(), 1);
+    ASSERT_TRUE(storage.Close());
+    EXPECT_EQ(ReadBack(path, bytes), ReadBackOk(bytes.size()));
+}
+
 TEST(StorageFileReadback, SavingAgainToOnePathReplacesTheFile)
 {
     TempDir dir;

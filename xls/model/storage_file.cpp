@@ -141,7 +141,8 @@ struct StorageFile::OpenContainer {
     FILE* file = nullptr;
     GsfOutput* sink = nullptr;
     GsfOutfile* root = nullptr;
-    GsfOutput* stream = nullptr;  // "Workbook" until it is written
+    GsfOutput* stream = nullptr;  // "Workbook" until it is finished
+    size_t appended = 0;          // bytes of it written so far
     bool streamWritten = false;
     bool failed = false;
 };
@@ -214,7 +215,11 @@ int StorageFile::AddStream()
         c.failed = true;
         return -1;
     }
-    if (c.stream) return 1;  // still empty, as a fresh one would be
+    if (c.stream && c.appended == 0) return 1;  // still empty, as a fresh one would be
+    if (c.stream) {
+        c.failed = true;
+        return -1;
+    }
     c.stream = gsf_outfile_new_child(c.root, kStreamName, FALSE);
     if (!c.stream) {
         c.failed = true;
@@ -225,14 +230,35 @@ int StorageFile::AddStream()
 
 int StorageFile::WriteStream(const uint8_t* data, size_t length)
 {
+    if (AppendToStream(data, length) != 1) return -1;
+    return FinishStream();
+}
+
+int StorageFile::AppendToStream(const uint8_t* data, size_t length)
+{
     if (!container) return -1;
     OpenContainer& c = *container;
-    if (c.failed || !c.stream || length > kMaxStreamLength || (length > 0 && !data)) {
+    if (c.failed || !c.stream || length > kMaxStreamLength - c.appended || (length > 0 && !data)) {
         c.failed = true;
         return -1;
     }
-    bool ok = length == 0 || gsf_output_write(c.stream, length, data);
-    ok = gsf_output_close(c.stream) && ok;
+    if (length > 0 && !gsf_output_write(c.stream, length, data)) {
+        c.failed = true;
+        return -1;
+    }
+    c.appended += length;
+    return 1;
+}
+
+int StorageFile::FinishStream()
+{
+    if (!container) return -1;
+    OpenContainer& c = *container;
+    if (c.failed || !c.stream) {
+        c.failed = true;
+        return -1;
+    }
+    bool ok = gsf_output_close(c.stream);
     g_object_unref(c.stream);
     c.stream = nullptr;
     // Large streams go straight to the file; a failure there may show only on

@@ -38,6 +38,12 @@ public:
     // 2 GiB do not fit the container format and are refused as well.
     int WriteStream(const uint8_t* data, size_t length);
 
+    // The same in pieces, for a stream too large to hold in memory at once:
+    // each call writes the next bytes of the stream, then FinishStream ends
+    // it. 1 or -1; after a failure the container is discarded at Close.
+    int AppendToStream(const uint8_t* data, size_t length);
+    int FinishStream();
+
     // Releases the container. True when the file is complete and now in place
     // at the path, or when no container was open. False when completing it
     // failed, or when the container was discarded because no write succeeded

@@ -9,7 +9,7 @@
 
 #include "xls/model/excel_book.h"
 #include "xls/writer/sheet_records_builder.h"
-#include "xls/writer/stream_buffer.h"
+#include "xls/writer/chunked_stream_writer.h"
 
 namespace Rozideve {
 
@@ -63,11 +63,10 @@ namespace {
 
 // The save keeps one row block's records at a time: a first pass sizes each
 // block (and fills the shared string table) without making its records, a
-// second pass builds the block and writes it. The bytes are those of building every record
-// first; the cell records of a large table would otherwise take more memory
-// than its cells.
-template <typename Allocate>
-bool RenderStream(ExcelBook& book, Allocate allocate)
+// second pass builds the block and writes it on. The bytes are those of
+// building every record first; the cell records of a large table, or the whole
+// stream in one buffer, would otherwise take more memory than its cells.
+bool RenderStream(ExcelBook& book, const ChunkedStreamWriter::Sink& sink)
 {
     struct SheetLayout {
         std::vector<uint32_t> blockSizes;
@@ -104,35 +103,45 @@ bool RenderStream(ExcelBook& book, Allocate allocate)
         position += layouts[i].size;
     }
 
-    uint8_t* out = allocate(static_cast<size_t>(length));
-    if (!out) return false;
-    uint32_t at = book.globals.Emit(out);
+    ChunkedStreamWriter out(sink);
+    uint32_t at = book.globals.FullSize();
+    if (!out.Put(at, [&](uint8_t* room) { return book.globals.Emit(room); })) return false;
     for (size_t i = 0; i < book.worksheets.size(); ++i) {
         RurozAreze::Worksheet& records = book.worksheets[i];
         const ExcelSheet& sheet = *book.sheets[i];
-        const uint32_t headerEnd = at + records.bof.FullSize() + records.index.FullSize() +
-                                   records.colInfos.FullSize() + records.dimensions.FullSize();
-        uint32_t blockStart = headerEnd;
+        const uint32_t headerSize = records.bof.FullSize() + records.index.FullSize() + records.colInfos.FullSize() +
+                                    records.dimensions.FullSize();
+        uint32_t blockStart = at + headerSize;
         for (size_t k = 0; k < layouts[i].blockSizes.size(); ++k) {
             // The DBCELL closes its block: its size follows from the rows in the block.
             const uint32_t rows = static_cast<uint32_t>(std::min<int>(kRowsPerBlock, sheet.rowCount - static_cast<int>(k) * kRowsPerBlock));
             records.index.dbCellPositions[k] = blockStart + layouts[i].blockSizes[k] - (4 + 4 + 2 * rows);
             blockStart += layouts[i].blockSizes[k];
         }
-        at += records.bof.Emit(out + at);
-        at += records.index.Emit(out + at);
-        at += records.colInfos.Emit(out + at);
-        at += records.dimensions.Emit(out + at);
+        const bool header = out.Put(headerSize, [&](uint8_t* room) {
+            uint32_t n = records.bof.Emit(room);
+            n += records.index.Emit(room + n);
+            n += records.colInfos.Emit(room + n);
+            return n + records.dimensions.Emit(room + n);
+        });
+        if (!header) return false;
+        at += headerSize;
         for (size_t k = 0; k < layouts[i].blockSizes.size(); ++k) {
             BuildRowBlock(sheet, k, scratch, strings);
             SetRowBlockOffsets(scratch, at);
-            at += scratch.Emit(out + at);
+            if (!out.Put(layouts[i].blockSizes[k], [&](uint8_t* room) { return scratch.Emit(room); })) return false;
+            at += layouts[i].blockSizes[k];
         }
-        at += records.window2.Emit(out + at);
-        at += records.mergedCells.Emit(out + at);
-        at += records.eof.Emit(out + at);
+        const uint32_t tailSize = records.window2.FullSize() + records.mergedCells.FullSize() + records.eof.FullSize();
+        const bool tail = out.Put(tailSize, [&](uint8_t* room) {
+            uint32_t n = records.window2.Emit(room);
+            n += records.mergedCells.Emit(room + n);
+            return n + records.eof.Emit(room + n);
+        });
+        if (!tail) return false;
+        at += tailSize;
     }
-    return true;
+    return out.Flush();
 }
 
 }  // namespace
@@ -140,9 +149,9 @@ bool RenderStream(ExcelBook& book, Allocate allocate)
 std::vector<uint8_t> ExcelBook::BuildWorkbookStream()
 {
     std::vector<uint8_t> stream;
-    const bool built = RenderStream(*this, [&](size_t length) {
-        stream.assign(length, 0);
-        return stream.data();
+    const bool built = RenderStream(*this, [&](const uint8_t* data, size_t length) {
+        stream.insert(stream.end(), data, data + length);
+        return true;
     });
     if (!built) stream.clear();
     return stream;
@@ -151,11 +160,11 @@ std::vector<uint8_t> ExcelBook::BuildWorkbookStream()
 bool ExcelBook::StoreWorkbookStream()
 {
     if (!storage.IsOpen()) return false;
-    StreamBuffer buffer;
-    const bool built = RenderStream(*this, [&](size_t length) {
-        return buffer.Allocate(length) ? buffer.data() : nullptr;
+    const bool built = RenderStream(*this, [&](const uint8_t* data, size_t length) {
+        return storage.AppendToStream(data, length) == 1;
     });
-    return built && storage.WriteStream(buffer.data(), buffer.size()) == 1;
+    // A stream cut short is never finished, so the container discards it.
+    return built && storage.FinishStream() == 1;
 }
 
 }  // namespace Rozideve
