@@ -191,6 +191,76 @@ uint32_t SizeRow(const std::vector<ExcelCell>& cells, int columns, StringTableBu
     return bytes;
 }
 
+// The records of one row, one at a time, for writing them straight out. Each
+// record object is reused from cell to cell.
+class RowRecordWriter {
+public:
+    explicit RowRecordWriter(StringTableBuilder& table) : strings(table) {}
+
+    // Writes the cell records of row r at `out`; returns their bytes.
+    uint32_t Write(const std::vector<ExcelCell>& cells, int r, int columns, uint8_t* out)
+    {
+        const auto row = static_cast<uint16_t>(r);
+        uint32_t at = 0;
+        WalkRow(cells, columns, [&](Piece piece, int first, int end) {
+            const ExcelCell& cell = cells[first];
+            const auto column = static_cast<uint16_t>(first);
+            const auto xf = static_cast<uint16_t>(cell.xfIndex);
+            switch (piece) {
+                case Piece::Blank: at += Position(blank, row, column, xf).Emit(out + at); break;
+                case Piece::Label:
+                    Position(label, row, column, xf).sstIndex = TextIndex(cell, strings);
+                    at += label.Emit(out + at);
+                    break;
+                case Piece::Rk:
+                    Position(rk, row, column, xf).rk = cell.type == CellInteger ? IntegerRk(cell) : DoubleRk(cell);
+                    at += rk.Emit(out + at);
+                    break;
+                case Piece::IntegerRuns:
+                case Piece::DoubleRuns: {
+                    mulrk.row = row;
+                    mulrk.firstColumn = column;
+                    mulrk.lastColumn = static_cast<uint16_t>(end - 1);
+                    mulrk.entries.resize(end - first);
+                    const auto rkOf = piece == Piece::IntegerRuns ? IntegerRk : DoubleRk;
+                    for (int k = first; k < end; ++k)
+                        mulrk.entries[k - first] = {static_cast<uint16_t>(cells[k].xfIndex), rkOf(cells[k])};
+                    at += mulrk.Emit(out + at);
+                    break;
+                }
+                case Piece::Number:
+                    Position(number, row, column, xf).value = cell.type == CellInteger ? cell.intValue : cell.doubleValue;
+                    at += number.Emit(out + at);
+                    break;
+                case Piece::Formula: {
+                    CellBlock::Formula formula;
+                    FillFormula(Position(formula, row, column, xf), cell);
+                    at += formula.Emit(out + at);
+                    break;
+                }
+            }
+        });
+        return at;
+    }
+
+private:
+    template <typename T>
+    static T& Position(T& record, uint16_t row, uint16_t column, uint16_t xf)
+    {
+        record.row = row;
+        record.column = column;
+        record.xfIndex = xf;
+        return record;
+    }
+
+    StringTableBuilder& strings;
+    CellBlock::Blank blank;
+    CellBlock::LabelSST label;
+    CellBlock::RK rk;
+    CellBlock::MulRK mulrk;
+    CellBlock::Number number;
+};
+
 }  // namespace
 
 StringTableBuilder::StringTableBuilder(RurozAreze::Workbook::SharedStringTable& table) : sst(table)
@@ -313,6 +383,38 @@ uint32_t SizeRowBlock(const ExcelSheet& sheet, size_t blockIndex, StringTableBui
         if (mergedRanges) AppendMergedRanges(sheet.rows[r], r, sheet.columnCount, *mergedRanges);
     }
     return bytes;
+}
+
+uint32_t WriteRowBlock(const ExcelSheet& sheet, size_t blockIndex, StringTableBuilder& strings, uint8_t* out)
+{
+    const int first = static_cast<int>(blockIndex) * kRowsPerBlock;
+    const int end = std::min(first + kRowsPerBlock, sheet.rowCount);
+    RowBlock::Row row;
+    row.firstColumn = 0;
+    row.lastColumnPlus1 = static_cast<uint16_t>(sheet.columnCount);
+    row.height = 0x00FF;
+    row.reserved1 = 0;
+    row.reserved2 = 0;
+    row.options = 0x100;
+    uint32_t at = 0;
+    for (int r = first; r < end; ++r) {
+        row.row = static_cast<uint16_t>(r);
+        at += row.Emit(out + at);
+    }
+
+    // Offset 0 runs from the second ROW record to the first cell record;
+    // every later one is the size of the row before's cell records.
+    RowBlock::DBCell dbCell;
+    dbCell.rowOffsets.reserve(end - first);
+    RowRecordWriter cells(strings);
+    uint32_t previous = at - RowBlock::Row::kBodySize - 4;
+    for (int r = first; r < end; ++r) {
+        dbCell.rowOffsets.push_back(static_cast<uint16_t>(previous));
+        previous = cells.Write(sheet.rows[r], r, sheet.columnCount, out + at);
+        at += previous;
+    }
+    dbCell.firstRowOffset = at;
+    return at + dbCell.Emit(out + at);
 }
 
 uint32_t SetRowBlockOffsets(RowBlock& block, uint32_t firstRowPosition)

@@ -52,6 +52,10 @@ void BuildRowBlock(const ExcelSheet& sheet, size_t blockIndex, RowBlock& block, 
 // without making them; registers texts and merged ranges as it would.
 uint32_t SizeRowBlock(const ExcelSheet& sheet, size_t blockIndex, StringTableBuilder& strings,
                       std::vector<RurozAreze::Worksheet::MergedCells::MergedCell>* mergedRanges = nullptr);
+// Writes the records BuildRowBlock makes, filled in as SetRowBlockOffsets
+// does, straight to `out` (room for SizeRowBlock's bytes), without keeping
+// them. Returns the bytes written.
+uint32_t WriteRowBlock(const ExcelSheet& sheet, size_t blockIndex, StringTableBuilder& strings, uint8_t* out);
 // Fills the block's DBCELL for a block whose first ROW is at
 // `firstRowPosition`; returns the stream position of the DBCELL.
 uint32_t SetRowBlockOffsets(RowBlock& block, uint32_t firstRowPosition);

@@ -63,7 +63,7 @@ namespace {
 
 // The save keeps one row block's records at a time: a first pass sizes each
 // block (and fills the shared string table) without making its records, a
-// second pass builds the block and writes it on. The bytes are those of
+// second pass writes the block's records on as it makes them. The bytes are those of
 // building every record first; the cell records of a large table, or the whole
 // stream in one buffer, would otherwise take more memory than its cells.
 bool RenderStream(ExcelBook& book, const ChunkedStreamWriter::Sink& sink)
@@ -75,7 +75,6 @@ bool RenderStream(ExcelBook& book, const ChunkedStreamWriter::Sink& sink)
     book.worksheets.clear();
     book.worksheets.resize(book.sheets.size());
     StringTableBuilder strings(book.globals.sst);
-    RowBlock scratch;
     std::vector<SheetLayout> layouts(book.sheets.size());
 
     uint64_t length = 0;
@@ -127,9 +126,9 @@ bool RenderStream(ExcelBook& book, const ChunkedStreamWriter::Sink& sink)
         if (!header) return false;
         at += headerSize;
         for (size_t k = 0; k < layouts[i].blockSizes.size(); ++k) {
-            BuildRowBlock(sheet, k, scratch, strings);
-            SetRowBlockOffsets(scratch, at);
-            if (!out.Put(layouts[i].blockSizes[k], [&](uint8_t* room) { return scratch.Emit(room); })) return false;
+            const bool written = out.Put(layouts[i].blockSizes[k],
+                                         [&](uint8_t* room) { return WriteRowBlock(sheet, k, strings, room); });
+            if (!written) return false;
             at += layouts[i].blockSizes[k];
         }
         const uint32_t tailSize = records.window2.FullSize() + records.mergedCells.FullSize() + records.eof.FullSize();
