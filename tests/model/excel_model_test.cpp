@@ -50,6 +50,42 @@ TEST(ExcelCellValues, Assignments)
     EXPECT_EQ(cell.xfIndex, 21u);
 }
 
+TEST(ExcelCellValues, TextsAndFormulaDataShareOneWordWithoutLosingEachOther)
+{
+    // Inline texts end at 7 bytes; a held formula moves even short texts out.
+    const std::string texts[] = {"", "A", "1234567", "12345678", std::string(300, 'q')};
+    for (bool withFormula : {false, true}) {
+        for (const std::string& text : texts) {
+            SCOPED_TRACE(text.size());
+            ExcelCell cell;
+            RurozAreze::FormulaRecord record;
+            record.expression = {1, 2, 3};
+            if (withFormula) cell.AssignFormula(record);
+            cell.AssignWideText(u"\u03b1\u03b2");
+            cell.AssignText(text);
+            EXPECT_EQ(cell.Text(), text);
+            EXPECT_TRUE(cell.WideText().empty());
+            EXPECT_EQ(cell.type, text.empty() ? CellEmpty : CellText);
+            ASSERT_EQ(static_cast<bool>(cell.Formula()), withFormula) << "texts leave the formula data alone";
+
+            ExcelCell copy = cell;
+            EXPECT_EQ(copy.Text(), text);
+            if (withFormula) {
+                EXPECT_EQ(copy.Formula().get(), cell.Formula().get()) << "copies share the formula data";
+                EXPECT_EQ(cell.Formula()->refCount, 2);
+                EXPECT_EQ(cell.Formula()->expression, (std::vector<uint8_t>{1, 2, 3}));
+            }
+            cell.AssignWideText(u"w");
+            EXPECT_EQ(copy.Text(), text) << "a copy keeps its own texts";
+            EXPECT_TRUE(cell.Text().empty());
+            EXPECT_EQ(cell.WideText(), u"w");
+            cell.AssignWideText(u"");
+            EXPECT_TRUE(cell.Text().empty() && cell.WideText().empty());
+            EXPECT_EQ(static_cast<bool>(cell.Formula()), withFormula);
+        }
+    }
+}
+
 TEST(ExcelCellValues, RkDecoding)
 {
     struct Case {

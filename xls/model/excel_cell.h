@@ -3,12 +3,10 @@
 // the size of the merged range that starts at it.
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 
-#include "xls/model/compact_text.h"
-#include "xls/model/formula_payload.h"
+#include "xls/model/cell_payload.h"
 
 namespace RurozAreze {
 class FormulaRecord;
@@ -27,12 +25,6 @@ enum CellType : int32_t {
 
 class ExcelCell {
 public:
-    ExcelCell() = default;
-    ExcelCell(const ExcelCell& other);
-    ExcelCell& operator=(const ExcelCell& other);
-    ExcelCell(ExcelCell&&) noexcept = default;
-    ExcelCell& operator=(ExcelCell&&) noexcept = default;
-    ~ExcelCell() = default;
 
     void AssignInteger(int32_t v);
     void AssignDouble(double v);
@@ -43,9 +35,9 @@ public:
     void AssignFormula(const RurozAreze::FormulaRecord& record);
     void SetXfIndex(uint32_t x) { xfIndex = x; }
 
-    std::string_view Text() const { return text.View(); }
-    std::u16string_view WideText() const { return extras ? std::u16string_view(extras->wideText) : std::u16string_view(); }
-    const FormulaRef& Formula() const;
+    std::string_view Text() const { return payload.Text(); }
+    std::u16string_view WideText() const { return payload.WideText(); }
+    const FormulaRef& Formula() const { return payload.Formula(); }
 
     CellType type = CellEmpty;
     uint32_t xfIndex = 0;
@@ -55,18 +47,12 @@ public:
     double doubleValue = 0.0;
 
 private:
-    // Rare parts (16-bit text, formula data) live outside the cell to keep it small.
-    struct Extras {
-        std::u16string wideText;
-        FormulaRef formula;
-    };
-    void DropExtrasIfUnused();
-
-    CompactText text;
-    std::unique_ptr<Extras> extras;
+    CellPayload payload;
 };
 
-static_assert(sizeof(ExcelCell) <= 40, "a sheet holds up to 65535 x 256 cells");
+// A sheet holds up to 65536 x 256 cells, and a large table's grid is most of
+// the memory (and, touched fresh, much of the time) a conversion takes.
+static_assert(sizeof(ExcelCell) <= 32);
 
 // Decodes an RK number: bit 0 divides by 100, bit 1 marks an integer, bits 2-31 the value.
 // Returns true with an integer, false with a double.

@@ -1,0 +1,84 @@
+#include "xls/model/cell_payload.h"
+
+#include <utility>
+
+namespace Rozideve {
+
+namespace {
+const FormulaRef kNoFormula;
+}
+
+CellPayload::CellPayload(const CellPayload& other)
+{
+    if (const Heap* heap = other.HeapBlock()) {
+        Heap* copy = new Heap(*heap);
+        std::memcpy(word, &copy, sizeof copy);
+    } else {
+        std::memcpy(word, other.word, sizeof word);
+    }
+}
+
+CellPayload& CellPayload::operator=(const CellPayload& other)
+{
+    if (this != &other) *this = CellPayload(other);
+    return *this;
+}
+
+const FormulaRef& CellPayload::Formula() const
+{
+    const Heap* heap = HeapBlock();
+    return heap ? heap->formula : kNoFormula;
+}
+
+void CellPayload::Release()
+{
+    delete HeapBlock();
+    std::memset(word, 0, sizeof word);
+}
+
+CellPayload::Heap& CellPayload::EnsureHeap()
+{
+    if (Heap* heap = HeapBlock()) return *heap;
+    Heap* heap = new Heap;
+    heap->text.assign(Text());
+    std::memcpy(word, &heap, sizeof heap);
+    return *heap;
+}
+
+void CellPayload::DropEmptyHeap()
+{
+    const Heap* heap = HeapBlock();
+    if (heap && heap->text.empty() && heap->wideText.empty() && !heap->formula) Release();
+}
+
+void CellPayload::SetText(std::string_view text)
+{
+    Heap* heap = HeapBlock();
+    if (text.size() <= kInlineCapacity && !(heap && heap->formula)) {
+        Release();
+        if (text.empty()) return;
+        word[0] = static_cast<uint8_t>((text.size() << 1) | 1);
+        std::memcpy(word + 1, text.data(), text.size());
+        return;
+    }
+    Heap& block = EnsureHeap();
+    block.text.assign(text);
+    block.wideText.clear();
+    DropEmptyHeap();
+}
+
+void CellPayload::SetWideText(std::u16string_view text)
+{
+    Heap& block = EnsureHeap();
+    block.text.clear();
+    block.wideText.assign(text);
+    DropEmptyHeap();
+}
+
+void CellPayload::SetFormula(FormulaRef formula)
+{
+    EnsureHeap().formula = std::move(formula);
+    DropEmptyHeap();
+}
+
+}  // namespace Rozideve

@@ -1,0 +1,87 @@
+#pragma once
+// The texts and formula data of a cell in one machine word. A haplotype table
+// is mostly one-letter texts: up to 7 bytes of 8-bit text are kept inline, so
+// they cost no allocation; longer or 16-bit texts and formula data share one
+// heap block, made only for the cells that need it.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "xls/model/formula_payload.h"
+
+namespace Rozideve {
+
+class CellPayload {
+public:
+    static constexpr size_t kInlineCapacity = 7;
+
+    CellPayload() = default;
+    CellPayload(const CellPayload& other);
+    CellPayload(CellPayload&& other) noexcept
+    {
+        std::memcpy(word, other.word, sizeof word);
+        std::memset(other.word, 0, sizeof word);
+    }
+    CellPayload& operator=(const CellPayload& other);
+    CellPayload& operator=(CellPayload&& other) noexcept
+    {
+        if (this != &other) {
+            Release();
+            std::memcpy(word, other.word, sizeof word);
+            std::memset(other.word, 0, sizeof word);
+        }
+        return *this;
+    }
+    ~CellPayload() { Release(); }
+
+    std::string_view Text() const
+    {
+        if (IsInline()) return std::string_view(reinterpret_cast<const char*>(word + 1), word[0] >> 1);
+        const Heap* heap = HeapBlock();
+        return heap ? std::string_view(heap->text) : std::string_view();
+    }
+    std::u16string_view WideText() const
+    {
+        const Heap* heap = HeapBlock();
+        return heap ? std::u16string_view(heap->wideText) : std::u16string_view();
+    }
+    // An empty reference when the cell holds no formula data.
+    const FormulaRef& Formula() const;
+
+    // Each text replaces both texts; the formula data stays.
+    void SetText(std::string_view text);
+    void SetWideText(std::u16string_view text);
+    void SetFormula(FormulaRef formula);
+
+private:
+    struct Heap {
+        std::string text;
+        std::u16string wideText;
+        FormulaRef formula;
+    };
+
+    // Byte 0 with its low bit set marks inline text (length in the upper
+    // bits); otherwise the word is a pointer to a Heap block (aligned, so its
+    // low bit is clear), or null when the cell holds nothing.
+    bool IsInline() const { return word[0] & 1; }
+    Heap* HeapBlock() const
+    {
+        if (IsInline()) return nullptr;
+        Heap* heap;
+        std::memcpy(&heap, word, sizeof heap);
+        return heap;
+    }
+    Heap& EnsureHeap();
+    // Frees the heap block once it holds nothing.
+    void DropEmptyHeap();
+    void Release();
+
+    alignas(8) uint8_t word[8] = {};
+};
+
+static_assert(sizeof(CellPayload) == 8);
+
+}  // namespace Rozideve
