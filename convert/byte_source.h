@@ -41,6 +41,17 @@ public:
         if (cursor == limit && !Refill()) return kEnd;
         return *cursor;
     }
+    // How many bytes are buffered from the read position on, loading more
+    // when none are; 0 at the end of the input (setting the ended state, as
+    // Get would). Data() points at them and Skip(n) takes n of them, so a
+    // reader can scan runs of bytes instead of taking them one by one.
+    size_t Buffered()
+    {
+        if (cursor == limit && !Refill()) return 0;
+        return static_cast<size_t>(limit - cursor);
+    }
+    const uint8_t* Data() const { return cursor; }
+    void Skip(size_t n) { cursor += n; }
     // Moves to an absolute offset; on failure marks the stream failed and returns false.
     bool Seek(uint64_t offset);
 

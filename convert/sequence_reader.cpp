@@ -4,6 +4,10 @@
 #include <array>
 #include <cstdint>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace Rozideve {
 
 namespace {
@@ -40,6 +44,31 @@ constexpr std::array<uint8_t, 256> MakeComplementTable()
     return table;
 }
 constexpr std::array<uint8_t, 256> kComplementTable = MakeComplementTable();
+
+// Upper-case letters and gaps are kept exactly as they are, and they make up
+// nearly all of an alignment.
+bool IsPlain(uint8_t c) { return (c >= 'A' && c <= 'Z') || c == '-'; }
+
+// How many of the n bytes at p, from the first, are plain.
+size_t PlainRun(const uint8_t* p, size_t n)
+{
+    size_t i = 0;
+#ifdef __SSE2__
+    // Bytes above 127 compare as negative, so they fall below 'A'.
+    const __m128i beforeA = _mm_set1_epi8('A' - 1);
+    const __m128i afterZ = _mm_set1_epi8('Z' + 1);
+    const __m128i gap = _mm_set1_epi8('-');
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(v, beforeA), _mm_cmplt_epi8(v, afterZ));
+        const __m128i plain = _mm_or_si128(letter, _mm_cmpeq_epi8(v, gap));
+        const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(plain)) & 0xFFFFu;
+        if (other != 0) return i + static_cast<size_t>(__builtin_ctz(other));
+    }
+#endif
+    while (i < n && IsPlain(p[i])) ++i;
+    return i;
+}
 
 }  // namespace
 
@@ -104,9 +133,33 @@ void ReadSequence(ByteSource& input, bool reverseComplement, std::string& sequen
     // source's read position and force it back to memory for every byte.
     char chunk[4096];
     size_t filled = 0;
+    const auto keep = [&](char base) {
+        if (reverseComplement) {
+            const uint8_t complement = kComplementTable[static_cast<uint8_t>(base)];
+            base = complement != 0 ? static_cast<char>(complement) : ComplementBase(base, messages);
+        }
+        chunk[filled++] = base;
+        if (filled == sizeof chunk) {
+            sequence.append(chunk, filled);
+            filled = 0;
+        }
+    };
     const bool wasEnded = input.Ended();
     bool atEnd = false;
     for (;;) {
+        // Whole runs of plain bytes first; everything else byte by byte.
+        if (const size_t buffered = input.Buffered()) {
+            const uint8_t* run = input.Data();
+            const size_t length = PlainRun(run, buffered);
+            if (!reverseComplement) {
+                sequence.append(chunk, filled);
+                filled = 0;
+                sequence.append(reinterpret_cast<const char*>(run), length);
+            } else {
+                for (size_t i = 0; i < length; ++i) keep(static_cast<char>(run[i]));
+            }
+            input.Skip(length);
+        }
         int c = input.Get();
         if (c == ByteSource::kEnd) {
             atEnd = true;
@@ -114,16 +167,7 @@ void ReadSequence(ByteSource& input, bool reverseComplement, std::string& sequen
         }
         const int16_t kept = kSequenceTable[static_cast<uint8_t>(c)];
         if (kept >= 0) {
-            char base = static_cast<char>(kept);
-            if (reverseComplement) {
-                const uint8_t complement = kComplementTable[static_cast<uint8_t>(kept)];
-                base = complement != 0 ? static_cast<char>(complement) : ComplementBase(base, messages);
-            }
-            chunk[filled++] = base;
-            if (filled == sizeof chunk) {
-                sequence.append(chunk, filled);
-                filled = 0;
-            }
+            keep(static_cast<char>(kept));
             continue;
         }
         if (kept == kDrop) continue;

@@ -361,6 +361,30 @@ TEST(SequenceReader, AgreesWithTheLiteralRulesOnRandomInput)
     }
 }
 
+TEST(SequenceReader, RunsOfPlainBasesEndAtEveryOtherByteWhereverItFalls)
+{
+    // The bytes next to the plain ranges A-Z and '-', and their images above
+    // 127, placed at every position of runs around the 16-byte scan width.
+    const std::string neighbours = std::string("@[`{,.az\n;>?*\x80\xC1\xDA\xAD\xFF") + '\0';
+    for (size_t length : {1, 15, 16, 17, 31, 32, 33, 70}) {
+        for (size_t at = 0; at < length; ++at) {
+            for (char other : neighbours) {
+                std::string input = ">s\n" + std::string(length, 'A');
+                for (size_t i = 0; i < length; ++i) input[3 + i] = "ACGTZ-"[i % 6];
+                input[3 + at] = other;
+                for (const bool reverseComplement : {false, true}) {
+                    SCOPED_TRACE(::testing::Message() << "length " << length << " at " << at << " byte "
+                                                      << static_cast<int>(static_cast<uint8_t>(other))
+                                                      << (reverseComplement ? " reverse complement" : ""));
+                    std::vector<char> unhandled;
+                    const auto expected = LiteralReader(input).ReadAll(reverseComplement, unhandled);
+                    ASSERT_EQ(ReadAll(input, reverseComplement).records, expected);
+                }
+            }
+        }
+    }
+}
+
 TEST(SequenceReader, AgreesWithTheLiteralRulesOnLongRecords)
 {
     // Mostly bases with the odd line end, comment and unhandled byte, so that

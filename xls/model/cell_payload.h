@@ -35,7 +35,8 @@ public:
         }
         return *this;
     }
-    ~CellPayload() { Release(); }
+    // Frees without clearing: a grid of millions of cells is being let go.
+    ~CellPayload() { delete HeapBlock(); }
 
     std::string_view Text() const
     {
