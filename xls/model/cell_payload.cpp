@@ -51,7 +51,7 @@ void CellPayload::DropEmptyHeap()
     if (heap && heap->text.empty() && heap->wideText.empty() && !heap->formula) Release();
 }
 
-void CellPayload::SetText(std::string_view text)
+void CellPayload::SetTextSlowly(std::string_view text)
 {
     Heap* heap = HeapBlock();
     if (text.size() <= kInlineCapacity && !(heap && heap->formula)) {

@@ -53,7 +53,16 @@ public:
     const FormulaRef& Formula() const;
 
     // Each text replaces both texts; the formula data stays.
-    void SetText(std::string_view text);
+    void SetText(std::string_view text)
+    {
+        if (text.size() - 1 < kInlineCapacity && !IsHeld()) {
+            std::memset(word, 0, sizeof word);
+            word[0] = static_cast<uint8_t>((text.size() << 1) | 1);
+            std::memcpy(word + 1, text.data(), text.size());
+            return;
+        }
+        SetTextSlowly(text);
+    }
     void SetWideText(std::u16string_view text);
     void SetFormula(FormulaRef formula);
 
@@ -68,6 +77,9 @@ private:
     // bits); otherwise the word is a pointer to a Heap block (aligned, so its
     // low bit is clear), or null when the cell holds nothing.
     bool IsInline() const { return word[0] & 1; }
+    // A heap block is in use.
+    bool IsHeld() const { return HeapBlock() != nullptr; }
+    void SetTextSlowly(std::string_view text);
     Heap* HeapBlock() const
     {
         if (IsInline()) return nullptr;

@@ -21,7 +21,7 @@ constexpr int16_t kRk = 0x027E;
 
 ExcelSheet::ExcelSheet(ExcelBook* owner, int32_t sheetIndex) : book(owner), index(sheetIndex) { ImportCells(); }
 
-ExcelCell* ExcelSheet::CellAt(int row, int column)
+ExcelCell* ExcelSheet::GrowTo(int row, int column)
 {
     if (column > kMaxColumn || column < 0 || row < 0) return nullptr;
     if (column >= columnCount) {

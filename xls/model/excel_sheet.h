@@ -25,7 +25,11 @@ public:
 
     // The cell at (row, column), growing the grid as needed; null for a column
     // above 255. The pointer stays valid until the grid grows again.
-    ExcelCell* CellAt(int row, int column);
+    ExcelCell* CellAt(int row, int column)
+    {
+        if (row >= 0 && row < rowCount && column >= 0 && column < columnCount) return &rows[row][column];
+        return GrowTo(row, column);
+    }
     // Width in 1/256 of a character; appends one column-information entry.
     void SetColumnWidth(int column, uint16_t width);
     // Sizes the grid from the worksheet's cell records and reads them in.
@@ -38,6 +42,9 @@ public:
     int32_t columnCount = 0;
     std::vector<std::vector<ExcelCell>> rows;
     RurozAreze::Worksheet::ColInfos columnInfos;
+
+private:
+    ExcelCell* GrowTo(int row, int column);
 };
 
 // The book holds each sheet through one of these; the sheet is freed with its last reference.

@@ -133,10 +133,6 @@ void WalkRow(const std::vector<ExcelCell>& cells, int columns, Visit visit)
     }
 }
 
-uint32_t TextIndex(const ExcelCell& cell, StringTableBuilder& strings)
-{
-    return cell.type == CellText ? strings.IndexOf(cell.Text()) : strings.IndexOf(cell.WideText());
-}
 
 // Appends the holders of row r.
 void BuildRow(const std::vector<ExcelCell>& cells, int r, int columns, RowBlock& block, StringTableBuilder& strings)
@@ -149,7 +145,7 @@ void BuildRow(const std::vector<ExcelCell>& cells, int r, int columns, RowBlock&
         const auto xf = static_cast<uint16_t>(cell.xfIndex);
         switch (piece) {
             case Piece::Blank: Place<CellBlock::Blank>(holder, row, column, xf); break;
-            case Piece::Label: Place<CellBlock::LabelSST>(holder, row, column, xf).sstIndex = TextIndex(cell, strings); break;
+            case Piece::Label: Place<CellBlock::LabelSST>(holder, row, column, xf).sstIndex = strings.IndexOf(cell); break;
             case Piece::Rk:
                 Place<CellBlock::RK>(holder, row, column, xf).rk = cell.type == CellInteger ? IntegerRk(cell) : DoubleRk(cell);
                 break;
@@ -173,7 +169,7 @@ uint32_t SizeRow(const std::vector<ExcelCell>& cells, int columns, StringTableBu
         switch (piece) {
             case Piece::Blank: bytes += 4 + CellBlock::Blank::kBodySize; break;
             case Piece::Label:
-                TextIndex(cells[first], strings);
+                strings.IndexOf(cells[first]);
                 bytes += 4 + CellBlock::LabelSST::kBodySize;
                 break;
             case Piece::Rk: bytes += 4 + CellBlock::RK::kBodySize; break;
@@ -209,7 +205,7 @@ public:
             switch (piece) {
                 case Piece::Blank: at += Position(blank, row, column, xf).Emit(out + at); break;
                 case Piece::Label:
-                    Position(label, row, column, xf).sstIndex = TextIndex(cell, strings);
+                    Position(label, row, column, xf).sstIndex = strings.IndexOf(cell);
                     at += label.Emit(out + at);
                     break;
                 case Piece::Rk:
@@ -271,26 +267,30 @@ StringTableBuilder::StringTableBuilder(RurozAreze::Workbook::SharedStringTable& 
     singleByte.fill(kNone);
 }
 
-uint32_t StringTableBuilder::IndexOf(std::string_view key)
+template <typename Map, typename Key, typename Make>
+uint32_t StringTableBuilder::Find(Map& map, Key key, Make make)
 {
+    if (frozen && replayed < noted.size()) return noted[replayed++];
     if (!frozen) ++sst.totalCount;
-    // Most cells of a haplotype table are one-letter texts.
-    if (key.size() == 1) {
-        uint32_t& slot = singleByte[static_cast<unsigned char>(key[0])];
-        if (slot == kNone) slot = Append(LongText::Narrow(key));
-        return slot;
-    }
-    const auto [it, added] = narrow.try_emplace(key, 0);
-    if (added) it->second = Append(LongText::Narrow(key));
+    const auto [it, added] = map.try_emplace(key, 0);
+    if (added) it->second = Append(make());
+    if (!frozen) noted.push_back(it->second);
     return it->second;
 }
 
-uint32_t StringTableBuilder::IndexOf(std::u16string_view key)
+uint32_t StringTableBuilder::Lookup(std::string_view key)
 {
-    if (!frozen) ++sst.totalCount;
-    const auto [it, added] = wide.try_emplace(key, 0);
-    if (added) it->second = Append(LongText::Wide(key));
-    return it->second;
+    if (key.size() == 1) {
+        // First sight of a one-letter text.
+        if (!frozen) ++sst.totalCount;
+        return singleByte[static_cast<unsigned char>(key[0])] = Append(LongText::Narrow(key));
+    }
+    return Find(narrow, key, [&] { return LongText::Narrow(key); });
+}
+
+uint32_t StringTableBuilder::Lookup(std::u16string_view key)
+{
+    return Find(wide, key, [&] { return LongText::Wide(key); });
 }
 
 uint32_t StringTableBuilder::Append(LongText text)

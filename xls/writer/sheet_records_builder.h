@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "xls/model/excel_sheet.h"
 #include "xls/records/workbook.h"
@@ -19,17 +20,42 @@ inline constexpr int kRowsPerBlock = 32;
 
 // Fills the SST with the distinct texts in order of first occurrence. Once
 // frozen it only looks texts up, so a second pass over the same cells gives
-// the same indexes without counting them twice.
+// the same indexes without counting them twice; that pass must ask for the
+// texts in the order the first one did, which lets it take back the indexes
+// noted then instead of looking long texts up again.
 class StringTableBuilder {
 public:
     explicit StringTableBuilder(RurozAreze::Workbook::SharedStringTable& table);
-    uint32_t IndexOf(std::string_view key);
-    uint32_t IndexOf(std::u16string_view key);
-    void Freeze() { frozen = true; }
+    uint32_t IndexOf(std::string_view key)
+    {
+        // Most cells of a haplotype table are one-letter texts.
+        if (key.size() == 1) {
+            const uint32_t slot = singleByte[static_cast<unsigned char>(key[0])];
+            if (slot != kNone) {
+                if (!frozen) ++sst.totalCount;
+                return slot;
+            }
+        }
+        return Lookup(key);
+    }
+    uint32_t IndexOf(std::u16string_view key) { return Lookup(key); }
+    uint32_t IndexOf(const ExcelCell& cell)
+    {
+        return cell.type == CellText ? IndexOf(cell.Text()) : IndexOf(cell.WideText());
+    }
+    void Freeze()
+    {
+        frozen = true;
+        replayed = 0;
+    }
 
 private:
     static constexpr uint32_t kNone = UINT32_MAX;
+    uint32_t Lookup(std::string_view key);
+    uint32_t Lookup(std::u16string_view key);
     uint32_t Append(RurozAreze::LongText text);
+    template <typename Map, typename Key, typename Make>
+    uint32_t Find(Map& map, Key key, Make make);
 
     RurozAreze::Workbook::SharedStringTable& sst;
     bool frozen = false;
@@ -37,6 +63,9 @@ private:
     // Keys view the cells' own texts, which stay put while a save runs.
     std::unordered_map<std::string_view, uint32_t> narrow;
     std::unordered_map<std::u16string_view, uint32_t> wide;
+    // The index of each looked-up text, in the order of the first pass.
+    std::vector<uint32_t> noted;
+    size_t replayed = 0;
 };
 
 size_t RowBlockCount(const ExcelSheet& sheet);
