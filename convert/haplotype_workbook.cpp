@@ -1,6 +1,7 @@
 #include "convert/haplotype_workbook.h"
 
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -220,7 +221,13 @@ bool WriteHaplotypeWorkbook(const HaplotypeList& list, const std::string& output
     // by Close; until then an earlier file there stays as it was.
     bool saved = book.storage.Close() && book.storage.CreateContainer(outputPath) && book.storage.AddStream() == 1 &&
                  book.StoreWorkbookStream();
-    saved = book.storage.Close() && saved;
+    // Completing the file mostly waits for the disk; the sheets are let go
+    // meanwhile (a scan of every cell of the grid). The two share no state.
+    bool closed = false;
+    std::thread completing([&book, &closed] { closed = book.storage.Close(); });
+    for (int s = book.SheetCount() - 1; s >= 0; --s) book.RemoveSheet(s);
+    completing.join();
+    saved = closed && saved;
     if (!saved) {
         messages.ShowMessage(MessageOwner::None,
                              "Error writing file at " + outputPath +
@@ -237,7 +244,6 @@ bool WriteHaplotypeWorkbook(const HaplotypeList& list, const std::string& output
                                  "that fit, followed by \"... (N more)\".",
                              "Warning", MessageIcon::Warning);
     }
-    for (int s = book.SheetCount() - 1; s >= 0; --s) book.RemoveSheet(s);
     return true;
 }
 
