@@ -173,8 +173,8 @@ private:
                 const auto rows = static_cast<int16_t>(in.U16());
                 const auto columns = static_cast<int16_t>(in.U16());
                 if (auto* cell = Current()) {
-                    cell->mergeRows = rows;
-                    cell->mergeColumns = columns;
+                    cell->SetMergeRows(rows);
+                    cell->SetMergeColumns(columns);
                 }
                 break;
             }

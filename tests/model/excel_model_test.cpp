@@ -86,6 +86,33 @@ TEST(ExcelCellValues, TextsAndFormulaDataShareOneWordWithoutLosingEachOther)
     }
 }
 
+TEST(ExcelCellValues, MergeSpansStayThroughEveryAssignmentAndCopy)
+{
+    const std::string texts[] = {"", "A", "1234567", "12345678"};
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.size());
+        ExcelCell cell;
+        EXPECT_EQ(cell.MergeRows(), 1);
+        EXPECT_EQ(cell.MergeColumns(), 1);
+        cell.AssignText(text);
+        cell.SetMergeRows(3);
+        cell.SetMergeColumns(-2);
+        EXPECT_EQ(cell.Text(), text);
+        cell.AssignInteger(4);
+        cell.AssignText("G");
+        cell.AssignWideText(u"wide text");
+        cell.AssignText(text);
+        const ExcelCell copy = cell;
+        EXPECT_EQ(copy.Text(), text);
+        EXPECT_EQ(copy.MergeRows(), 3);
+        EXPECT_EQ(copy.MergeColumns(), -2);
+        cell.SetMergeRows(1);
+        cell.SetMergeColumns(1);
+        EXPECT_EQ(cell.Text(), text) << "ending the merge keeps the text";
+        EXPECT_EQ(copy.MergeRows(), 3) << "the copy keeps its own spans";
+    }
+}
+
 TEST(ExcelCellValues, RkDecoding)
 {
     struct Case {

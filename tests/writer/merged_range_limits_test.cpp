@@ -20,15 +20,15 @@ TEST(MergedRangeLimits, SpansPastTheSheetEndAtItsLastRowAndColumn)
 
     ExcelSheet& wide = *book.SheetAt(0);
     wide.CellAt(2, 250)->AssignText("wide");
-    wide.CellAt(2, 250)->mergeRows = 2;
-    wide.CellAt(2, 250)->mergeColumns = 10;
-    wide.CellAt(5, 255)->mergeColumns = 32767;
+    wide.CellAt(2, 250)->SetMergeRows(2);
+    wide.CellAt(2, 250)->SetMergeColumns(10);
+    wide.CellAt(5, 255)->SetMergeColumns(32767);
     expected.Sheet("Sheet1").Latin1(2, 250, "wide").Merged(2, 3, 250, 255).Merged(5, 5, 255, 255);
 
     // One column, so that the sheet can reach its last row cheaply.
     ExcelSheet& tall = *book.AddSheet();
     tall.CellAt(65534, 0)->AssignText("tall");
-    tall.CellAt(65534, 0)->mergeRows = 3;
+    tall.CellAt(65534, 0)->SetMergeRows(3);
     expected.Sheet("Sheet2").Latin1(65534, 0, "tall").Merged(65534, 65535, 0, 0);
 
     const auto path = dir / "limits.xls";

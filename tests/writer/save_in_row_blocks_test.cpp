@@ -42,8 +42,8 @@ void FillRandomBook(ExcelBook& book, std::mt19937& random)
                 default: cell->SetXfIndex(random() % 30); break;
             }
             if (random() % 50 == 0) {
-                cell->mergeRows = static_cast<int16_t>(1 + random() % 3);
-                cell->mergeColumns = static_cast<int16_t>(1 + random() % 3);
+                cell->SetMergeRows(static_cast<int16_t>(1 + random() % 3));
+                cell->SetMergeColumns(static_cast<int16_t>(1 + random() % 3));
             }
         }
         for (int c = 0; c < columns; c += 1 + random() % 5) sheet.SetColumnWidth(c, static_cast<uint16_t>(random()));

@@ -143,8 +143,8 @@ TEST(SheetRecords, MergedRangesAndSelection)
     ExcelBook book;
     book.CreateNew();
     ExcelCell* cell = book.SheetAt(0)->CellAt(1, 2);
-    cell->mergeRows = 2;
-    cell->mergeColumns = 3;
+    cell->SetMergeRows(2);
+    cell->SetMergeColumns(3);
     book.AddSheet();
     book.AddSheet();
     book.BuildSheetRecords();
@@ -197,8 +197,8 @@ TEST(SheetRecords, ImportGivesBackTheSheet)
     sheet.CellAt(1, 4)->AssignText("x");
     sheet.CellAt(1, 4)->SetXfIndex(21);
     sheet.CellAt(40, 1)->AssignDouble(-7.5);
-    sheet.CellAt(2, 2)->mergeRows = 3;
-    sheet.CellAt(2, 2)->mergeColumns = 2;
+    sheet.CellAt(2, 2)->SetMergeRows(3);
+    sheet.CellAt(2, 2)->SetMergeColumns(2);
     book.BuildSheetRecords();
 
     ExcelSheet imported(&book, 0);
@@ -210,8 +210,8 @@ TEST(SheetRecords, ImportGivesBackTheSheet)
             const ExcelCell& got = imported.rows[r][c];
             SCOPED_TRACE(testing::Message() << "cell " << r << "," << c);
             EXPECT_EQ(got.xfIndex, want.xfIndex);
-            EXPECT_EQ(got.mergeRows, want.mergeRows);
-            EXPECT_EQ(got.mergeColumns, want.mergeColumns);
+            EXPECT_EQ(got.MergeRows(), want.MergeRows());
+            EXPECT_EQ(got.MergeColumns(), want.MergeColumns());
             // A 32-bit integer beyond RK's 30 bits comes back as the same number.
             if (want.type == CellInteger && got.type == CellDouble) {
                 EXPECT_EQ(got.doubleValue, want.intValue);

@@ -50,8 +50,8 @@ TEST(XlrdReadback, EveryCellKindOnThreeSheets)
     want1.Blank(3, 0).Blank(3, 1);
     first.CellAt(3, 1);
     first.CellAt(4, 0)->AssignText("merged");
-    first.CellAt(4, 0)->mergeRows = 2;
-    first.CellAt(4, 0)->mergeColumns = 3;
+    first.CellAt(4, 0)->SetMergeRows(2);
+    first.CellAt(4, 0)->SetMergeColumns(3);
     want1.Latin1(4, 0, "merged").Merged(4, 5, 0, 2);
     first.SetColumnWidth(0, 3000);
     first.SetColumnWidth(2, 5000);

@@ -48,13 +48,13 @@ CellPayload::Heap& CellPayload::EnsureHeap()
 void CellPayload::DropEmptyHeap()
 {
     const Heap* heap = HeapBlock();
-    if (heap && heap->text.empty() && heap->wideText.empty() && !heap->formula) Release();
+    if (heap && heap->text.empty() && heap->wideText.empty() && !heap->HoldsMore()) Release();
 }
 
 void CellPayload::SetTextSlowly(std::string_view text)
 {
     Heap* heap = HeapBlock();
-    if (text.size() <= kInlineCapacity && !(heap && heap->formula)) {
+    if (text.size() <= kInlineCapacity && !(heap && heap->HoldsMore())) {
         Release();
         if (text.empty()) return;
         word[0] = static_cast<uint8_t>((text.size() << 1) | 1);
@@ -72,6 +72,20 @@ void CellPayload::SetWideText(std::u16string_view text)
     Heap& block = EnsureHeap();
     block.text.clear();
     block.wideText.assign(text);
+    DropEmptyHeap();
+}
+
+void CellPayload::SetMergeRows(int16_t rows)
+{
+    if (rows == MergeRows()) return;
+    EnsureHeap().mergeRows = rows;
+    DropEmptyHeap();
+}
+
+void CellPayload::SetMergeColumns(int16_t columns)
+{
+    if (columns == MergeColumns()) return;
+    EnsureHeap().mergeColumns = columns;
     DropEmptyHeap();
 }
 

@@ -1,8 +1,9 @@
 #pragma once
-// The texts and formula data of a cell in one machine word. A haplotype table
-// is mostly one-letter texts: up to 7 bytes of 8-bit text are kept inline, so
-// they cost no allocation; longer or 16-bit texts and formula data share one
-// heap block, made only for the cells that need it.
+// The texts, formula data and merge spans of a cell in one machine word. A
+// haplotype table is mostly one-letter texts: up to 7 bytes of 8-bit text are
+// kept inline, so they cost no allocation; longer or 16-bit texts, formula
+// data and the spans of a merged range share one heap block, made only for the
+// cells that need it.
 
 #include <cstddef>
 #include <cstdint>
@@ -51,6 +52,18 @@ public:
     }
     // An empty reference when the cell holds no formula data.
     const FormulaRef& Formula() const;
+    int16_t MergeRows() const
+    {
+        const Heap* heap = HeapBlock();
+        return heap ? heap->mergeRows : int16_t{1};
+    }
+    int16_t MergeColumns() const
+    {
+        const Heap* heap = HeapBlock();
+        return heap ? heap->mergeColumns : int16_t{1};
+    }
+    void SetMergeRows(int16_t rows);
+    void SetMergeColumns(int16_t columns);
 
     // Each text replaces both texts; the formula data stays.
     void SetText(std::string_view text)
@@ -71,6 +84,10 @@ private:
         std::string text;
         std::u16string wideText;
         FormulaRef formula;
+        int16_t mergeRows = 1;
+        int16_t mergeColumns = 1;
+        // Holds something besides a text that could be inline.
+        bool HoldsMore() const { return formula || mergeRows != 1 || mergeColumns != 1; }
     };
 
     // Byte 0 with its low bit set marks inline text (length in the upper

@@ -14,7 +14,7 @@ class FormulaRecord;
 
 namespace Rozideve {
 
-enum CellType : int32_t {
+enum CellType : uint8_t {
     CellEmpty = 0,
     CellInteger = 1,
     CellDouble = 2,
@@ -39,10 +39,17 @@ public:
     std::u16string_view WideText() const { return payload.WideText(); }
     const FormulaRef& Formula() const { return payload.Formula(); }
 
-    CellType type = CellEmpty;
-    uint32_t xfIndex = 0;
-    int16_t mergeRows = 1;
-    int16_t mergeColumns = 1;
+    // Merge spans: the rows and columns of the merged range that starts at
+    // this cell; 1 and 1 when it starts none.
+    int16_t MergeRows() const { return payload.MergeRows(); }
+    int16_t MergeColumns() const { return payload.MergeColumns(); }
+    void SetMergeRows(int16_t rows) { payload.SetMergeRows(rows); }
+    void SetMergeColumns(int16_t columns) { payload.SetMergeColumns(columns); }
+
+    // Records keep the low 16 bits of an XF index; the cell keeps 24, so that
+    // it fits one word with the type.
+    uint32_t xfIndex : 24 = 0;
+    CellType type : 8 = CellEmpty;
     int32_t intValue = 0;
     double doubleValue = 0.0;
 
@@ -52,7 +59,7 @@ private:
 
 // A sheet holds up to 65536 x 256 cells, and a large table's grid is most of
 // the memory (and, touched fresh, much of the time) a conversion takes.
-static_assert(sizeof(ExcelCell) <= 32);
+static_assert(sizeof(ExcelCell) <= 24);
 
 // Decodes an RK number: bit 0 divides by 100, bit 1 marks an integer, bits 2-31 the value.
 // Returns true with an integer, false with a double.

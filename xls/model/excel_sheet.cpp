@@ -144,8 +144,8 @@ void ExcelSheet::ImportCells()
     for (const auto& range : sheet.mergedCells.ranges) {
         if (range.firstRow < rows.size() && range.firstColumn < rows[range.firstRow].size()) {
             auto& cell = rows[range.firstRow][range.firstColumn];
-            cell.mergeRows = static_cast<int16_t>(range.lastRow - range.firstRow + 1);
-            cell.mergeColumns = static_cast<int16_t>(range.lastColumn - range.firstColumn + 1);
+            cell.SetMergeRows(static_cast<int16_t>(range.lastRow - range.firstRow + 1));
+            cell.SetMergeColumns(static_cast<int16_t>(range.lastColumn - range.firstColumn + 1));
         }
     }
 }

@@ -327,14 +327,14 @@ void AppendMergedRanges(const std::vector<ExcelCell>& cells, int r, int columns,
 {
     for (int c = 0; c < columns; ++c) {
         const ExcelCell& cell = cells[c];
-        if ((cell.mergeRows > 1 || cell.mergeColumns > 1) && cell.mergeRows >= 1 && cell.mergeColumns >= 1) {
+        if ((cell.MergeRows() > 1 || cell.MergeColumns() > 1) && cell.MergeRows() >= 1 && cell.MergeColumns() >= 1) {
             Worksheet::MergedCells::MergedCell range;
             range.firstRow = static_cast<uint16_t>(r);
             // A span running past the sheet's last row or column ends there;
             // cast, it would wrap round or name a missing column.
-            range.lastRow = static_cast<uint16_t>(std::min(r + cell.mergeRows - 1, 0xFFFF));
+            range.lastRow = static_cast<uint16_t>(std::min(r + cell.MergeRows() - 1, 0xFFFF));
             range.firstColumn = static_cast<uint16_t>(c);
-            range.lastColumn = static_cast<uint16_t>(std::min(c + cell.mergeColumns - 1, int{ExcelSheet::kMaxColumn}));
+            range.lastColumn = static_cast<uint16_t>(std::min(c + cell.MergeColumns() - 1, int{ExcelSheet::kMaxColumn}));
             ranges.push_back(range);
         }
     }
