@@ -1,11 +1,13 @@
 #include "convert/haplotype_workbook.h"
 
+#include <algorithm>
 #include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "convert/cell_text.h"
+#include "convert/heap_warmer.h"
 #include "xls/model/excel_book.h"
 #include "xls/model/format_manager.h"
 
@@ -15,6 +17,7 @@ namespace {
 
 constexpr int kFirstPositionColumn = 3;
 constexpr int kLastColumn = 255;
+constexpr size_t kPositionsPerSheet = kLastColumn + 1 - kFirstPositionColumn;
 constexpr uint16_t kLabelWidth = 3000;
 constexpr uint16_t kCountWidth = 3000;
 constexpr uint16_t kIdWidth = 5000;
@@ -164,12 +167,17 @@ void WriteHaplotypeRow(const Haplotype& haplotype, ExcelBook& book, const Haplot
 size_t BuildHaplotypeWorkbook(ExcelBook& book, const HaplotypeList& list, const std::string& identifier,
                               VariableSiteMask mask)
 {
+    const std::vector<uint32_t> positions = VariablePositions(mask);
+    // Every sheet repeats the first three columns; its cells are nearly all the memory the table takes.
+    const size_t sheetCount = std::max<size_t>(1, (positions.size() + kPositionsPerSheet - 1) / kPositionsPerSheet);
+    const size_t rowCount = std::min(list.Count(), kMaxHaplotypes) + 1;
+    HeapWarmer warmer(rowCount * (positions.size() + kFirstPositionColumn * sheetCount) * sizeof(ExcelCell));
+
     book.CreateNew();
     FormatManager formats(book);
     WriteHeaderRow(*book.SheetAt(0), formats);
     CellStyle positionStyle = MakeStyle(formats, formats.FontIndexFor(BoldFont()), 0x20, 90);
 
-    const std::vector<uint32_t> positions = VariablePositions(mask);
     {
         ExcelSheet* sheet = book.SheetAt(0);
         int c = kFirstPositionColumn;
