@@ -32,6 +32,8 @@ constexpr int kTempNameAttempts = 100;
 
 constexpr char kStreamName[] = "Workbook";
 
+constexpr size_t kFlushStep = size_t{32} << 20;
+
 struct SplitName {
     std::string folder;  // without trailing slash, "." for a bare name
     std::string name;
@@ -143,6 +145,7 @@ struct StorageFile::OpenContainer {
     GsfOutfile* root = nullptr;
     GsfOutput* stream = nullptr;  // "Workbook" until it is finished
     size_t appended = 0;          // bytes of it written so far
+    size_t flushStarted = 0;      // of those, the ones sent on towards the disk
     bool streamWritten = false;
     bool failed = false;
 };
@@ -247,6 +250,12 @@ int StorageFile::AppendToStream(const uint8_t* data, size_t length)
         return -1;
     }
     c.appended += length;
+    // Start writing a large file out while the rest of it is still being
+    // made, so that the flush at Close has only the tail left to wait for.
+    if (c.appended - c.flushStarted >= kFlushStep) {
+        sync_file_range(fileno(c.file), 0, 0, SYNC_FILE_RANGE_WRITE);
+        c.flushStarted = c.appended;
+    }
     return 1;
 }
 
