@@ -18,7 +18,7 @@ void ExcelCell::AssignDouble(double v)
     doubleValue = v;
 }
 
-void ExcelCell::AssignText(std::string_view s)
+void ExcelCell::AssignLongerText(std::string_view s)
 {
     // Texts end at their first zero byte, as zero-terminated strings do.
     s = s.substr(0, s.find('\0'));

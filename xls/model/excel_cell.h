@@ -29,7 +29,16 @@ public:
     void AssignInteger(int32_t v);
     void AssignDouble(double v);
     // An empty text leaves the cell empty. Both clear the other text.
-    void AssignText(std::string_view s);
+    void AssignText(std::string_view s)
+    {
+        // Most texts of a haplotype table are one letter.
+        if (s.size() == 1 && s[0] != '\0') {
+            type = CellText;
+            payload.SetText(s);
+            return;
+        }
+        AssignLongerText(s);
+    }
     void AssignWideText(std::u16string_view s);
     void AssignRk(int32_t rk);
     void AssignFormula(const RurozAreze::FormulaRecord& record);
@@ -54,6 +63,8 @@ public:
     double doubleValue = 0.0;
 
 private:
+    void AssignLongerText(std::string_view s);
+
     CellPayload payload;
 };
 
