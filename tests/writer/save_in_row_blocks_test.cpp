@@ -50,18 +50,37 @@ void FillRandomBook(ExcelBook& book, std::mt19937& random)
     }
 }
 
+uint32_t CountTexts(ExcelBook& book)
+{
+    uint32_t texts = 0;
+    for (int s = 0; s < book.SheetCount(); ++s)
+        for (const auto& row : book.SheetAt(s)->rows)
+            for (const ExcelCell& cell : row) texts += cell.type == CellText || cell.type == CellWideText;
+    return texts;
+}
+
 }  // namespace
 
 TEST(SaveInRowBlocks, SameBytesAsBuildingEveryRecordFirst)
 {
     std::mt19937 random(20261215);
     for (int round = 0; round < 40; ++round) {
-        ExcelBook book;
-        FillRandomBook(book, random);
-        const std::vector<uint8_t> expected = BuildStream(book);
-        const std::vector<uint8_t> saved = book.BuildWorkbookStream();
-        ASSERT_EQ(saved.size(), expected.size()) << "round " << round;
-        ASSERT_TRUE(saved == expected) << "round " << round;
+        // Every size of book takes the two-thread save here: the halves of
+        // the sheets meet their texts apart and their tables must join up.
+        for (const uint64_t parallelSaveCells : {uint64_t{1} << 40, uint64_t{0}}) {
+            SCOPED_TRACE(::testing::Message() << "round " << round << (parallelSaveCells ? "" : ", two threads"));
+            std::mt19937 same = random;
+            ExcelBook book;
+            FillRandomBook(book, same);
+            book.parallelSaveCells = parallelSaveCells;
+            const std::vector<uint8_t> expected = BuildStream(book);
+            const std::vector<uint8_t> saved = book.BuildWorkbookStream();
+            ASSERT_EQ(saved.size(), expected.size());
+            ASSERT_TRUE(saved == expected);
+            EXPECT_EQ(book.globals.sst.totalCount, CountTexts(book)) << "each text cell counted once";
+        }
+        ExcelBook skipped;
+        FillRandomBook(skipped, random);
     }
 }
 

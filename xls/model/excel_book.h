@@ -44,6 +44,10 @@ public:
     // Length of the Workbook stream the records describe now.
     uint64_t StreamLength() const;
 
+    // Books of fewer cells are saved on one thread; larger ones use a second
+    // thread (and more, where there are more cores) for each pass of the save.
+    uint64_t parallelSaveCells = uint64_t{1} << 20;
+
     StorageFile storage;
     RurozAreze::Workbook globals;
     std::vector<RurozAreze::Worksheet> worksheets;

@@ -191,7 +191,7 @@ uint32_t SizeRow(const std::vector<ExcelCell>& cells, int columns, StringTableBu
 // record object is reused from cell to cell.
 class RowRecordWriter {
 public:
-    explicit RowRecordWriter(StringTableBuilder& table) : strings(table) {}
+    explicit RowRecordWriter(StringReplay& table) : strings(table) {}
 
     // Writes the cell records of row r at `out`; returns their bytes.
     uint32_t Write(const std::vector<ExcelCell>& cells, int r, int columns, uint8_t* out)
@@ -249,7 +249,7 @@ private:
         return record;
     }
 
-    StringTableBuilder& strings;
+    StringReplay& strings;
     CellBlock::Blank blank;
     CellBlock::LabelSST label;
     CellBlock::RK rk;
@@ -267,30 +267,67 @@ StringTableBuilder::StringTableBuilder(RurozAreze::Workbook::SharedStringTable& 
     singleByte.fill(kNone);
 }
 
-template <typename Map, typename Key, typename Make>
-uint32_t StringTableBuilder::Find(Map& map, Key key, Make make)
+template <typename Map, typename Key>
+std::pair<uint32_t, bool> StringTableBuilder::Register(Map& map, Key key)
 {
-    if (frozen && replayed < noted.size()) return noted[replayed++];
-    if (!frozen) ++sst.totalCount;
     const auto [it, added] = map.try_emplace(key, 0);
-    if (added) it->second = Append(make());
-    if (!frozen) noted.push_back(it->second);
-    return it->second;
+    if (added) it->second = sst.uniqueCount;
+    return {it->second, added};
 }
 
 uint32_t StringTableBuilder::Lookup(std::string_view key)
 {
+    ++sst.totalCount;
     if (key.size() == 1) {
         // First sight of a one-letter text.
-        if (!frozen) ++sst.totalCount;
         return singleByte[static_cast<unsigned char>(key[0])] = Append(LongText::Narrow(key));
     }
-    return Find(narrow, key, [&] { return LongText::Narrow(key); });
+    const auto [index, added] = Register(narrow, key);
+    if (added) Append(LongText::Narrow(key));
+    noted.push_back(index);
+    return index;
 }
 
 uint32_t StringTableBuilder::Lookup(std::u16string_view key)
 {
-    return Find(wide, key, [&] { return LongText::Wide(key); });
+    ++sst.totalCount;
+    const auto [index, added] = Register(wide, key);
+    if (added) Append(LongText::Wide(key));
+    noted.push_back(index);
+    return index;
+}
+
+void StringTableBuilder::Absorb(StringTableBuilder& later)
+{
+    // Where each of later's entries lands here, visited in later's order of
+    // first occurrence: entries this table already has keep their index, the
+    // others are appended in that order, as meeting them here would have.
+    const uint32_t count = later.sst.uniqueCount;
+    std::vector<int> singleOf(count, -1);
+    std::vector<std::string_view> narrowOf(count);
+    std::vector<std::u16string_view> wideOf(count);
+    for (int c = 0; c < 256; ++c)
+        if (later.singleByte[c] != kNone) singleOf[later.singleByte[c]] = c;
+    for (const auto& [key, index] : later.narrow) narrowOf[index] = key;
+    for (const auto& [key, index] : later.wide) wideOf[index] = key;
+
+    std::vector<uint32_t> remap(count);
+    for (uint32_t k = 0; k < count; ++k) {
+        LongText& text = later.sst.strings[k];
+        if (singleOf[k] >= 0) {
+            uint32_t& slot = singleByte[singleOf[k]];
+            if (slot == kNone) slot = Append(std::move(text));
+            remap[k] = slot;
+            continue;
+        }
+        const auto [index, added] = narrowOf[k].data() ? Register(narrow, narrowOf[k]) : Register(wide, wideOf[k]);
+        if (added) Append(std::move(text));
+        remap[k] = index;
+    }
+    sst.totalCount += later.sst.totalCount;
+    noted.reserve(noted.size() + later.noted.size());
+    for (const uint32_t index : later.noted) noted.push_back(remap[index]);
+    later.noted.clear();
 }
 
 uint32_t StringTableBuilder::Append(LongText text)
@@ -385,7 +422,7 @@ uint32_t SizeRowBlock(const ExcelSheet& sheet, size_t blockIndex, StringTableBui
     return bytes;
 }
 
-uint32_t WriteRowBlock(const ExcelSheet& sheet, size_t blockIndex, StringTableBuilder& strings, uint8_t* out)
+uint32_t WriteRowBlock(const ExcelSheet& sheet, size_t blockIndex, StringReplay strings, uint8_t* out)
 {
     const int first = static_cast<int>(blockIndex) * kRowsPerBlock;
     const int end = std::min(first + kRowsPerBlock, sheet.rowCount);

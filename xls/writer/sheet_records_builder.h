@@ -18,21 +18,23 @@ using RowBlock = RurozAreze::Worksheet::CellTable::RowBlock;
 
 inline constexpr int kRowsPerBlock = 32;
 
-// Fills the SST with the distinct texts in order of first occurrence. Once
-// frozen it only looks texts up, so a second pass over the same cells gives
-// the same indexes without counting them twice; that pass must ask for the
-// texts in the order the first one did, which lets it take back the indexes
-// noted then instead of looking long texts up again.
+// Fills the SST with the distinct texts in order of first occurrence, and
+// notes the index it gave for each text it had to look up (all but one-letter
+// texts), so that a second pass over the same cells in the same order can take
+// the indexes back (StringReplay) instead of looking long texts up again.
 class StringTableBuilder {
 public:
     explicit StringTableBuilder(RurozAreze::Workbook::SharedStringTable& table);
+    StringTableBuilder(const StringTableBuilder&) = delete;
+    StringTableBuilder& operator=(const StringTableBuilder&) = delete;
+
     uint32_t IndexOf(std::string_view key)
     {
         // Most cells of a haplotype table are one-letter texts.
         if (key.size() == 1) {
             const uint32_t slot = singleByte[static_cast<unsigned char>(key[0])];
             if (slot != kNone) {
-                if (!frozen) ++sst.totalCount;
+                ++sst.totalCount;
                 return slot;
             }
         }
@@ -43,29 +45,47 @@ public:
     {
         return cell.type == CellText ? IndexOf(cell.Text()) : IndexOf(cell.WideText());
     }
-    void Freeze()
-    {
-        frozen = true;
-        replayed = 0;
-    }
+
+    size_t NotedCount() const { return noted.size(); }
+    // Takes over what `later` registered, in its own table, for the cells that
+    // come after this builder's: the result is as if this builder had met
+    // them itself. `later` is left spent.
+    void Absorb(StringTableBuilder& later);
 
 private:
+    friend class StringReplay;
     static constexpr uint32_t kNone = UINT32_MAX;
     uint32_t Lookup(std::string_view key);
     uint32_t Lookup(std::u16string_view key);
     uint32_t Append(RurozAreze::LongText text);
-    template <typename Map, typename Key, typename Make>
-    uint32_t Find(Map& map, Key key, Make make);
+    template <typename Map, typename Key>
+    std::pair<uint32_t, bool> Register(Map& map, Key key);
 
     RurozAreze::Workbook::SharedStringTable& sst;
-    bool frozen = false;
     std::array<uint32_t, 256> singleByte;
     // Keys view the cells' own texts, which stay put while a save runs.
     std::unordered_map<std::string_view, uint32_t> narrow;
     std::unordered_map<std::u16string_view, uint32_t> wide;
-    // The index of each looked-up text, in the order of the first pass.
     std::vector<uint32_t> noted;
-    size_t replayed = 0;
+};
+
+// The second pass's view of a filled builder, from the text noted at
+// `firstNote` on. Reads the builder only, so several can run at once.
+class StringReplay {
+public:
+    StringReplay(const StringTableBuilder& builder, size_t firstNote) : strings(builder), at(firstNote) {}
+    uint32_t IndexOf(const ExcelCell& cell)
+    {
+        if (cell.type == CellText) {
+            const std::string_view text = cell.Text();
+            if (text.size() == 1) return strings.singleByte[static_cast<unsigned char>(text[0])];
+        }
+        return at < strings.noted.size() ? strings.noted[at++] : 0;
+    }
+
+private:
+    const StringTableBuilder& strings;
+    size_t at;
 };
 
 size_t RowBlockCount(const ExcelSheet& sheet);
@@ -83,8 +103,9 @@ uint32_t SizeRowBlock(const ExcelSheet& sheet, size_t blockIndex, StringTableBui
                       std::vector<RurozAreze::Worksheet::MergedCells::MergedCell>* mergedRanges = nullptr);
 // Writes the records BuildRowBlock makes, filled in as SetRowBlockOffsets
 // does, straight to `out` (room for SizeRowBlock's bytes), without keeping
-// them. Returns the bytes written.
-uint32_t WriteRowBlock(const ExcelSheet& sheet, size_t blockIndex, StringTableBuilder& strings, uint8_t* out);
+// them; `strings` replays the indexes SizeRowBlock noted for the block.
+// Returns the bytes written.
+uint32_t WriteRowBlock(const ExcelSheet& sheet, size_t blockIndex, StringReplay strings, uint8_t* out);
 // Fills the block's DBCELL for a block whose first ROW is at
 // `firstRowPosition`; returns the stream position of the DBCELL.
 uint32_t SetRowBlockOffsets(RowBlock& block, uint32_t firstRowPosition);

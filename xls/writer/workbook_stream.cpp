@@ -3,6 +3,8 @@
 // is computed here; records only store what they are given.
 
 #include <algorithm>
+#include <exception>
+#include <thread>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "xls/model/excel_book.h"
 #include "xls/writer/sheet_records_builder.h"
 #include "xls/writer/chunked_stream_writer.h"
+#include "xls/writer/ordered_parallel_writer.h"
 
 namespace Rozideve {
 
@@ -61,85 +64,162 @@ uint64_t ExcelBook::StreamLength() const
 
 namespace {
 
-// The save keeps one row block's records at a time: a first pass sizes each
-// block (and fills the shared string table) without making its records, a
-// second pass writes the block's records on as it makes them. The bytes are those of
-// building every record first; the cell records of a large table, or the whole
-// stream in one buffer, would otherwise take more memory than its cells.
-bool RenderStream(ExcelBook& book, const ChunkedStreamWriter::Sink& sink)
-{
-    struct SheetLayout {
-        std::vector<uint32_t> blockSizes;
-        uint64_t size = 0;
-    };
-    book.worksheets.clear();
-    book.worksheets.resize(book.sheets.size());
-    StringTableBuilder strings(book.globals.sst);
-    std::vector<SheetLayout> layouts(book.sheets.size());
+struct SheetLayout {
+    std::vector<uint32_t> blockSizes;
+    // Where each block's texts start among those the string table noted.
+    std::vector<size_t> blockNotes;
+    uint64_t size = 0;
+};
 
-    uint64_t length = 0;
-    for (size_t i = 0; i < book.sheets.size(); ++i) {
+// The first pass over sheets [first, end): their header records and merged
+// ranges, the size of each row block, and the texts met, in order.
+void SizeSheets(ExcelBook& book, size_t first, size_t end, StringTableBuilder& strings,
+                std::vector<SheetLayout>& layouts)
+{
+    for (size_t i = first; i < end; ++i) {
         const ExcelSheet& sheet = *book.sheets[i];
-        BuildSheetHeader(sheet, i, book.worksheets[i]);
+        RurozAreze::Worksheet& records = book.worksheets[i];
+        BuildSheetHeader(sheet, i, records);
         SheetLayout& layout = layouts[i];
         const size_t blocks = RowBlockCount(sheet);
         layout.blockSizes.resize(blocks);
+        layout.blockNotes.resize(blocks);
         for (size_t k = 0; k < blocks; ++k) {
-            layout.blockSizes[k] = SizeRowBlock(sheet, k, strings, &book.worksheets[i].mergedCells.ranges);
+            layout.blockNotes[k] = strings.NotedCount();
+            layout.blockSizes[k] = SizeRowBlock(sheet, k, strings, &records.mergedCells.ranges);
             layout.size += layout.blockSizes[k];
         }
-        layout.size += book.worksheets[i].FullSize();
-        length += layout.size;
-        if (length > kMaxStreamLength) return false;
+        layout.size += records.FullSize();
     }
-    strings.Freeze();
-    length += book.globals.FullSize();
-    if (length > kMaxStreamLength || book.globals.boundSheets.size() != book.worksheets.size()) return false;
+}
+
+uint64_t CellCount(const ExcelSheet& sheet)
+{
+    return static_cast<uint64_t>(sheet.rowCount) * static_cast<uint64_t>(sheet.columnCount);
+}
+
+// The first sheet of the second half of the cells; 0 when the book is too
+// small to be worth a second thread or has a single sheet.
+size_t SecondHalfStart(const ExcelBook& book, unsigned threads)
+{
+    uint64_t total = 0;
+    for (const auto& sheet : book.sheets) total += CellCount(*sheet);
+    if (threads < 2 || book.sheets.size() < 2 || total < book.parallelSaveCells) return 0;
+    uint64_t sum = 0;
+    for (size_t i = 0; i + 1 < book.sheets.size(); ++i) {
+        sum += CellCount(*book.sheets[i]);
+        if (2 * sum >= total) return i + 1;
+    }
+    return book.sheets.size() - 1;
+}
+
+// The save keeps no more than a few row blocks' records at a time: a first
+// pass sizes each block (and fills the shared string table) without making its
+// records, a second pass writes each block's records on as it makes them. The
+// bytes are those of building every record first; the cell records of a large
+// table, or the whole stream in one buffer, would otherwise take more memory
+// than its cells. On a large book each pass runs on two threads: the first on
+// the two halves of the sheets, the second on the chunks of the stream.
+bool RenderStream(ExcelBook& book, const ChunkedStreamWriter::Sink& sink)
+{
+    book.worksheets.clear();
+    book.worksheets.resize(book.sheets.size());
+    if (book.globals.boundSheets.size() != book.worksheets.size()) return false;
+    StringTableBuilder strings(book.globals.sst);
+    std::vector<SheetLayout> layouts(book.sheets.size());
+    const unsigned hardware = std::thread::hardware_concurrency();
+    const unsigned threads = std::min(hardware == 0 ? 1u : hardware, 4u);
+
+    const size_t split = SecondHalfStart(book, threads);
+    if (split == 0) {
+        SizeSheets(book, 0, book.sheets.size(), strings, layouts);
+    } else {
+        // The second half meets its texts in a table of its own, which then
+        // joins the first's as if the first had gone on to meet them.
+        RurozAreze::Workbook::SharedStringTable laterTable;
+        StringTableBuilder later(laterTable);
+        std::exception_ptr thrown;
+        std::thread helper([&] {
+            try {
+                SizeSheets(book, split, book.sheets.size(), later, layouts);
+            } catch (...) {
+                thrown = std::current_exception();
+            }
+        });
+        try {
+            SizeSheets(book, 0, split, strings, layouts);
+        } catch (...) {
+            helper.join();
+            throw;
+        }
+        helper.join();
+        if (thrown) std::rethrow_exception(thrown);
+        const size_t base = strings.NotedCount();
+        strings.Absorb(later);
+        for (size_t i = split; i < layouts.size(); ++i)
+            for (size_t& note : layouts[i].blockNotes) note += base;
+    }
 
     uint64_t position = book.globals.FullSize();
     for (size_t i = 0; i < book.worksheets.size(); ++i) {
-        book.globals.boundSheets[i].position = static_cast<uint32_t>(position);
+        book.globals.boundSheets[i].position = static_cast<uint32_t>(std::min<uint64_t>(position, UINT32_MAX));
         position += layouts[i].size;
     }
+    if (position > kMaxStreamLength) return false;
 
-    ChunkedStreamWriter out(sink);
-    uint32_t at = book.globals.FullSize();
-    if (!out.Put(at, [&](uint8_t* room) { return book.globals.Emit(room); })) return false;
+    // Every piece of the stream in order: the globals, then per sheet its
+    // header records, its row blocks and its closing records.
+    struct Piece {
+        size_t sheet;
+        size_t block;  // a row block, or one of these
+    };
+    constexpr size_t kGlobals = SIZE_MAX, kHeader = SIZE_MAX - 1, kTail = SIZE_MAX - 2;
+    std::vector<Piece> pieces{{0, kGlobals}};
+    std::vector<uint32_t> sizes{book.globals.FullSize()};
     for (size_t i = 0; i < book.worksheets.size(); ++i) {
         RurozAreze::Worksheet& records = book.worksheets[i];
         const ExcelSheet& sheet = *book.sheets[i];
         const uint32_t headerSize = records.bof.FullSize() + records.index.FullSize() + records.colInfos.FullSize() +
                                     records.dimensions.FullSize();
-        uint32_t blockStart = at + headerSize;
+        uint32_t blockStart = book.globals.boundSheets[i].position + headerSize;
+        pieces.push_back({i, kHeader});
+        sizes.push_back(headerSize);
         for (size_t k = 0; k < layouts[i].blockSizes.size(); ++k) {
             // The DBCELL closes its block: its size follows from the rows in the block.
             const uint32_t rows = static_cast<uint32_t>(std::min<int>(kRowsPerBlock, sheet.rowCount - static_cast<int>(k) * kRowsPerBlock));
             records.index.dbCellPositions[k] = blockStart + layouts[i].blockSizes[k] - (4 + 4 + 2 * rows);
             blockStart += layouts[i].blockSizes[k];
+            pieces.push_back({i, k});
+            sizes.push_back(layouts[i].blockSizes[k]);
         }
-        const bool header = out.Put(headerSize, [&](uint8_t* room) {
-            uint32_t n = records.bof.Emit(room);
+        pieces.push_back({i, kTail});
+        sizes.push_back(records.window2.FullSize() + records.mergedCells.FullSize() + records.eof.FullSize());
+    }
+
+    const auto render = [&](size_t index, uint8_t* room) -> uint32_t {
+        const Piece& piece = pieces[index];
+        if (piece.block == kGlobals) return book.globals.Emit(room);
+        const RurozAreze::Worksheet& records = book.worksheets[piece.sheet];
+        uint32_t n = 0;
+        if (piece.block == kHeader) {
+            n += records.bof.Emit(room);
             n += records.index.Emit(room + n);
             n += records.colInfos.Emit(room + n);
             return n + records.dimensions.Emit(room + n);
-        });
-        if (!header) return false;
-        at += headerSize;
-        for (size_t k = 0; k < layouts[i].blockSizes.size(); ++k) {
-            const bool written = out.Put(layouts[i].blockSizes[k],
-                                         [&](uint8_t* room) { return WriteRowBlock(sheet, k, strings, room); });
-            if (!written) return false;
-            at += layouts[i].blockSizes[k];
         }
-        const uint32_t tailSize = records.window2.FullSize() + records.mergedCells.FullSize() + records.eof.FullSize();
-        const bool tail = out.Put(tailSize, [&](uint8_t* room) {
-            uint32_t n = records.window2.Emit(room);
+        if (piece.block == kTail) {
+            n += records.window2.Emit(room);
             n += records.mergedCells.Emit(room + n);
             return n + records.eof.Emit(room + n);
-        });
-        if (!tail) return false;
-        at += tailSize;
-    }
+        }
+        const StringReplay replay(strings, layouts[piece.sheet].blockNotes[piece.block]);
+        return WriteRowBlock(*book.sheets[piece.sheet], piece.block, replay, room);
+    };
+
+    if (split != 0) return OrderedParallelWriter(std::move(sizes), render).WriteTo(sink, threads);
+    ChunkedStreamWriter out(sink);
+    for (size_t i = 0; i < pieces.size(); ++i)
+        if (!out.Put(sizes[i], [&](uint8_t* room) { return render(i, room); })) return false;
     return out.Flush();
 }
 
