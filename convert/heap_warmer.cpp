@@ -12,7 +12,7 @@ namespace Rozideve {
 namespace {
 
 // Below this the faults cost too little to be worth a thread.
-constexpr size_t kWorthWarming = size_t{64} << 20;
+constexpr size_t kWorthWarming = size_t{8} << 20;
 // glibc's default padding of the heap top.
 constexpr int kDefaultTopPad = 128 * 1024;
 constexpr size_t kStep = size_t{4} << 20;

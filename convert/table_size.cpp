@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "xls/model/excel_cell.h"
-#include "xls/records/worksheet.h"
 
 namespace Rozideve {
 
@@ -49,7 +48,9 @@ TableSize EstimateTableSize(const HaplotypeList& list, size_t variablePositions,
     // Shared strings: each label and ID text once (16-bit text at most doubles
     // them), a few short texts, and a CONTINUE header per 8224 bytes.
     uint64_t strings = 1024;
+    uint64_t sequences = 0;
     for (const Haplotype& haplotype : list) {
+        sequences += haplotype.sequence.size();
         uint64_t ids = 0;
         for (const auto& name : haplotype.individuals) ids += name.size() + 2;
         strings += 3 + 2 * (identifierLength + 6) + 3 + 2 * std::min(ids, kMaxCellText);
@@ -57,9 +58,9 @@ TableSize EstimateTableSize(const HaplotypeList& list, size_t variablePositions,
     strings += strings / 8224 * 4;
     size.streamBytes += 700 + 20 * size.sheets + strings;
 
-    // The grid, one record holder per cell, and the stream buffer.
-    using CellBlock = RurozAreze::Worksheet::CellTable::RowBlock::CellBlock;
-    size.memoryBytes = size.cells * (sizeof(ExcelCell) + sizeof(CellBlock)) + size.streamBytes + strings;
+    // The haplotypes, the grid, each sheet's copy of the labels and IDs and
+    // the string table's own; the stream goes out a few megabytes at a time.
+    size.memoryBytes = sequences + size.cells * sizeof(ExcelCell) + (size.sheets + 1) * strings + 32 * kMegabyte;
     return size;
 }
 

@@ -46,7 +46,7 @@ public:
 
     // Books of fewer cells are saved on one thread; larger ones use a second
     // thread (and more, where there are more cores) for each pass of the save.
-    uint64_t parallelSaveCells = uint64_t{1} << 20;
+    uint64_t parallelSaveCells = uint64_t{1} << 18;
 
     StorageFile storage;
     RurozAreze::Workbook globals;
