@@ -6,9 +6,6 @@ namespace RurozAreze {
 
 namespace {
 
-// The layout LABELSST and RK share.
-void EmitWordCell(uint8_t* body, uint32_t word) { PutU32(body + CellRecord::kPositionSize, word); }
-
 bool ParseWordCell(const uint8_t* body, uint32_t size, uint32_t expected, uint32_t& word)
 {
     if (size != expected) return false;
@@ -18,21 +15,12 @@ bool ParseWordCell(const uint8_t* body, uint32_t size, uint32_t expected, uint32
 
 }  // namespace
 
-void CellRecord::EmitPosition(uint8_t* body) const
-{
-    PutU16(body + 0, row);
-    PutU16(body + 2, column);
-    PutU16(body + 4, xfIndex);
-}
-
 void CellRecord::ParsePosition(const uint8_t* body)
 {
     row = GetU16(body + 0);
     column = GetU16(body + 2);
     xfIndex = GetU16(body + 4);
 }
-
-void BlankRecord::EmitBody(uint8_t* body) const { EmitPosition(body); }
 
 bool BlankRecord::ParseBody(const uint8_t* body, uint32_t size)
 {
@@ -57,12 +45,6 @@ bool BoolErrRecord::ParseBody(const uint8_t* body, uint32_t size)
     return true;
 }
 
-void LabelSSTRecord::EmitBody(uint8_t* body) const
-{
-    EmitPosition(body);
-    EmitWordCell(body, sstIndex);
-}
-
 bool LabelSSTRecord::ParseBody(const uint8_t* body, uint32_t size)
 {
     if (!ParseWordCell(body, size, kBodySize, sstIndex)) return false;
@@ -70,23 +52,11 @@ bool LabelSSTRecord::ParseBody(const uint8_t* body, uint32_t size)
     return true;
 }
 
-void RKRecord::EmitBody(uint8_t* body) const
-{
-    EmitPosition(body);
-    EmitWordCell(body, rk);
-}
-
 bool RKRecord::ParseBody(const uint8_t* body, uint32_t size)
 {
     if (!ParseWordCell(body, size, kBodySize, rk)) return false;
     ParsePosition(body);
     return true;
-}
-
-void NumberRecord::EmitBody(uint8_t* body) const
-{
-    EmitPosition(body);
-    PutF64(body + 6, value);
 }
 
 bool NumberRecord::ParseBody(const uint8_t* body, uint32_t size)

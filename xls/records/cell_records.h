@@ -3,6 +3,7 @@
 // bodies have a fixed length and start with the cell's row, column and XF
 // index. They are small on purpose: a cell holder keeps them inline.
 
+#include "xls/records/byte_order.h"
 #include "xls/records/record.h"
 
 namespace RurozAreze {
@@ -19,11 +20,26 @@ public:
 
 protected:
     explicit CellRecord(uint16_t recordCode) : Record(recordCode) {}
-    void EmitPosition(uint8_t* body) const;
+    void EmitPosition(uint8_t* body) const
+    {
+        PutU16(body + 0, row);
+        PutU16(body + 2, column);
+        PutU16(body + 4, xfIndex);
+    }
     void ParsePosition(const uint8_t* body);
+    // The whole record as Emit writes it for a record that is never split
+    // (what the save makes), in one inline step: a table has millions of them.
+    template <typename T>
+    static uint32_t EmitWhole(const T& record, uint8_t* destination)
+    {
+        PutU16(destination, T::kCode);
+        PutU16(destination + 2, static_cast<uint16_t>(T::kBodySize));
+        record.T::EmitBody(destination + 4);
+        return T::kBodySize + 4;
+    }
 };
 
-class BlankRecord : public CellRecord {
+class BlankRecord final : public CellRecord {
 public:
     static constexpr uint16_t kCode = 0x0201;
     static constexpr uint32_t kBodySize = 6;
@@ -31,9 +47,11 @@ public:
     BlankRecord() : CellRecord(kCode) {}
 
     uint32_t BodySize() const override { return kBodySize; }
+    uint32_t EmitWhole(uint8_t* destination) const { return CellRecord::EmitWhole(*this, destination); }
 
 protected:
-    void EmitBody(uint8_t* body) const override;
+    friend class CellRecord;
+    void EmitBody(uint8_t* body) const override { EmitPosition(body); }
     bool ParseBody(const uint8_t* body, uint32_t size) override;
 };
 
@@ -57,7 +75,7 @@ protected:
 };
 
 // LABELSST and RK share one layout: the position and a 32-bit value.
-class LabelSSTRecord : public CellRecord {
+class LabelSSTRecord final : public CellRecord {
 public:
     static constexpr uint16_t kCode = 0x00FD;
     static constexpr uint32_t kBodySize = 10;
@@ -67,13 +85,19 @@ public:
     uint32_t sstIndex = 0;  // position of the text in the shared string table
 
     uint32_t BodySize() const override { return kBodySize; }
+    uint32_t EmitWhole(uint8_t* destination) const { return CellRecord::EmitWhole(*this, destination); }
 
 protected:
-    void EmitBody(uint8_t* body) const override;
+    friend class CellRecord;
+    void EmitBody(uint8_t* body) const override
+    {
+        EmitPosition(body);
+        PutU32(body + kPositionSize, sstIndex);
+    }
     bool ParseBody(const uint8_t* body, uint32_t size) override;
 };
 
-class RKRecord : public CellRecord {
+class RKRecord final : public CellRecord {
 public:
     static constexpr uint16_t kCode = 0x027E;
     static constexpr uint32_t kBodySize = 10;
@@ -84,13 +108,19 @@ public:
     uint32_t rk = 0;
 
     uint32_t BodySize() const override { return kBodySize; }
+    uint32_t EmitWhole(uint8_t* destination) const { return CellRecord::EmitWhole(*this, destination); }
 
 protected:
-    void EmitBody(uint8_t* body) const override;
+    friend class CellRecord;
+    void EmitBody(uint8_t* body) const override
+    {
+        EmitPosition(body);
+        PutU32(body + kPositionSize, rk);
+    }
     bool ParseBody(const uint8_t* body, uint32_t size) override;
 };
 
-class NumberRecord : public CellRecord {
+class NumberRecord final : public CellRecord {
 public:
     static constexpr uint16_t kCode = 0x0203;
     static constexpr uint32_t kBodySize = 14;
@@ -100,9 +130,15 @@ public:
     double value = 0.0;
 
     uint32_t BodySize() const override { return kBodySize; }
+    uint32_t EmitWhole(uint8_t* destination) const { return CellRecord::EmitWhole(*this, destination); }
 
 protected:
-    void EmitBody(uint8_t* body) const override;
+    friend class CellRecord;
+    void EmitBody(uint8_t* body) const override
+    {
+        EmitPosition(body);
+        PutF64(body + kPositionSize, value);
+    }
     bool ParseBody(const uint8_t* body, uint32_t size) override;
 };
 

@@ -203,14 +203,14 @@ public:
             const auto column = static_cast<uint16_t>(first);
             const auto xf = static_cast<uint16_t>(cell.xfIndex);
             switch (piece) {
-                case Piece::Blank: at += Position(blank, row, column, xf).Emit(out + at); break;
+                case Piece::Blank: at += Position(blank, row, column, xf).EmitWhole(out + at); break;
                 case Piece::Label:
                     Position(label, row, column, xf).sstIndex = strings.IndexOf(cell);
-                    at += label.Emit(out + at);
+                    at += label.EmitWhole(out + at);
                     break;
                 case Piece::Rk:
                     Position(rk, row, column, xf).rk = cell.type == CellInteger ? IntegerRk(cell) : DoubleRk(cell);
-                    at += rk.Emit(out + at);
+                    at += rk.EmitWhole(out + at);
                     break;
                 case Piece::IntegerRuns:
                 case Piece::DoubleRuns: {
@@ -226,7 +226,7 @@ public:
                 }
                 case Piece::Number:
                     Position(number, row, column, xf).value = cell.type == CellInteger ? cell.intValue : cell.doubleValue;
-                    at += number.Emit(out + at);
+                    at += number.EmitWhole(out + at);
                     break;
                 case Piece::Formula: {
                     CellBlock::Formula formula;
