@@ -71,25 +71,33 @@ struct SheetLayout {
     uint64_t size = 0;
 };
 
-// The first pass over sheets [first, end): their header records and merged
-// ranges, the size of each row block, and the texts met, in order.
-void SizeSheets(ExcelBook& book, size_t first, size_t end, StringTableBuilder& strings,
-                std::vector<SheetLayout>& layouts)
+// A row block of the book: blocks are taken sheet by sheet, in stream order.
+struct BlockPosition {
+    size_t sheet;
+    size_t block;
+};
+
+using MergedRange = RurozAreze::Worksheet::MergedCells::MergedCell;
+
+// The first pass over the row blocks from `from` up to `to`: the size of
+// each, the texts met in order, and the header records of each sheet whose
+// first block is among them. Merged ranges go to their sheet's records, or to
+// `splitRanges` for a sheet whose header another part builds.
+void SizeBlocks(ExcelBook& book, BlockPosition from, BlockPosition to, StringTableBuilder& strings,
+                std::vector<SheetLayout>& layouts, std::vector<MergedRange>& splitRanges)
 {
-    for (size_t i = first; i < end; ++i) {
+    for (size_t i = from.sheet; i < book.sheets.size() && i <= to.sheet; ++i) {
         const ExcelSheet& sheet = *book.sheets[i];
         RurozAreze::Worksheet& records = book.worksheets[i];
-        BuildSheetHeader(sheet, i, records);
         SheetLayout& layout = layouts[i];
-        const size_t blocks = RowBlockCount(sheet);
-        layout.blockSizes.resize(blocks);
-        layout.blockNotes.resize(blocks);
-        for (size_t k = 0; k < blocks; ++k) {
+        const size_t first = i == from.sheet ? from.block : 0;
+        const size_t end = i == to.sheet ? to.block : layout.blockSizes.size();
+        if (first == 0 && (end > 0 || i < to.sheet)) BuildSheetHeader(sheet, i, records);
+        std::vector<MergedRange>* ranges = first == 0 ? &records.mergedCells.ranges : &splitRanges;
+        for (size_t k = first; k < end; ++k) {
             layout.blockNotes[k] = strings.NotedCount();
-            layout.blockSizes[k] = SizeRowBlock(sheet, k, strings, &records.mergedCells.ranges);
-            layout.size += layout.blockSizes[k];
+            layout.blockSizes[k] = SizeRowBlock(sheet, k, strings, ranges);
         }
-        layout.size += records.FullSize();
     }
 }
 
@@ -98,19 +106,29 @@ uint64_t CellCount(const ExcelSheet& sheet)
     return static_cast<uint64_t>(sheet.rowCount) * static_cast<uint64_t>(sheet.columnCount);
 }
 
-// The first sheet of the second half of the cells; 0 when the book is too
-// small to be worth a second thread or has a single sheet.
-size_t SecondHalfStart(const ExcelBook& book, unsigned threads)
+bool WorthMoreThreads(const ExcelBook& book, unsigned threads)
 {
     uint64_t total = 0;
     for (const auto& sheet : book.sheets) total += CellCount(*sheet);
-    if (threads < 2 || book.sheets.size() < 2 || total < book.parallelSaveCells) return 0;
+    return threads >= 2 && total >= book.parallelSaveCells;
+}
+
+// The row block where the second half of the cells starts.
+BlockPosition SecondHalfStart(const ExcelBook& book)
+{
+    uint64_t total = 0;
+    for (const auto& sheet : book.sheets) total += CellCount(*sheet);
     uint64_t sum = 0;
-    for (size_t i = 0; i + 1 < book.sheets.size(); ++i) {
-        sum += CellCount(*book.sheets[i]);
-        if (2 * sum >= total) return i + 1;
+    for (size_t i = 0; i < book.sheets.size(); ++i) {
+        const ExcelSheet& sheet = *book.sheets[i];
+        const size_t blocks = RowBlockCount(sheet);
+        for (size_t k = 0; k < blocks; ++k) {
+            if (2 * sum >= total) return {i, k};
+            const int rows = std::min(kRowsPerBlock, sheet.rowCount - static_cast<int>(k) * kRowsPerBlock);
+            sum += static_cast<uint64_t>(rows) * static_cast<uint64_t>(sheet.columnCount);
+        }
     }
-    return book.sheets.size() - 1;
+    return {book.sheets.size(), 0};
 }
 
 // The save keeps no more than a few row blocks' records at a time: a first
@@ -118,8 +136,9 @@ size_t SecondHalfStart(const ExcelBook& book, unsigned threads)
 // records, a second pass writes each block's records on as it makes them. The
 // bytes are those of building every record first; the cell records of a large
 // table, or the whole stream in one buffer, would otherwise take more memory
-// than its cells. On a large book each pass runs on two threads: the first on
-// the two halves of the sheets, the second on the chunks of the stream.
+// than its cells. On a large book the passes use more threads: the first runs
+// on the two halves of the sheets (when there are two or more), the second
+// lays out the chunks of the stream side by side.
 bool RenderStream(ExcelBook& book, const ChunkedStreamWriter::Sink& sink)
 {
     book.worksheets.clear();
@@ -130,34 +149,54 @@ bool RenderStream(ExcelBook& book, const ChunkedStreamWriter::Sink& sink)
     const unsigned hardware = std::thread::hardware_concurrency();
     const unsigned threads = std::min(hardware == 0 ? 1u : hardware, 4u);
 
-    const size_t split = SecondHalfStart(book, threads);
-    if (split == 0) {
-        SizeSheets(book, 0, book.sheets.size(), strings, layouts);
+    for (size_t i = 0; i < layouts.size(); ++i) {
+        layouts[i].blockSizes.resize(RowBlockCount(*book.sheets[i]));
+        layouts[i].blockNotes.resize(layouts[i].blockSizes.size());
+    }
+    const BlockPosition start{0, 0};
+    const BlockPosition end{book.sheets.size(), 0};
+    const bool parallel = WorthMoreThreads(book, threads);
+    if (!parallel) {
+        std::vector<MergedRange> none;
+        SizeBlocks(book, start, end, strings, layouts, none);
     } else {
         // The second half meets its texts in a table of its own, which then
         // joins the first's as if the first had gone on to meet them.
+        const BlockPosition split = SecondHalfStart(book);
         RurozAreze::Workbook::SharedStringTable laterTable;
         StringTableBuilder later(laterTable);
+        std::vector<MergedRange> firstRanges, laterRanges;
         std::exception_ptr thrown;
         std::thread helper([&] {
             try {
-                SizeSheets(book, split, book.sheets.size(), later, layouts);
+                SizeBlocks(book, split, end, later, layouts, laterRanges);
             } catch (...) {
                 thrown = std::current_exception();
             }
         });
         try {
-            SizeSheets(book, 0, split, strings, layouts);
+            SizeBlocks(book, start, split, strings, layouts, firstRanges);
         } catch (...) {
             helper.join();
             throw;
         }
         helper.join();
         if (thrown) std::rethrow_exception(thrown);
+        // A sheet cut in two: the ranges of its second part follow the first's.
+        if (split.sheet < book.sheets.size()) {
+            auto& ranges = book.worksheets[split.sheet].mergedCells.ranges;
+            ranges.insert(ranges.end(), laterRanges.begin(), laterRanges.end());
+        }
         const size_t base = strings.NotedCount();
         strings.Absorb(later);
-        for (size_t i = split; i < layouts.size(); ++i)
-            for (size_t& note : layouts[i].blockNotes) note += base;
+        for (size_t i = split.sheet; i < layouts.size(); ++i) {
+            const size_t first = i == split.sheet ? split.block : 0;
+            for (size_t k = first; k < layouts[i].blockNotes.size(); ++k) layouts[i].blockNotes[k] += base;
+        }
+    }
+    for (size_t i = 0; i < layouts.size(); ++i) {
+        for (const uint32_t size : layouts[i].blockSizes) layouts[i].size += size;
+        layouts[i].size += book.worksheets[i].FullSize();
     }
 
     uint64_t position = book.globals.FullSize();
@@ -216,7 +255,7 @@ bool RenderStream(ExcelBook& book, const ChunkedStreamWriter::Sink& sink)
         return WriteRowBlock(*book.sheets[piece.sheet], piece.block, replay, room);
     };
 
-    if (split != 0) return OrderedParallelWriter(std::move(sizes), render).WriteTo(sink, threads);
+    if (parallel) return OrderedParallelWriter(std::move(sizes), render).WriteTo(sink, threads);
     ChunkedStreamWriter out(sink);
     for (size_t i = 0; i < pieces.size(); ++i)
         if (!out.Put(sizes[i], [&](uint8_t* room) { return render(i, room); })) return false;
