@@ -4,8 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "convert/byte_source.h"
 #include "convert/haplotype.h"
@@ -62,7 +64,14 @@ void Convert(const uint8_t* data, size_t size, bool reverseComplement)
 
     Rozideve::ExcelBook book;
     Rozideve::BuildHaplotypeWorkbook(book, list, "H", std::move(mask));
-    rozideve_fuzz::RequireWellFormed(book.BuildWorkbookStream(), "conversion");
+    const std::vector<uint8_t> stream = book.BuildWorkbookStream();
+    rozideve_fuzz::RequireWellFormed(stream, "conversion");
+    // Large tables are saved on several threads; the bytes must not change.
+    book.parallelSaveCells = 0;
+    if (book.BuildWorkbookStream() != stream) {
+        std::fprintf(stderr, "the save on several threads gave another stream\n");
+        std::abort();
+    }
 }
 
 }  // namespace

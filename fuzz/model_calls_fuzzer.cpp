@@ -55,6 +55,9 @@ public:
     {
         for (int calls = 0; calls < kMaxCalls && !in.Empty(); ++calls) Step();
         Save("final save");
+        // Saving again gives the same stream, also on several threads (which
+        // large books take).
+        book.parallelSaveCells = 0;
         const std::vector<uint8_t> again = book.BuildWorkbookStream();
         if (again != saved) {
             std::fprintf(stderr, "saving twice gave different streams (%zu and %zu bytes)\n", saved.size(),
