@@ -156,8 +156,9 @@ bool RenderStream(ExcelBook& book, const ChunkedStreamWriter::Sink& sink)
     const BlockPosition start{0, 0};
     const BlockPosition end{book.sheets.size(), 0};
     const bool parallel = WorthMoreThreads(book, threads);
+    // The first part starts at a sheet's start, so it has no ranges to hand over.
+    std::vector<MergedRange> none;
     if (!parallel) {
-        std::vector<MergedRange> none;
         SizeBlocks(book, start, end, strings, layouts, none);
     } else {
         // The second half meets its texts in a table of its own, which then
@@ -165,7 +166,7 @@ bool RenderStream(ExcelBook& book, const ChunkedStreamWriter::Sink& sink)
         const BlockPosition split = SecondHalfStart(book);
         RurozAreze::Workbook::SharedStringTable laterTable;
         StringTableBuilder later(laterTable);
-        std::vector<MergedRange> firstRanges, laterRanges;
+        std::vector<MergedRange> laterRanges;
         std::exception_ptr thrown;
         std::thread helper([&] {
             try {
@@ -175,7 +176,7 @@ bool RenderStream(ExcelBook& book, const ChunkedStreamWriter::Sink& sink)
             }
         });
         try {
-            SizeBlocks(book, start, split, strings, layouts, firstRanges);
+            SizeBlocks(book, start, split, strings, layouts, none);
         } catch (...) {
             helper.join();
             throw;
