@@ -152,9 +152,11 @@ void ReadSequence(ByteSource& input, bool reverseComplement, std::string& sequen
             const uint8_t* run = input.Data();
             const size_t length = PlainRun(run, buffered);
             if (!reverseComplement) {
-                sequence.append(chunk, filled);
-                filled = 0;
-                sequence.append(reinterpret_cast<const char*>(run), length);
+                if (length > 0) {
+                    sequence.append(chunk, filled);
+                    filled = 0;
+                    sequence.append(reinterpret_cast<const char*>(run), length);
+                }
             } else {
                 for (size_t i = 0; i < length; ++i) keep(static_cast<char>(run[i]));
             }

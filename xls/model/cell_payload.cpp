@@ -56,9 +56,7 @@ void CellPayload::SetTextSlowly(std::string_view text)
     Heap* heap = HeapBlock();
     if (text.size() <= kInlineCapacity && !(heap && heap->HoldsMore())) {
         Release();
-        if (text.empty()) return;
-        word[0] = static_cast<uint8_t>((text.size() << 1) | 1);
-        std::memcpy(word + 1, text.data(), text.size());
+        if (!text.empty()) StoreInline(text);
         return;
     }
     Heap& block = EnsureHeap();

@@ -69,9 +69,7 @@ public:
     void SetText(std::string_view text)
     {
         if (text.size() - 1 < kInlineCapacity && !IsHeld()) {
-            std::memset(word, 0, sizeof word);
-            word[0] = static_cast<uint8_t>((text.size() << 1) | 1);
-            std::memcpy(word + 1, text.data(), text.size());
+            StoreInline(text);
             return;
         }
         SetTextSlowly(text);
@@ -97,6 +95,13 @@ private:
     // A heap block is in use.
     bool IsHeld() const { return HeapBlock() != nullptr; }
     void SetTextSlowly(std::string_view text);
+    // A text of 1 to 7 bytes into the word, which holds no heap block.
+    void StoreInline(std::string_view text)
+    {
+        std::memset(word, 0, sizeof word);
+        word[0] = static_cast<uint8_t>((text.size() << 1) | 1);
+        std::memcpy(word + 1, text.data(), text.size());
+    }
     Heap* HeapBlock() const
     {
         if (IsInline()) return nullptr;

@@ -25,7 +25,6 @@ enum CellType : uint8_t {
 
 class ExcelCell {
 public:
-
     void AssignInteger(int32_t v);
     void AssignDouble(double v);
     // An empty text leaves the cell empty. Both clear the other text.

@@ -10,7 +10,7 @@
 namespace Rozideve {
 
 OrderedParallelWriter::OrderedParallelWriter(std::vector<uint32_t> pieceSizes, Render renderPiece, size_t chunkSize)
-    : sizes(std::move(pieceSizes)), render(std::move(renderPiece))
+    : sizes(std::move(pieceSizes)), render(std::move(renderPiece)), chunkBytes(chunkSize)
 {
     Chunk chunk{0, 0, 0};
     for (size_t i = 0; i < sizes.size(); ++i) {
@@ -38,7 +38,13 @@ bool OrderedParallelWriter::RenderChunk(const Chunk& chunk, std::vector<uint8_t>
 
 bool OrderedParallelWriter::WriteTo(const ChunkedStreamWriter::Sink& sink, unsigned threads)
 {
-    if (threads == 0) threads = 1;
+    if (threads <= 1) {
+        // One thread lays the pieces out itself, in one reused buffer.
+        ChunkedStreamWriter out(sink, chunkBytes);
+        for (size_t i = 0; i < sizes.size(); ++i)
+            if (!out.Put(sizes[i], [&](uint8_t* room) { return render(i, room); })) return false;
+        return out.Flush();
+    }
     // Enough slots that every thread can lay out a chunk while the sink takes one.
     const size_t slotCount = 2 * static_cast<size_t>(threads) + 1;
     constexpr size_t kEmpty = SIZE_MAX;

@@ -24,7 +24,8 @@ public:
     OrderedParallelWriter(std::vector<uint32_t> pieceSizes, Render render, size_t chunkSize = size_t{1} << 20);
 
     // Lays the pieces out on `threads` threads and hands them to `sink`, in
-    // order, from the calling thread. False when a piece came out at another
+    // order, from the calling thread (which lays them out itself when there
+    // is one thread). False when a piece came out at another
     // size or the sink failed; nothing after that goes to the sink.
     bool WriteTo(const ChunkedStreamWriter::Sink& sink, unsigned threads);
 
@@ -38,6 +39,7 @@ private:
 
     std::vector<uint32_t> sizes;
     Render render;
+    size_t chunkBytes;
     std::vector<Chunk> chunks;
 };
 

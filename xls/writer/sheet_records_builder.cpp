@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 
 #include "xls/writer/sheet_records_builder.h"
@@ -41,35 +42,6 @@ void FillFormula(CellBlock::Formula& record, const ExcelCell& cell)
         record.shrFmla1.lastColumn = payload->sharedLastColumn;
         record.shrFmla1.reserved = payload->sharedWord;
         record.shrFmla1.expression = payload->sharedExpression;
-    }
-}
-
-// Switches the holder to a cell record of type T at (row, column) with its
-// cell format, and returns the record for its value.
-template <typename T>
-T& Place(CellBlock& holder, uint16_t row, uint16_t column, uint16_t xf)
-{
-    holder.SetType(T::kCode);
-    T& record = holder.Get<T>();
-    record.row = row;
-    record.column = column;
-    record.xfIndex = xf;
-    return record;
-}
-
-// One MULRK for the cells [first, end) of a run; `rkOf` gives each cell's RK number.
-template <typename RkOf>
-void PlaceMulRk(CellBlock& holder, uint16_t row, const std::vector<ExcelCell>& cells, int first, int end, RkOf rkOf)
-{
-    holder.SetType(CellBlock::MulRK::kCode);
-    auto& mulrk = holder.Get<CellBlock::MulRK>();
-    mulrk.row = row;
-    mulrk.firstColumn = static_cast<uint16_t>(first);
-    mulrk.lastColumn = static_cast<uint16_t>(end - 1);
-    mulrk.entries.resize(end - first);
-    for (int k = first; k < end; ++k) {
-        mulrk.entries[k - first].xfIndex = static_cast<uint16_t>(cells[k].xfIndex);
-        mulrk.entries[k - first].rk = rkOf(cells[k]);
     }
 }
 
@@ -134,32 +106,6 @@ void WalkRow(const std::vector<ExcelCell>& cells, int columns, Visit visit)
 }
 
 
-// Appends the holders of row r.
-void BuildRow(const std::vector<ExcelCell>& cells, int r, int columns, RowBlock& block, StringTableBuilder& strings)
-{
-    const auto row = static_cast<uint16_t>(r);
-    WalkRow(cells, columns, [&](Piece piece, int first, int end) {
-        const ExcelCell& cell = cells[first];
-        CellBlock& holder = block.AppendCell();
-        const auto column = static_cast<uint16_t>(first);
-        const auto xf = static_cast<uint16_t>(cell.xfIndex);
-        switch (piece) {
-            case Piece::Blank: Place<CellBlock::Blank>(holder, row, column, xf); break;
-            case Piece::Label: Place<CellBlock::LabelSST>(holder, row, column, xf).sstIndex = strings.IndexOf(cell); break;
-            case Piece::Rk:
-                Place<CellBlock::RK>(holder, row, column, xf).rk = cell.type == CellInteger ? IntegerRk(cell) : DoubleRk(cell);
-                break;
-            case Piece::IntegerRuns: PlaceMulRk(holder, row, cells, first, end, IntegerRk); break;
-            case Piece::DoubleRuns: PlaceMulRk(holder, row, cells, first, end, DoubleRk); break;
-            case Piece::Number:
-                Place<CellBlock::Number>(holder, row, column, xf).value =
-                    cell.type == CellInteger ? cell.intValue : cell.doubleValue;
-                break;
-            case Piece::Formula: FillFormula(Place<CellBlock::Formula>(holder, row, column, xf), cell); break;
-        }
-    });
-}
-
 // Bytes of row r's cell records, without making them; registers the row's
 // texts in the string table as building it would.
 uint32_t SizeRow(const std::vector<ExcelCell>& cells, int columns, StringTableBuilder& strings)
@@ -187,30 +133,33 @@ uint32_t SizeRow(const std::vector<ExcelCell>& cells, int columns, StringTableBu
     return bytes;
 }
 
-// The records of one row, one at a time, for writing them straight out. Each
-// record object is reused from cell to cell.
-class RowRecordWriter {
-public:
-    explicit RowRecordWriter(StringReplay& table) : strings(table) {}
 
-    // Writes the cell records of row r at `out`; returns their bytes.
-    uint32_t Write(const std::vector<ExcelCell>& cells, int r, int columns, uint8_t* out)
+// Makes the records of a row from the same walk, left to right, and hands
+// each to `take` as a filled record. The record objects are reused from cell
+// to cell, so `take` uses or copies each before the next. `Strings` gives the
+// shared-string index of a text cell: the table being filled, or a replay of it.
+template <typename Strings>
+class RowRecordMaker {
+public:
+    explicit RowRecordMaker(Strings& table) : strings(table) {}
+
+    template <typename Take>
+    void Make(const std::vector<ExcelCell>& cells, int r, int columns, Take take)
     {
         const auto row = static_cast<uint16_t>(r);
-        uint32_t at = 0;
         WalkRow(cells, columns, [&](Piece piece, int first, int end) {
             const ExcelCell& cell = cells[first];
             const auto column = static_cast<uint16_t>(first);
             const auto xf = static_cast<uint16_t>(cell.xfIndex);
             switch (piece) {
-                case Piece::Blank: at += Position(blank, row, column, xf).EmitWhole(out + at); break;
+                case Piece::Blank: take(Position(blank, row, column, xf)); break;
                 case Piece::Label:
                     Position(label, row, column, xf).sstIndex = strings.IndexOf(cell);
-                    at += label.EmitWhole(out + at);
+                    take(label);
                     break;
                 case Piece::Rk:
                     Position(rk, row, column, xf).rk = cell.type == CellInteger ? IntegerRk(cell) : DoubleRk(cell);
-                    at += rk.EmitWhole(out + at);
+                    take(rk);
                     break;
                 case Piece::IntegerRuns:
                 case Piece::DoubleRuns: {
@@ -221,22 +170,21 @@ public:
                     const auto rkOf = piece == Piece::IntegerRuns ? IntegerRk : DoubleRk;
                     for (int k = first; k < end; ++k)
                         mulrk.entries[k - first] = {static_cast<uint16_t>(cells[k].xfIndex), rkOf(cells[k])};
-                    at += mulrk.Emit(out + at);
+                    take(mulrk);
                     break;
                 }
                 case Piece::Number:
                     Position(number, row, column, xf).value = cell.type == CellInteger ? cell.intValue : cell.doubleValue;
-                    at += number.EmitWhole(out + at);
+                    take(number);
                     break;
                 case Piece::Formula: {
                     CellBlock::Formula formula;
                     FillFormula(Position(formula, row, column, xf), cell);
-                    at += formula.Emit(out + at);
+                    take(formula);
                     break;
                 }
             }
         });
-        return at;
     }
 
 private:
@@ -249,13 +197,37 @@ private:
         return record;
     }
 
-    StringReplay& strings;
+    Strings& strings;
     CellBlock::Blank blank;
     CellBlock::LabelSST label;
     CellBlock::RK rk;
     CellBlock::MulRK mulrk;
     CellBlock::Number number;
 };
+
+// Writes one record at `out`: the fixed-size cell records whole in one step.
+template <typename T>
+uint32_t EmitRecord(const T& record, uint8_t* out)
+{
+    if constexpr (requires { record.EmitWhole(out); })
+        return record.EmitWhole(out);
+    else
+        return record.Emit(out);
+}
+
+// The ROW record of row r; every row spans all the sheet's columns.
+RowBlock::Row RowRecordOf(const ExcelSheet& sheet, int r)
+{
+    RowBlock::Row row;
+    row.row = static_cast<uint16_t>(r);
+    row.firstColumn = 0;
+    row.lastColumnPlus1 = static_cast<uint16_t>(sheet.columnCount);
+    row.height = 0x00FF;
+    row.reserved1 = 0;
+    row.reserved2 = 0;
+    row.options = 0x100;
+    return row;
+}
 
 }  // namespace
 
@@ -341,6 +313,12 @@ size_t RowBlockCount(const ExcelSheet& sheet)
     return (static_cast<size_t>(sheet.rowCount) + kRowsPerBlock - 1) / kRowsPerBlock;
 }
 
+BlockRows RowsOfBlock(const ExcelSheet& sheet, size_t blockIndex)
+{
+    const int first = static_cast<int>(blockIndex) * kRowsPerBlock;
+    return {first, std::min(first + kRowsPerBlock, sheet.rowCount)};
+}
+
 void BuildSheetHeader(const ExcelSheet& sheet, size_t sheetIndex, Worksheet& records)
 {
     records.index.firstRow = 0;
@@ -363,15 +341,16 @@ void AppendMergedRanges(const std::vector<ExcelCell>& cells, int r, int columns,
                         std::vector<Worksheet::MergedCells::MergedCell>& ranges)
 {
     for (int c = 0; c < columns; ++c) {
-        const ExcelCell& cell = cells[c];
-        if ((cell.MergeRows() > 1 || cell.MergeColumns() > 1) && cell.MergeRows() >= 1 && cell.MergeColumns() >= 1) {
+        const int spanRows = cells[c].MergeRows();
+        const int spanColumns = cells[c].MergeColumns();
+        if ((spanRows > 1 || spanColumns > 1) && spanRows >= 1 && spanColumns >= 1) {
             Worksheet::MergedCells::MergedCell range;
             range.firstRow = static_cast<uint16_t>(r);
             // A span running past the sheet's last row or column ends there;
             // cast, it would wrap round or name a missing column.
-            range.lastRow = static_cast<uint16_t>(std::min(r + cell.MergeRows() - 1, 0xFFFF));
+            range.lastRow = static_cast<uint16_t>(std::min(r + spanRows - 1, 0xFFFF));
             range.firstColumn = static_cast<uint16_t>(c);
-            range.lastColumn = static_cast<uint16_t>(std::min(c + cell.MergeColumns() - 1, int{ExcelSheet::kMaxColumn}));
+            range.lastColumn = static_cast<uint16_t>(std::min(c + spanColumns - 1, int{ExcelSheet::kMaxColumn}));
             ranges.push_back(range);
         }
     }
@@ -382,8 +361,7 @@ void AppendMergedRanges(const std::vector<ExcelCell>& cells, int r, int columns,
 void BuildRowBlock(const ExcelSheet& sheet, size_t blockIndex, RowBlock& block, StringTableBuilder& strings,
                    std::vector<Worksheet::MergedCells::MergedCell>* mergedRanges)
 {
-    const int first = static_cast<int>(blockIndex) * kRowsPerBlock;
-    const int end = std::min(first + kRowsPerBlock, sheet.rowCount);
+    const auto [first, end] = RowsOfBlock(sheet, blockIndex);
     const int columnCount = sheet.columnCount;
     block.ClearCells();
     block.rows.clear();
@@ -392,18 +370,16 @@ void BuildRowBlock(const ExcelSheet& sheet, size_t blockIndex, RowBlock& block, 
     block.rows.reserve(end - first);
     block.dbCell.rowOffsets.reserve(end - first);
     block.ReserveCells(static_cast<size_t>(end - first) * columnCount);
+    RowRecordMaker<StringTableBuilder> records(strings);
     for (int r = first; r < end; ++r) {
-        RowBlock::Row row;
-        row.row = static_cast<uint16_t>(r);
-        row.firstColumn = 0;
-        row.lastColumnPlus1 = static_cast<uint16_t>(columnCount);
-        row.height = 0x00FF;
-        row.reserved1 = 0;
-        row.reserved2 = 0;
-        row.options = 0x100;
-        block.rows.push_back(row);
+        block.rows.push_back(RowRecordOf(sheet, r));
         block.dbCell.rowOffsets.push_back(0);
-        BuildRow(sheet.rows[r], r, columnCount, block, strings);
+        records.Make(sheet.rows[r], r, columnCount, [&](const auto& record) {
+            using Record = std::decay_t<decltype(record)>;
+            CellBlock& holder = block.AppendCell();
+            holder.SetType(Record::kCode);
+            holder.Get<Record>() = record;
+        });
         if (mergedRanges) AppendMergedRanges(sheet.rows[r], r, columnCount, *mergedRanges);
     }
 }
@@ -411,10 +387,9 @@ void BuildRowBlock(const ExcelSheet& sheet, size_t blockIndex, RowBlock& block, 
 uint32_t SizeRowBlock(const ExcelSheet& sheet, size_t blockIndex, StringTableBuilder& strings,
                       std::vector<Worksheet::MergedCells::MergedCell>* mergedRanges)
 {
-    const int first = static_cast<int>(blockIndex) * kRowsPerBlock;
-    const int end = std::min(first + kRowsPerBlock, sheet.rowCount);
+    const auto [first, end] = RowsOfBlock(sheet, blockIndex);
     const auto rows = static_cast<uint32_t>(end - first);
-    uint32_t bytes = rows * (4 + RowBlock::Row::kBodySize) + 4 + 4 + 2 * rows;  // ROW records and the DBCELL
+    uint32_t bytes = rows * kRowRecordBytes + DbCellBytes(rows);
     for (int r = first; r < end; ++r) {
         bytes += SizeRow(sheet.rows[r], sheet.columnCount, strings);
         if (mergedRanges) AppendMergedRanges(sheet.rows[r], r, sheet.columnCount, *mergedRanges);
@@ -424,31 +399,21 @@ uint32_t SizeRowBlock(const ExcelSheet& sheet, size_t blockIndex, StringTableBui
 
 uint32_t WriteRowBlock(const ExcelSheet& sheet, size_t blockIndex, StringReplay strings, uint8_t* out)
 {
-    const int first = static_cast<int>(blockIndex) * kRowsPerBlock;
-    const int end = std::min(first + kRowsPerBlock, sheet.rowCount);
-    RowBlock::Row row;
-    row.firstColumn = 0;
-    row.lastColumnPlus1 = static_cast<uint16_t>(sheet.columnCount);
-    row.height = 0x00FF;
-    row.reserved1 = 0;
-    row.reserved2 = 0;
-    row.options = 0x100;
+    const BlockRows rows = RowsOfBlock(sheet, blockIndex);
     uint32_t at = 0;
-    for (int r = first; r < end; ++r) {
-        row.row = static_cast<uint16_t>(r);
-        at += row.Emit(out + at);
-    }
+    for (int r = rows.first; r < rows.end; ++r) at += RowRecordOf(sheet, r).Emit(out + at);
 
     // Offset 0 runs from the second ROW record to the first cell record;
     // every later one is the size of the row before's cell records.
     RowBlock::DBCell dbCell;
-    dbCell.rowOffsets.reserve(end - first);
-    RowRecordWriter cells(strings);
-    uint32_t previous = at - RowBlock::Row::kBodySize - 4;
-    for (int r = first; r < end; ++r) {
+    dbCell.rowOffsets.reserve(rows.end - rows.first);
+    RowRecordMaker<StringReplay> records(strings);
+    uint32_t previous = at - kRowRecordBytes;
+    for (int r = rows.first; r < rows.end; ++r) {
         dbCell.rowOffsets.push_back(static_cast<uint16_t>(previous));
-        previous = cells.Write(sheet.rows[r], r, sheet.columnCount, out + at);
-        at += previous;
+        const uint32_t rowStart = at;
+        records.Make(sheet.rows[r], r, sheet.columnCount, [&](const auto& record) { at += EmitRecord(record, out + at); });
+        previous = at - rowStart;
     }
     dbCell.firstRowOffset = at;
     return at + dbCell.Emit(out + at);
@@ -456,8 +421,7 @@ uint32_t WriteRowBlock(const ExcelSheet& sheet, size_t blockIndex, StringReplay 
 
 uint32_t SetRowBlockOffsets(RowBlock& block, uint32_t firstRowPosition)
 {
-    constexpr uint32_t kRowRecordSize = 20;
-    const uint32_t rowBytes = static_cast<uint32_t>(block.rows.size()) * kRowRecordSize;
+    const uint32_t rowBytes = static_cast<uint32_t>(block.rows.size()) * kRowRecordBytes;
     uint32_t cellBytes = 0;
     const size_t cellCount = block.CellCount();
     for (size_t l = 0; l < cellCount; ++l) cellBytes += block.Cell(l).FullSize();
@@ -465,7 +429,7 @@ uint32_t SetRowBlockOffsets(RowBlock& block, uint32_t firstRowPosition)
 
     // Offset 0: from the second ROW record to the first cell record; then the
     // size of each row's cell records.
-    uint32_t accumulated = rowBytes - kRowRecordSize;
+    uint32_t accumulated = rowBytes - kRowRecordBytes;
     size_t l = 0;
     for (size_t j = 0; j < block.rows.size(); ++j) {
         while (l < cellCount) {

@@ -89,6 +89,16 @@ private:
 };
 
 size_t RowBlockCount(const ExcelSheet& sheet);
+// The rows [first, end) of row block `blockIndex`.
+struct BlockRows {
+    int first;
+    int end;
+};
+BlockRows RowsOfBlock(const ExcelSheet& sheet, size_t blockIndex);
+// A ROW record with its header.
+inline constexpr uint32_t kRowRecordBytes = 4 + RowBlock::Row::kBodySize;
+// The DBCELL closing a block of `rows` rows, with its header.
+constexpr uint32_t DbCellBytes(uint32_t rows) { return 4 + 4 + 2 * rows; }
 // INDEX (with one DBCELL slot per row block), COLINFO, DIMENSIONS and WINDOW2
 // of sheet `sheetIndex`; no row blocks and no merged ranges yet.
 void BuildSheetHeader(const ExcelSheet& sheet, size_t sheetIndex, RurozAreze::Worksheet& records);

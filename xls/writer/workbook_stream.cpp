@@ -5,14 +5,11 @@
 #include <algorithm>
 #include <exception>
 #include <thread>
-#include <cstdlib>
-#include <memory>
 #include <vector>
 
 #include "xls/model/excel_book.h"
-#include "xls/writer/sheet_records_builder.h"
-#include "xls/writer/chunked_stream_writer.h"
 #include "xls/writer/ordered_parallel_writer.h"
+#include "xls/writer/sheet_records_builder.h"
 
 namespace Rozideve {
 
@@ -124,8 +121,8 @@ BlockPosition SecondHalfStart(const ExcelBook& book)
         const size_t blocks = RowBlockCount(sheet);
         for (size_t k = 0; k < blocks; ++k) {
             if (2 * sum >= total) return {i, k};
-            const int rows = std::min(kRowsPerBlock, sheet.rowCount - static_cast<int>(k) * kRowsPerBlock);
-            sum += static_cast<uint64_t>(rows) * static_cast<uint64_t>(sheet.columnCount);
+            const BlockRows rows = RowsOfBlock(sheet, k);
+            sum += static_cast<uint64_t>(rows.end - rows.first) * static_cast<uint64_t>(sheet.columnCount);
         }
     }
     return {book.sheets.size(), 0};
@@ -226,8 +223,9 @@ bool RenderStream(ExcelBook& book, const ChunkedStreamWriter::Sink& sink)
         sizes.push_back(headerSize);
         for (size_t k = 0; k < layouts[i].blockSizes.size(); ++k) {
             // The DBCELL closes its block: its size follows from the rows in the block.
-            const uint32_t rows = static_cast<uint32_t>(std::min<int>(kRowsPerBlock, sheet.rowCount - static_cast<int>(k) * kRowsPerBlock));
-            records.index.dbCellPositions[k] = blockStart + layouts[i].blockSizes[k] - (4 + 4 + 2 * rows);
+            const BlockRows rows = RowsOfBlock(sheet, k);
+            records.index.dbCellPositions[k] =
+                blockStart + layouts[i].blockSizes[k] - DbCellBytes(static_cast<uint32_t>(rows.end - rows.first));
             blockStart += layouts[i].blockSizes[k];
             pieces.push_back({i, k});
             sizes.push_back(layouts[i].blockSizes[k]);
@@ -256,11 +254,7 @@ bool RenderStream(ExcelBook& book, const ChunkedStreamWriter::Sink& sink)
         return WriteRowBlock(*book.sheets[piece.sheet], piece.block, replay, room);
     };
 
-    if (parallel) return OrderedParallelWriter(std::move(sizes), render).WriteTo(sink, threads);
-    ChunkedStreamWriter out(sink);
-    for (size_t i = 0; i < pieces.size(); ++i)
-        if (!out.Put(sizes[i], [&](uint8_t* room) { return render(i, room); })) return false;
-    return out.Flush();
+    return OrderedParallelWriter(std::move(sizes), render).WriteTo(sink, parallel ? threads : 1);
 }
 
 }  // namespace
