@@ -10,6 +10,7 @@
 #include "convert/heap_warmer.h"
 #include "xls/model/excel_book.h"
 #include "xls/model/format_manager.h"
+#include "xls/writer/helper_thread.h"
 
 namespace Rozideve {
 
@@ -232,7 +233,7 @@ bool WriteHaplotypeWorkbook(const HaplotypeList& list, const std::string& output
     // Completing the file mostly waits for the disk; the sheets are let go
     // meanwhile (a scan of every cell of the grid). The two share no state.
     bool closed = false;
-    std::thread completing([&book, &closed] { closed = book.storage.Close(); });
+    std::thread completing = StartHelperThread([&book, &closed] { closed = book.storage.Close(); });
     for (int s = book.SheetCount() - 1; s >= 0; --s) book.RemoveSheet(s);
     completing.join();
     saved = closed && saved;

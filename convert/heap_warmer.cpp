@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <chrono>
+
+#include "xls/writer/helper_thread.h"
 #include <cstdint>
 
 namespace Rozideve {
@@ -28,7 +30,7 @@ HeapWarmer::HeapWarmer(size_t bytes)
     char* const end = static_cast<char*>(sbrk(0));
     if (end == reinterpret_cast<char*>(-1)) return;
     if (mallopt(M_TOP_PAD, static_cast<int>(bytes)) != 1) return;
-    helper = std::thread([this, end] { Run(end); });
+    helper = StartHelperThread([this, end] { Run(end); });
 #else
     (void)bytes;
 #endif

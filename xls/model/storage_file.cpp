@@ -32,7 +32,7 @@ constexpr int kTempNameAttempts = 100;
 
 constexpr char kStreamName[] = "Workbook";
 
-constexpr size_t kFlushStep = size_t{32} << 20;
+constexpr size_t kFlushStep = size_t{1} << 20;
 
 struct SplitName {
     std::string folder;  // without trailing slash, "." for a bare name

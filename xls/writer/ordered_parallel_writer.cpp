@@ -1,9 +1,12 @@
 #include "xls/writer/ordered_parallel_writer.h"
 
+#include "xls/writer/helper_thread.h"
+
 #include <condition_variable>
 #include <cstring>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -45,8 +48,10 @@ bool OrderedParallelWriter::WriteTo(const ChunkedStreamWriter::Sink& sink, unsig
             if (!out.Put(sizes[i], [&](uint8_t* room) { return render(i, room); })) return false;
         return out.Flush();
     }
-    // Enough slots that every thread can lay out a chunk while the sink takes one.
-    const size_t slotCount = 2 * static_cast<size_t>(threads) + 1;
+    // Every thread, the caller's too, lays out chunks and hands on the next
+    // one in order whenever it is ready and no other thread is handing one
+    // on; so laying out and writing share the processors as the work comes.
+    const size_t slotCount = 2 * static_cast<size_t>(threads);
     constexpr size_t kEmpty = SIZE_MAX;
     std::vector<std::vector<uint8_t>> slots(slotCount);
     std::vector<size_t> readyChunk(slotCount, kEmpty);
@@ -54,69 +59,60 @@ bool OrderedParallelWriter::WriteTo(const ChunkedStreamWriter::Sink& sink, unsig
     std::condition_variable changed;
     size_t nextChunk = 0;
     size_t written = 0;
+    bool handing = false;
     bool failed = false;
     std::exception_ptr thrown;
 
-    const auto fail = [&](std::exception_ptr error) {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            failed = true;
-            if (error && !thrown) thrown = error;
-        }
-        changed.notify_all();
-    };
-    const auto renderLoop = [&] {
-        try {
-            for (;;) {
-                size_t c;
-                {
-                    std::unique_lock<std::mutex> lock(mutex);
-                    if (failed || nextChunk == chunks.size()) return;
-                    c = nextChunk++;
-                    // Chunk c takes the slot of chunk c - slotCount, once that one is written.
-                    changed.wait(lock, [&] { return failed || c < written + slotCount; });
-                    if (failed) return;
-                }
-                if (!RenderChunk(chunks[c], slots[c % slotCount])) {
-                    fail(nullptr);
-                    return;
-                }
-                {
-                    std::lock_guard<std::mutex> lock(mutex);
-                    readyChunk[c % slotCount] = c;
-                }
-                changed.notify_all();
+    const auto work = [&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            if (failed || written == chunks.size()) return;
+            if (!handing && readyChunk[written % slotCount] == written) {
+                const size_t c = written;
+                handing = true;
+                lock.unlock();
+                const bool handed = sink(slots[c % slotCount].data(), chunks[c].bytes);
+                lock.lock();
+                handing = false;
+                if (!handed) failed = true;
+                readyChunk[c % slotCount] = kEmpty;
+                written = c + 1;
+            } else if (nextChunk < chunks.size() && nextChunk < written + slotCount) {
+                // Chunk c takes the slot of chunk c - slotCount, which has been handed on.
+                const size_t c = nextChunk++;
+                lock.unlock();
+                const bool laidOut = RenderChunk(chunks[c], slots[c % slotCount]);
+                lock.lock();
+                if (!laidOut) failed = true;
+                readyChunk[c % slotCount] = c;
+            } else {
+                changed.wait(lock);
+                continue;
             }
+            changed.notify_all();
+        }
+    };
+    const auto workCatching = [&] {
+        try {
+            work();
         } catch (...) {
-            fail(std::current_exception());
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                failed = true;
+                if (!thrown) thrown = std::current_exception();
+            }
+            changed.notify_all();
         }
     };
 
     std::vector<std::thread> workers;
-    workers.reserve(threads);
-    for (unsigned t = 0; t < threads; ++t) workers.emplace_back(renderLoop);
+    workers.reserve(threads - 1);
     try {
-        for (size_t c = 0; c < chunks.size(); ++c) {
-            {
-                std::unique_lock<std::mutex> lock(mutex);
-                changed.wait(lock, [&] { return failed || readyChunk[c % slotCount] == c; });
-                if (failed) break;
-            }
-            const std::vector<uint8_t>& slot = slots[c % slotCount];
-            if (!sink(slot.data(), chunks[c].bytes)) {
-                fail(nullptr);
-                break;
-            }
-            {
-                std::lock_guard<std::mutex> lock(mutex);
-                readyChunk[c % slotCount] = kEmpty;
-                written = c + 1;
-            }
-            changed.notify_all();
-        }
-    } catch (...) {
-        fail(std::current_exception());
+        for (unsigned t = 1; t < threads; ++t) workers.push_back(StartHelperThread(workCatching));
+    } catch (const std::system_error&) {
+        // Fewer helpers than asked for: the threads there are do the work.
     }
+    workCatching();
     for (auto& worker : workers) worker.join();
     if (thrown) std::rethrow_exception(thrown);
     return !failed;

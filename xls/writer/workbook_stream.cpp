@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "xls/model/excel_book.h"
+#include "xls/writer/helper_thread.h"
 #include "xls/writer/ordered_parallel_writer.h"
 #include "xls/writer/sheet_records_builder.h"
 
@@ -165,7 +166,7 @@ bool RenderStream(ExcelBook& book, const ChunkedStreamWriter::Sink& sink)
         StringTableBuilder later(laterTable);
         std::vector<MergedRange> laterRanges;
         std::exception_ptr thrown;
-        std::thread helper([&] {
+        std::thread helper = StartHelperThread([&] {
             try {
                 SizeBlocks(book, split, end, later, layouts, laterRanges);
             } catch (...) {
