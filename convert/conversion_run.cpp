@@ -8,6 +8,7 @@
 #include "convert/reference_sites.h"
 #include "convert/sequence_reader.h"
 #include "convert/table_size.h"
+#include "xls/model/storage_file.h"
 
 namespace Rozideve {
 
@@ -24,6 +25,8 @@ bool RunConversion(ByteSource& input, const std::string& outputPath, const std::
                    bool reverseComplement, MessageService& messages)
 {
     messages.SetStatusText("Reading...");
+    // The save's library loads while the input is read.
+    const StorageFile::Preload preload;
     HaplotypeList list;
     std::optional<size_t> commonLength;
 

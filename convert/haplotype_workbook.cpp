@@ -10,7 +10,7 @@
 #include "convert/heap_warmer.h"
 #include "xls/model/excel_book.h"
 #include "xls/model/format_manager.h"
-#include "xls/writer/helper_thread.h"
+#include "xls/model/helper_thread.h"
 
 namespace Rozideve {
 

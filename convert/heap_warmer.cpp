@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "xls/writer/helper_thread.h"
+#include "xls/model/helper_thread.h"
 #include <cstdint>
 
 namespace Rozideve {

@@ -13,11 +13,26 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace Rozideve {
 
 class StorageFile {
 public:
+    // Loads the container library on a helper thread, for a caller with other
+    // work to do before its first save; the object waits for the loading to
+    // end when it goes. Saves load the library themselves when it is not.
+    class Preload {
+    public:
+        Preload();
+        ~Preload();
+        Preload(const Preload&) = delete;
+        Preload& operator=(const Preload&) = delete;
+
+    private:
+        std::thread loader;
+    };
+
     StorageFile();
     ~StorageFile();  // Close()
     StorageFile(const StorageFile&) = delete;

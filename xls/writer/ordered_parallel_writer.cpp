@@ -1,6 +1,6 @@
 #include "xls/writer/ordered_parallel_writer.h"
 
-#include "xls/writer/helper_thread.h"
+#include "xls/model/helper_thread.h"
 
 #include <condition_variable>
 #include <cstring>

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "xls/model/excel_book.h"
-#include "xls/writer/helper_thread.h"
+#include "xls/model/helper_thread.h"
 #include "xls/writer/ordered_parallel_writer.h"
 #include "xls/writer/sheet_records_builder.h"
 

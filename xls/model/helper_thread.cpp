@@ -1,4 +1,4 @@
-#include "xls/writer/helper_thread.h"
+#include "xls/model/helper_thread.h"
 
 #include <atomic>
 #include <memory>

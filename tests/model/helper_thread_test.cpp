@@ -9,7 +9,7 @@
 #include <atomic>
 #include <thread>
 
-#include "xls/writer/helper_thread.h"
+#include "xls/model/helper_thread.h"
 
 using Rozideve::StartHelperThread;
 
