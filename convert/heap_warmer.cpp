@@ -18,7 +18,8 @@ namespace {
 constexpr size_t kWorthWarming = size_t{8} << 20;
 // glibc's default padding of the heap top.
 constexpr int kDefaultTopPad = 128 * 1024;
-constexpr size_t kStep = size_t{4} << 20;
+// Small steps: the table's maker waits for the step under way when it is done.
+constexpr size_t kStep = size_t{512} << 10;
 
 }  // namespace
 
