@@ -1,5 +1,7 @@
 #include "cli/console_messages.h"
 
+#include <string>
+
 namespace Rozideve {
 
 ConsoleMessages::ConsoleMessages(std::FILE* stream, bool showProgress) : out(stream), progress(showProgress) {}
@@ -17,13 +19,16 @@ void ConsoleMessages::EndProgressLine()
 void ConsoleMessages::ShowMessage(MessageOwner, const std::string& text, const std::string& title, MessageIcon)
 {
     EndProgressLine();
-    std::fprintf(out, "%s: ", title.c_str());
-    // Further lines of the text are indented under the first.
+    // Further lines of the text are indented under the first. The message
+    // goes out in one write: stderr is unbuffered, and batch jobs running side
+    // by side would otherwise mix their messages letter by letter.
+    std::string line = title + ": ";
     for (char c : text) {
-        std::fputc(c, out);
-        if (c == '\n') std::fputs("  ", out);
+        line += c;
+        if (c == '\n') line += "  ";
     }
-    std::fputc('\n', out);
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), out);
     std::fflush(out);
 }
 

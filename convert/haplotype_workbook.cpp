@@ -1,5 +1,7 @@
 #include "convert/haplotype_workbook.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <string_view>
 #include <thread>
@@ -235,6 +237,12 @@ bool WriteHaplotypeWorkbook(const HaplotypeList& list, const std::string& output
     bool closed = false;
     std::thread completing = StartHelperThread([&book, &closed] { closed = book.storage.Close(); });
     for (int s = book.SheetCount() - 1; s >= 0; --s) book.RemoveSheet(s);
+#ifdef __GLIBC__
+    // The grid's pages go back to the system now, while the disk is busy,
+    // instead of at exit (or, in the dialog, not at all: later allocations
+    // above them keep the heap from shrinking).
+    malloc_trim(0);
+#endif
     completing.join();
     saved = closed && saved;
     if (!saved) {
