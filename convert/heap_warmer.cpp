@@ -6,9 +6,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 
 #include "xls/model/helper_thread.h"
-#include <cstdint>
 
 namespace Rozideve {
 

@@ -1,8 +1,5 @@
 #include "xls/model/storage_file.h"
 
-#include "xls/model/gsf_library.h"
-#include "xls/model/helper_thread.h"
-
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -13,6 +10,9 @@
 #include <climits>
 #include <cstdio>
 #include <system_error>
+
+#include "xls/model/gsf_library.h"
+#include "xls/model/helper_thread.h"
 
 namespace Rozideve {
 

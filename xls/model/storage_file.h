@@ -21,7 +21,7 @@ class StorageFile {
 public:
     // Loads the container library on a helper thread, for a caller with other
     // work to do before its first save; the object waits for the loading to
-    // end when it goes. Saves load the library themselves when it is not.
+    // end when it goes. Without it, the first save loads the library itself.
     class Preload {
     public:
         Preload();

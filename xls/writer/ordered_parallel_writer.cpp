@@ -1,7 +1,5 @@
 #include "xls/writer/ordered_parallel_writer.h"
 
-#include "xls/model/helper_thread.h"
-
 #include <condition_variable>
 #include <cstring>
 #include <exception>
@@ -9,6 +7,8 @@
 #include <system_error>
 #include <thread>
 #include <utility>
+
+#include "xls/model/helper_thread.h"
 
 namespace Rozideve {
 
