@@ -10,6 +10,7 @@
 
 #include "convert/cell_text.h"
 #include "convert/heap_warmer.h"
+#include "convert/table_size.h"
 #include "xls/model/excel_book.h"
 #include "xls/model/format_manager.h"
 #include "xls/model/helper_thread.h"
@@ -20,7 +21,6 @@ namespace {
 
 constexpr int kFirstPositionColumn = 3;
 constexpr int kLastColumn = 255;
-constexpr size_t kPositionsPerSheet = kLastColumn + 1 - kFirstPositionColumn;
 constexpr uint16_t kLabelWidth = 3000;
 constexpr uint16_t kCountWidth = 3000;
 constexpr uint16_t kIdWidth = 5000;
@@ -171,10 +171,9 @@ size_t BuildHaplotypeWorkbook(ExcelBook& book, const HaplotypeList& list, const 
                               VariableSiteMask mask)
 {
     const std::vector<uint32_t> positions = VariablePositions(mask);
-    // Every sheet repeats the first three columns; its cells are nearly all the memory the table takes.
-    const size_t sheetCount = std::max<size_t>(1, (positions.size() + kPositionsPerSheet - 1) / kPositionsPerSheet);
+    // The cells are nearly all the memory the table takes.
     const size_t rowCount = std::min(list.Count(), kMaxHaplotypes) + 1;
-    HeapWarmer warmer(rowCount * (positions.size() + kFirstPositionColumn * sheetCount) * sizeof(ExcelCell));
+    HeapWarmer warmer(TableCellCount(rowCount, positions.size()) * sizeof(ExcelCell));
 
     book.CreateNew();
     FormatManager formats(book);

@@ -29,19 +29,29 @@ uint64_t SheetBytes(uint64_t rows, uint64_t positions)
 
 }  // namespace
 
+uint64_t TableSheetCount(uint64_t variablePositions)
+{
+    return std::max<uint64_t>(1, (variablePositions + kPositionsPerSheet - 1) / kPositionsPerSheet);
+}
+
+uint64_t TableCellCount(uint64_t rows, uint64_t variablePositions)
+{
+    return rows * (variablePositions + 3 * TableSheetCount(variablePositions));
+}
+
 TableSize EstimateTableSize(const HaplotypeList& list, size_t variablePositions, size_t identifierLength)
 {
     TableSize size;
     size.haplotypes = list.Count();
     size.variablePositions = variablePositions;
-    size.sheets = std::max<uint64_t>(1, (variablePositions + kPositionsPerSheet - 1) / kPositionsPerSheet);
+    size.sheets = TableSheetCount(variablePositions);
     const uint64_t rows = size.haplotypes + 1;
+    size.cells = TableCellCount(rows, variablePositions);
 
     uint64_t remaining = variablePositions;
     for (uint64_t s = 0; s < size.sheets; ++s) {
         const uint64_t positions = std::min(remaining, kPositionsPerSheet);
         remaining -= positions;
-        size.cells += rows * (3 + positions);
         size.streamBytes += SheetBytes(rows, positions);
     }
 

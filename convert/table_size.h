@@ -24,6 +24,13 @@ struct TableSize {
 // file of the usual version holds streams below 2 GB.
 inline constexpr uint64_t kMaxWorkbookStreamBytes = 0x7FFFFFFF;
 
+// The worksheets of a table with `variablePositions` variable positions: 253
+// to a sheet, and at least one.
+uint64_t TableSheetCount(uint64_t variablePositions);
+// The cells of its grid, with `rows` rows: every sheet repeats the label,
+// count and ID columns.
+uint64_t TableCellCount(uint64_t rows, uint64_t variablePositions);
+
 TableSize EstimateTableSize(const HaplotypeList& list, size_t variablePositions, size_t identifierLength);
 
 // Empty when the table fits; otherwise the message that says why it does not.

@@ -33,8 +33,7 @@ namespace {
 
 const std::vector<std::string> kStagesOfARun = {"Reading...", "Processing...", "Writing...", "Done!"};
 const std::vector<std::string> kStoppedWhileReading = {"Reading..."};
-const ShownMessage kConverted{MessageOwner::None, "File sucessfully converted", "Complete",
-                              MessageIcon::Information};
+const ShownMessage kConverted = rozideve_test::ConvertedMessage();
 
 std::u16string U(const std::string& ascii)
 {

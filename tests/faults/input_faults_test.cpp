@@ -31,7 +31,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const ShownMessage kConverted{MessageOwner::None, "File sucessfully converted", "Complete", MessageIcon::Information};
+const ShownMessage kConverted = rozideve_test::ConvertedMessage();
 const ShownMessage kOneListShortened{MessageOwner::None,
                                      "The ID list of 1 haplotype was longer than one cell can hold (32767 "
                                      "characters) and shortened to the names that fit, followed by \"... (N more)\".",

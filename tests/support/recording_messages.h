@@ -30,6 +30,12 @@ inline ShownMessage ErrorMessage(std::string text)
     return {Rozideve::MessageOwner::None, std::move(text), "Error", Rozideve::MessageIcon::Error};
 }
 
+// The message of a conversion that succeeded.
+inline ShownMessage ConvertedMessage()
+{
+    return {Rozideve::MessageOwner::None, "File sucessfully converted", "Complete", Rozideve::MessageIcon::Information};
+}
+
 class RecordingMessages : public Rozideve::MessageService {
 public:
     void ShowMessage(Rozideve::MessageOwner owner, const std::string& text, const std::string& title,

@@ -99,23 +99,17 @@ void SizeBlocks(ExcelBook& book, BlockPosition from, BlockPosition to, StringTab
     }
 }
 
-uint64_t CellCount(const ExcelSheet& sheet)
-{
-    return static_cast<uint64_t>(sheet.rowCount) * static_cast<uint64_t>(sheet.columnCount);
-}
-
-bool WorthMoreThreads(const ExcelBook& book, unsigned threads)
+uint64_t CellCount(const ExcelBook& book)
 {
     uint64_t total = 0;
-    for (const auto& sheet : book.sheets) total += CellCount(*sheet);
-    return threads >= 2 && total >= book.parallelSaveCells;
+    for (const auto& sheet : book.sheets)
+        total += static_cast<uint64_t>(sheet->rowCount) * static_cast<uint64_t>(sheet->columnCount);
+    return total;
 }
 
-// The row block where the second half of the cells starts.
-BlockPosition SecondHalfStart(const ExcelBook& book)
+// The row block where the second half of the book's `total` cells starts.
+BlockPosition SecondHalfStart(const ExcelBook& book, uint64_t total)
 {
-    uint64_t total = 0;
-    for (const auto& sheet : book.sheets) total += CellCount(*sheet);
     uint64_t sum = 0;
     for (size_t i = 0; i < book.sheets.size(); ++i) {
         const ExcelSheet& sheet = *book.sheets[i];
@@ -135,8 +129,8 @@ BlockPosition SecondHalfStart(const ExcelBook& book)
 // bytes are those of building every record first; the cell records of a large
 // table, or the whole stream in one buffer, would otherwise take more memory
 // than its cells. On a large book the passes use more threads: the first runs
-// on the two halves of the sheets (when there are two or more), the second
-// lays out the chunks of the stream side by side.
+// on the two halves of the cells (split at a row block), the second lays out
+// the chunks of the stream side by side.
 bool RenderStream(ExcelBook& book, const ChunkedStreamWriter::Sink& sink)
 {
     book.worksheets.clear();
@@ -153,7 +147,8 @@ bool RenderStream(ExcelBook& book, const ChunkedStreamWriter::Sink& sink)
     }
     const BlockPosition start{0, 0};
     const BlockPosition end{book.sheets.size(), 0};
-    const bool parallel = WorthMoreThreads(book, threads);
+    const uint64_t cells = CellCount(book);
+    const bool parallel = threads >= 2 && cells >= book.parallelSaveCells;
     // The first part starts at a sheet's start, so it has no ranges to hand over.
     std::vector<MergedRange> none;
     if (!parallel) {
@@ -161,7 +156,7 @@ bool RenderStream(ExcelBook& book, const ChunkedStreamWriter::Sink& sink)
     } else {
         // The second half meets its texts in a table of its own, which then
         // joins the first's as if the first had gone on to meet them.
-        const BlockPosition split = SecondHalfStart(book);
+        const BlockPosition split = SecondHalfStart(book, cells);
         RurozAreze::Workbook::SharedStringTable laterTable;
         StringTableBuilder later(laterTable);
         std::vector<MergedRange> laterRanges;
