@@ -7,6 +7,7 @@
 
 #include "app/command_line.h"
 #include "app/converter_application.h"
+#include "platform/worker_threads.h"
 
 int main(int argc, char** argv)
 {
@@ -18,6 +19,7 @@ int main(int argc, char** argv)
     if (const auto status = Rozideve::ExplainMissingDisplay(argc, argv, environment, std::cerr))
         return *status;
 
+    Rozideve::Platform::AllowWorkerThreads();
     Rozideve::ZEdevuvIri application(argc, argv);
     std::vector<std::string> leftovers;
     const QStringList arguments = application.arguments();

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/worker_threads.h"
 #include "xls/model/excel_book.h"
 
 namespace {
@@ -60,6 +61,8 @@ int main(int argc, char** argv)
     const std::string path = argv[1];
     const int rows = argc == 3 ? std::atoi(argv[2]) : 10000;
 
+    // As the programs do: the save may use the processors.
+    Rozideve::Platform::AllowWorkerThreads();
     const auto start = Clock::now();
     Rozideve::ExcelBook book;
     book.CreateNew();

@@ -101,6 +101,22 @@ void AssignCellText(ExcelCell& cell, std::string_view bytes)
         cell.AssignText(bytes);
 }
 
+PreparedCellText::PreparedCellText(std::string_view bytes) : wide(!IsAscii(bytes) && IsValidUtf8(bytes))
+{
+    if (wide)
+        wideText = DecodeUtf8(bytes);
+    else
+        narrow = bytes;
+}
+
+void PreparedCellText::AssignTo(ExcelCell& cell) const
+{
+    if (wide)
+        cell.AssignWideText(wideText);
+    else
+        cell.AssignText(narrow);
+}
+
 }  // namespace Rozideve
 
 namespace Rozideve {

@@ -22,6 +22,19 @@ std::u16string DecodeUtf8(std::string_view utf8);
 size_t CellTextLength(std::string_view bytes);
 void AssignCellText(ExcelCell& cell, std::string_view bytes);
 
+// A text put into many cells: decided once as AssignCellText decides it.
+class PreparedCellText {
+public:
+    PreparedCellText() = default;
+    explicit PreparedCellText(std::string_view bytes);
+    void AssignTo(ExcelCell& cell) const;
+
+private:
+    bool wide = false;
+    std::string narrow;
+    std::u16string wideText;
+};
+
 }  // namespace Rozideve
 
 namespace Rozideve {

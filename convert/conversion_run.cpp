@@ -4,11 +4,11 @@
 #include <optional>
 
 #include "convert/haplotype.h"
+#include "convert/haplotype_rows.h"
 #include "convert/haplotype_workbook.h"
 #include "convert/reference_sites.h"
 #include "convert/sequence_reader.h"
 #include "convert/table_size.h"
-#include "xls/model/storage_file.h"
 
 namespace Rozideve {
 
@@ -25,8 +25,6 @@ bool RunConversion(ByteSource& input, const std::string& outputPath, const std::
                    bool reverseComplement, MessageService& messages)
 {
     messages.SetStatusText("Reading...");
-    // The save's library loads while the input is read.
-    const StorageFile::Preload preload;
     HaplotypeList list;
     std::optional<size_t> commonLength;
 
@@ -46,7 +44,8 @@ bool RunConversion(ByteSource& input, const std::string& outputPath, const std::
         // A worksheet has rows for 65535 haplotypes; a table that dropped the
         // rest would be wrong, so stop at the first one beyond.
         if (list.Count() > kMaxHaplotypes) {
-            ShowError(messages, "Too many haplotypes for one worksheet (more than 65535), cannot continue.");
+            ShowError(messages, "Too many haplotypes for one worksheet (more than " + std::to_string(kMaxHaplotypes) +
+                                    "), cannot continue.");
             return false;
         }
     }

@@ -1,30 +1,26 @@
 #include "convert/haplotype_workbook.h"
 
-#include <malloc.h>
-
-#include <algorithm>
 #include <string_view>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "convert/cell_text.h"
-#include "convert/heap_warmer.h"
-#include "convert/table_size.h"
+#include "convert/haplotype_sheets.h"
 #include "xls/model/excel_book.h"
 #include "xls/model/format_manager.h"
-#include "xls/model/helper_thread.h"
+#include "xls/records/long_text.h"
+#include "xls/writer/workbook_writer.h"
 
 namespace Rozideve {
 
 namespace {
 
-constexpr int kFirstPositionColumn = 3;
-constexpr int kLastColumn = 255;
+constexpr int kLastColumn = ExcelSheet::kMaxColumn;
 constexpr uint16_t kLabelWidth = 3000;
 constexpr uint16_t kCountWidth = 3000;
 constexpr uint16_t kIdWidth = 5000;
 constexpr uint16_t kPositionWidth = 900;
+constexpr size_t kMaxCellText = RurozAreze::LongText::kMaxCharacters;
 
 FontSpec BoldFont()
 {
@@ -57,33 +53,38 @@ CellStyle MakeStyle(FormatManager& formats, int32_t fontIndex, uint8_t alignment
     return style;
 }
 
-bool IsShownAsItself(char base) { return base == '?' || base == 'N' || base == '-'; }
-
-std::vector<uint32_t> VariablePositions(const VariableSiteMask& mask)
+// The header row of every sheet with its widths, adding the sheets the
+// positions need. The formats come into being in the order the table first
+// uses them: the header's, the positions', then (the caller's) the rows'.
+void LayOutHeaders(ExcelBook& book, FormatManager& formats, const std::vector<uint32_t>& positions)
 {
-    std::vector<uint32_t> positions;
-    for (size_t j = 0; j < mask.size(); ++j)
-        if (mask[j]) positions.push_back(static_cast<uint32_t>(j));
-    return positions;
-}
-
-void WriteBases(const Haplotype& haplotype, ExcelBook& book, const Haplotype& first, int n,
-                const std::vector<uint32_t>& positions)
-{
-    const bool isFirst = &haplotype == &first;
-    int sheetIndex = 0;
+    WriteHeaderRow(*book.SheetAt(0), formats);
+    CellStyle positionStyle = MakeStyle(formats, formats.FontIndexFor(BoldFont()), 0x20, 90);
     ExcelSheet* sheet = book.SheetAt(0);
     int c = kFirstPositionColumn;
     for (const uint32_t j : positions) {
         if (c > kLastColumn) {
-            sheet = book.SheetAt(++sheetIndex);
+            sheet = book.AddSheet();
+            WriteHeaderRow(*sheet, formats);
             c = kFirstPositionColumn;
         }
-        const char base = haplotype.sequence[j];
-        const bool dot = !isFirst && base == first.sequence[j] && !IsShownAsItself(base);
-        sheet->CellAt(n, c)->AssignText(dot ? std::string_view(".") : std::string_view(&base, 1));
+        ExcelCell* cell = sheet->CellAt(0, c);
+        cell->AssignInteger(static_cast<int32_t>(j + 1));
+        cell->SetXfIndex(static_cast<uint32_t>(positionStyle.ResolveXfIndex()));
+        sheet->SetColumnWidth(c, kPositionWidth);
         ++c;
     }
+}
+
+CellStyle RowStyle(FormatManager& formats) { return MakeStyle(formats, 0, 0x28, 0); }
+
+bool SaveTable(ExcelBook& book, const WorkbookContent& content, const std::string& outputPath)
+{
+    // The file reaches the output path only when the container is completed
+    // by Close; until then an earlier file there stays as it was.
+    const bool written = book.storage.Close() && book.storage.CreateContainer(outputPath) &&
+                         book.storage.AddStream() == 1 && SaveWorkbookStream(content, book.storage);
+    return book.storage.Close() && written;
 }
 
 }  // namespace
@@ -164,87 +165,98 @@ void WriteHaplotypeRow(const Haplotype& haplotype, ExcelBook& book, const Haplot
                        size_t& shortenedLists)
 {
     WriteRowLabels(book, identifier, haplotype, n, rowStyle, shortenedLists);
-    WriteBases(haplotype, book, first, n, VariablePositions(mask));
+    const bool isFirst = &haplotype == &first;
+    int sheetIndex = 0;
+    int c = kFirstPositionColumn;
+    for (size_t j = 0; j < mask.size() && j < haplotype.sequence.size(); ++j) {
+        if (!mask[j]) continue;
+        if (c > kLastColumn) {
+            ++sheetIndex;
+            c = kFirstPositionColumn;
+        }
+        const char base = ShownBase(haplotype.sequence[j], first.sequence[j], isFirst);
+        book.SheetAt(sheetIndex)->CellAt(n, c)->AssignText(std::string_view(&base, 1));
+        ++c;
+    }
 }
 
 size_t BuildHaplotypeWorkbook(ExcelBook& book, const HaplotypeList& list, const std::string& identifier,
                               VariableSiteMask mask)
 {
-    const std::vector<uint32_t> positions = VariablePositions(mask);
-    // The cells are nearly all the memory the table takes.
-    const size_t rowCount = std::min(list.Count(), kMaxHaplotypes) + 1;
-    HeapWarmer warmer(TableCellCount(rowCount, positions.size()) * sizeof(ExcelCell));
-
     book.CreateNew();
     FormatManager formats(book);
-    WriteHeaderRow(*book.SheetAt(0), formats);
-    CellStyle positionStyle = MakeStyle(formats, formats.FontIndexFor(BoldFont()), 0x20, 90);
-
-    {
-        ExcelSheet* sheet = book.SheetAt(0);
-        int c = kFirstPositionColumn;
-        for (const uint32_t j : positions) {
-            if (c > kLastColumn) {
-                sheet = book.AddSheet();
-                WriteHeaderRow(*sheet, formats);
-                c = kFirstPositionColumn;
-            }
-            ExcelCell* cell = sheet->CellAt(0, c);
-            cell->AssignInteger(static_cast<int32_t>(j + 1));
-            cell->SetXfIndex(static_cast<uint32_t>(positionStyle.ResolveXfIndex()));
-            sheet->SetColumnWidth(c, kPositionWidth);
-            ++c;
-        }
-    }
-
-    // Haplotype 1: the most individuals, the earliest among equals.
-    const Haplotype* first = nullptr;
-    for (const Haplotype& haplotype : list)
-        if (!first || haplotype.IndividualCount() > first->IndividualCount()) first = &haplotype;
-
-    CellStyle rowStyle = MakeStyle(formats, 0, 0x28, 0);
+    LayOutHeaders(book, formats, VariablePositions(mask));
+    CellStyle rowStyle = RowStyle(formats);
     size_t shortenedLists = 0;
-    if (first) {
-        WriteRowLabels(book, identifier, *first, 1, rowStyle, shortenedLists);
-        WriteBases(*first, book, *first, 1, positions);
+    if (const Haplotype* first = FirstHaplotype(list)) {
+        WriteHaplotypeRow(*first, book, *first, 1, identifier, mask, rowStyle, shortenedLists);
         int n = 2;
         for (const Haplotype& haplotype : list) {
             if (&haplotype == first) continue;
             if (n > static_cast<int>(kMaxHaplotypes)) break;  // no row left; the run refuses such lists
-            WriteRowLabels(book, identifier, haplotype, n, rowStyle, shortenedLists);
-            WriteBases(haplotype, book, *first, n, positions);
+            WriteHaplotypeRow(haplotype, book, *first, n, identifier, mask, rowStyle, shortenedLists);
             ++n;
         }
     }
-    mask.clear();
-    mask.shrink_to_fit();
     return shortenedLists;
+}
+
+namespace {
+
+// The table as WriteHaplotypeWorkbook saves it: the header rows and formats
+// in the model, every other row made as the save reads it.
+class StreamedTable {
+public:
+    StreamedTable(const HaplotypeList& list, const std::string& identifier, VariableSiteMask mask)
+        : rows(list, identifier, VariablePositions(mask))
+    {
+        mask = VariableSiteMask();
+        book.CreateNew();
+        FormatManager formats(book);
+        LayOutHeaders(book, formats, rows.Positions());
+        uint32_t idsXf = 0;
+        if (rows.Count() > 0) {
+            CellStyle rowStyle = RowStyle(formats);
+            idsXf = static_cast<uint32_t>(rowStyle.ResolveXfIndex());
+        }
+        labels.resize(rows.Count());
+        for (size_t n = 1; n <= rows.Count(); ++n) {
+            const Haplotype& haplotype = rows.At(n);
+            std::string ids;
+            if (JoinNames(haplotype.individuals, ids)) ++shortenedLists;
+            labels[n - 1] = {PreparedCellText(rows.Label(n)), static_cast<int32_t>(haplotype.IndividualCount()),
+                             PreparedCellText(ids)};
+        }
+        sheets.reserve(book.SheetCount());
+        for (int s = 0; s < book.SheetCount(); ++s)
+            sheets.emplace_back(*book.SheetAt(s), rows, labels, s * kPositionsPerSheet, idsXf);
+        content.globals = &book.globals;
+        for (const HaplotypeSheetSource& sheet : sheets) content.sheets.push_back(&sheet);
+    }
+
+    ExcelBook book;
+    HaplotypeRows rows;
+    std::vector<RowLabels> labels;
+    std::vector<HaplotypeSheetSource> sheets;
+    WorkbookContent content;
+    size_t shortenedLists = 0;
+};
+
+}  // namespace
+
+std::vector<uint8_t> RenderHaplotypeStream(const HaplotypeList& list, const std::string& identifier,
+                                           VariableSiteMask mask, SaveThreads threads)
+{
+    const StreamedTable table(list, identifier, std::move(mask));
+    return RenderWorkbookStream(table.content, threads);
 }
 
 bool WriteHaplotypeWorkbook(const HaplotypeList& list, const std::string& outputPath, const std::string& identifier,
                             VariableSiteMask mask, MessageService& messages)
 {
-    ExcelBook book;
-    const size_t shortenedLists = BuildHaplotypeWorkbook(book, list, identifier, std::move(mask));
-
-    // The file reaches the output path only when the container is completed
-    // by Close; until then an earlier file there stays as it was.
-    bool saved = book.storage.Close() && book.storage.CreateContainer(outputPath) && book.storage.AddStream() == 1 &&
-                 book.StoreWorkbookStream();
-    // Completing the file mostly waits for the disk; the sheets are let go
-    // meanwhile (a scan of every cell of the grid). The two share no state.
-    bool closed = false;
-    std::thread completing = StartHelperThread([&book, &closed] { closed = book.storage.Close(); });
-    for (int s = book.SheetCount() - 1; s >= 0; --s) book.RemoveSheet(s);
-#ifdef __GLIBC__
-    // The grid's pages go back to the system now, while the disk is busy,
-    // instead of at exit (or, in the dialog, not at all: later allocations
-    // above them keep the heap from shrinking).
-    malloc_trim(0);
-#endif
-    completing.join();
-    saved = closed && saved;
-    if (!saved) {
+    StreamedTable table(list, identifier, std::move(mask));
+    const size_t shortenedLists = table.shortenedLists;
+    if (!SaveTable(table.book, table.content, outputPath)) {
         messages.ShowMessage(MessageOwner::None,
                              "Error writing file at " + outputPath +
                                  "\nMake sure the folder exists, and is not currently open.",
@@ -256,8 +268,8 @@ bool WriteHaplotypeWorkbook(const HaplotypeList& list, const std::string& output
                              (shortenedLists == 1 ? "The ID list of 1 haplotype was"
                                                   : "The ID lists of " + std::to_string(shortenedLists) +
                                                         " haplotypes were") +
-                                 " longer than one cell can hold (32767 characters) and shortened to the names "
-                                 "that fit, followed by \"... (N more)\".",
+                                 " longer than one cell can hold (" + std::to_string(kMaxCellText) +
+                                 " characters) and shortened to the names that fit, followed by \"... (N more)\".",
                              "Warning", MessageIcon::Warning);
     }
     return true;

@@ -3,13 +3,21 @@
 // (label, number of individuals, their names) and one column per variable
 // position. Positions run on over further worksheets, 253 per sheet, each
 // repeating the first three columns.
+//
+// The workbook model holds the header rows and the formats; the haplotype
+// rows go to the save row by row (HaplotypeSheetSource), so no grid of the
+// whole table is ever held. BuildHaplotypeWorkbook lays the same table out
+// cell by cell in the model, for checks and for callers that want the model.
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "convert/haplotype.h"
+#include "convert/haplotype_rows.h"
 #include "convert/message_service.h"
 #include "convert/reference_sites.h"
+#include "xls/writer/workbook_writer.h"
 
 namespace Rozideve {
 
@@ -18,11 +26,6 @@ class ExcelSheet;
 class FormatManager;
 struct CellStyle;
 
-// The most haplotypes a worksheet has rows for (rows 1 to 65535).
-inline constexpr size_t kMaxHaplotypes = 65535;
-// The most characters one cell text can hold.
-inline constexpr size_t kMaxCellText = 32767;
-
 // Writes and saves the table at `outputPath`. True when the file is written
 // and in place; on failure it has shown "Error writing file at ..." itself.
 // Takes over the mask. ID lists too long for one cell are shortened, and one
@@ -30,8 +33,12 @@ inline constexpr size_t kMaxCellText = 32767;
 bool WriteHaplotypeWorkbook(const HaplotypeList& list, const std::string& outputPath, const std::string& identifier,
                             VariableSiteMask mask, MessageService& messages);
 
-// Lays the table out in `book` (made afresh with CreateNew) without saving it.
-// Takes over the mask. Returns how many ID lists were shortened.
+// The Workbook stream WriteHaplotypeWorkbook saves, in memory, for checks.
+std::vector<uint8_t> RenderHaplotypeStream(const HaplotypeList& list, const std::string& identifier,
+                                           VariableSiteMask mask, SaveThreads threads);
+
+// Lays the whole table out in `book` (made afresh with CreateNew) without
+// saving it. Takes over the mask. Returns how many ID lists were shortened.
 size_t BuildHaplotypeWorkbook(ExcelBook& book, const HaplotypeList& list, const std::string& identifier,
                               VariableSiteMask mask);
 

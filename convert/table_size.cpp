@@ -4,27 +4,28 @@
 
 #include <algorithm>
 
-#include "xls/model/excel_cell.h"
+#include "convert/haplotype_sheets.h"
+#include "xls/records/long_text.h"
+#include "xls/writer/row_blocks.h"
 
 namespace Rozideve {
 
 namespace {
 
-constexpr uint64_t kPositionsPerSheet = 253;
-constexpr uint64_t kCellRecordBytes = 14;  // LABELSST, RK: 4-byte header and 10-byte body
-constexpr uint64_t kRowRecordBytes = 20;
-constexpr uint64_t kRowsPerBlock = 32;
-constexpr uint64_t kMaxCellText = 32767;
+// At most one record per cell: a LABELSST, or an RK of the same size.
+constexpr uint64_t kCellRecordBytes = 4 + RowBlock::CellBlock::LabelSST::kBodySize;
 constexpr uint64_t kMegabyte = 1024 * 1024;
 
 uint64_t SheetBytes(uint64_t rows, uint64_t positions)
 {
-    const uint64_t blocks = (rows + kRowsPerBlock - 1) / kRowsPerBlock;
-    const uint64_t columns = 3 + positions;
-    uint64_t bytes = 20 + (20 + 4 * blocks) + 16 * columns + 18 + 22 + 4;  // BOF, INDEX, COLINFO, DIMENSIONS, WINDOW2, EOF
-    bytes += rows * kRowRecordBytes + blocks * 8 + rows * 2;              // ROW and DBCELL records
-    bytes += rows * columns * kCellRecordBytes;                           // at most one record per cell
-    return bytes;
+    const uint64_t columns = kFirstPositionColumn + positions;
+    RurozAreze::Worksheet records;
+    records.index.dbCellPositions.assign(RowBlockCount(static_cast<int>(std::min<uint64_t>(rows, INT32_MAX))), 0);
+    records.colInfos.items.resize(columns);
+    uint64_t bytes = records.HeadSize() + records.TailSize();
+    for (uint64_t first = 0; first < rows; first += kRowsPerBlock)
+        bytes += BlockFrameBytes(static_cast<uint32_t>(std::min<uint64_t>(kRowsPerBlock, rows - first)));
+    return bytes + rows * columns * kCellRecordBytes;
 }
 
 }  // namespace
@@ -36,7 +37,7 @@ uint64_t TableSheetCount(uint64_t variablePositions)
 
 uint64_t TableCellCount(uint64_t rows, uint64_t variablePositions)
 {
-    return rows * (variablePositions + 3 * TableSheetCount(variablePositions));
+    return rows * (variablePositions + kFirstPositionColumn * TableSheetCount(variablePositions));
 }
 
 TableSize EstimateTableSize(const HaplotypeList& list, size_t variablePositions, size_t identifierLength)
@@ -63,14 +64,15 @@ TableSize EstimateTableSize(const HaplotypeList& list, size_t variablePositions,
         sequences += haplotype.sequence.size();
         uint64_t ids = 0;
         for (const auto& name : haplotype.individuals) ids += name.size() + 2;
-        strings += 3 + 2 * (identifierLength + 6) + 3 + 2 * std::min(ids, kMaxCellText);
+        strings += 3 + 2 * (identifierLength + 6) + 3 + 2 * std::min<uint64_t>(ids, RurozAreze::LongText::kMaxCharacters);
     }
     strings += strings / 8224 * 4;
     size.streamBytes += 700 + 20 * size.sheets + strings;
 
-    // The haplotypes, the grid, each sheet's copy of the labels and IDs and
-    // the string table's own; the stream goes out a few megabytes at a time.
-    size.memoryBytes = sequences + size.cells * sizeof(ExcelCell) + (size.sheets + 1) * strings + 32 * kMegabyte;
+    // The haplotypes, and the labels and IDs three times over: made once for
+    // the rows, in the string table and as its keys. Rows are made as the
+    // save needs them and the stream goes out a few megabytes at a time.
+    size.memoryBytes = sequences + 3 * strings + 32 * kMegabyte;
     return size;
 }
 
@@ -79,10 +81,10 @@ std::string TableSizeProblem(const TableSize& size, uint64_t physicalMemory)
     const std::string shape = std::to_string(size.haplotypes) + " haplotypes by " +
                               std::to_string(size.variablePositions) + " variable positions on " +
                               std::to_string(size.sheets) + (size.sheets == 1 ? " worksheet" : " worksheets");
-    if (size.streamBytes > kMaxWorkbookStreamBytes) {
+    if (size.streamBytes > kMaxStreamBytes) {
         return "The haplotype table is too large for an Excel 97 file: " + shape + " would make a file of about " +
                std::to_string((size.streamBytes + kMegabyte - 1) / kMegabyte) + " MB, and an .xls file can hold at most " +
-               std::to_string(kMaxWorkbookStreamBytes / kMegabyte) + " MB. Nothing was written.";
+               std::to_string(kMaxStreamBytes / kMegabyte) + " MB. Nothing was written.";
     }
     if (physicalMemory != 0 && size.memoryBytes > physicalMemory / 10 * 9) {
         return "The haplotype table is too large for the memory of this computer: " + shape + " would need about " +

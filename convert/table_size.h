@@ -8,6 +8,7 @@
 #include <string>
 
 #include "convert/haplotype.h"
+#include "xls/model/storage_file.h"
 
 namespace Rozideve {
 
@@ -20,12 +21,8 @@ struct TableSize {
     uint64_t memoryBytes = 0;  // what building and saving it takes at the peak
 };
 
-// The largest Workbook stream: positions in the file are 32-bit and a compound
-// file of the usual version holds streams below 2 GB.
-inline constexpr uint64_t kMaxWorkbookStreamBytes = 0x7FFFFFFF;
-
-// The worksheets of a table with `variablePositions` variable positions: 253
-// to a sheet, and at least one.
+// The worksheets of a table with `variablePositions` variable positions:
+// kPositionsPerSheet to a sheet, and at least one.
 uint64_t TableSheetCount(uint64_t variablePositions);
 // The cells of its grid, with `rows` rows: every sheet repeats the label,
 // count and ID columns.

@@ -17,6 +17,7 @@
 #include "convert/sequence_reader.h"
 #include "fuzz/stream_walker.h"
 #include "xls/model/excel_book.h"
+#include "xls/writer/workbook_writer.h"
 
 namespace {
 
@@ -62,13 +63,19 @@ void Convert(const uint8_t* data, size_t size, bool reverseComplement)
     const std::string reference = Rozideve::FillReference(list, length);
     Rozideve::VariableSiteMask mask = Rozideve::FindVariableSites(list, reference, length);
 
-    Rozideve::ExcelBook book;
-    Rozideve::BuildHaplotypeWorkbook(book, list, "H", std::move(mask));
-    const std::vector<uint8_t> stream = book.BuildWorkbookStream();
+    const std::vector<uint8_t> stream =
+        Rozideve::RenderHaplotypeStream(list, "H", mask, Rozideve::SaveThreads{1, 0});
     rozideve_fuzz::RequireWellFormed(stream, "conversion");
-    // Large tables are saved on several threads; the bytes must not change.
-    book.parallelSaveCells = 0;
-    if (book.BuildWorkbookStream() != stream) {
+    // The same table laid out cell by cell in the model, and large tables
+    // saved on several threads: the bytes must not change.
+    Rozideve::ExcelBook book;
+    Rozideve::BuildHaplotypeWorkbook(book, list, "H", mask);
+    const Rozideve::ModelBookContent model(book);
+    if (Rozideve::RenderWorkbookStream(model.Content(), Rozideve::SaveThreads{1, 0}) != stream) {
+        std::fprintf(stderr, "the table built in the model gave another stream\n");
+        std::abort();
+    }
+    if (Rozideve::RenderHaplotypeStream(list, "H", std::move(mask), Rozideve::SaveThreads{4, 0}) != stream) {
         std::fprintf(stderr, "the save on several threads gave another stream\n");
         std::abort();
     }

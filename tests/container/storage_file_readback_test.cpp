@@ -156,17 +156,3 @@ TEST(StorageFileReadback, PermissionsOfNewAndReplacedFiles)
     EXPECT_EQ(st.st_mode & 07777, 0604u);
 }
 
-TEST(StorageFileReadback, ASaveWhileTheLibraryIsStillLoadingWaitsForIt)
-{
-    // Each test runs in a process of its own, so the library loads here.
-    TempDir dir;
-    const auto path = (dir / "out.xls").string();
-    const auto bytes = StreamBytes(5000, 3);
-    {
-        const StorageFile::Preload loading;
-        ASSERT_EQ(Save(path, bytes), kSaved);
-    }
-    EXPECT_EQ(ReadBack(path, bytes), ReadBackOk(bytes.size()));
-    const StorageFile::Preload loadedAlready;
-    ASSERT_EQ(Save(path, bytes), kSaved);
-}

@@ -33,7 +33,7 @@ TEST(TableSize, RefusesWhatNoXlsFileCanHold)
     FillList(list, 40000, 12, 1);
     const TableSize size = EstimateTableSize(list, 5000, 1);
     EXPECT_EQ(size.sheets, 20u);
-    EXPECT_GT(size.streamBytes, kMaxWorkbookStreamBytes);
+    EXPECT_GT(size.streamBytes, kMaxStreamBytes);
     const std::string message = TableSizeProblem(size, 0);
     EXPECT_NE(message.find("too large for an Excel 97 file: 40000 haplotypes by 5000 variable positions on 20 worksheets"),
               std::string::npos)
@@ -42,9 +42,9 @@ TEST(TableSize, RefusesWhatNoXlsFileCanHold)
 
     // Small enough for the file, too large for a small memory.
     const TableSize smaller = EstimateTableSize(list, 500, 1);
-    EXPECT_LT(smaller.streamBytes, kMaxWorkbookStreamBytes);
+    EXPECT_LT(smaller.streamBytes, kMaxStreamBytes);
     EXPECT_EQ(TableSizeProblem(smaller, 0), "");
-    EXPECT_NE(TableSizeProblem(smaller, 64ull << 20).find("too large for the memory of this computer"), std::string::npos);
+    EXPECT_NE(TableSizeProblem(smaller, 16ull << 20).find("too large for the memory of this computer"), std::string::npos);
     EXPECT_EQ(TableSizeProblem(smaller, 1ull << 40), "");
 }
 

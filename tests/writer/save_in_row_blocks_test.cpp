@@ -65,16 +65,16 @@ TEST(SaveInRowBlocks, SameBytesAsBuildingEveryRecordFirst)
 {
     std::mt19937 random(20261215);
     for (int round = 0; round < 40; ++round) {
-        // Every size of book takes the two-thread save here: the halves of
-        // the sheets meet their texts apart and their tables must join up.
-        for (const uint64_t parallelSaveCells : {uint64_t{1} << 40, uint64_t{0}}) {
-            SCOPED_TRACE(::testing::Message() << "round " << round << (parallelSaveCells ? "" : ", two threads"));
+        // Every size of book takes the save on several threads here: the
+        // halves of the sheets meet their texts apart and their tables must
+        // join up.
+        for (const unsigned threads : {1u, 2u, 4u}) {
+            SCOPED_TRACE(::testing::Message() << "round " << round << ", " << threads << " threads");
             std::mt19937 same = random;
             ExcelBook book;
             FillRandomBook(book, same);
-            book.parallelSaveCells = parallelSaveCells;
+            const std::vector<uint8_t> saved = SaveStream(book, threads);
             const std::vector<uint8_t> expected = BuildStream(book);
-            const std::vector<uint8_t> saved = book.BuildWorkbookStream();
             ASSERT_EQ(saved.size(), expected.size());
             ASSERT_TRUE(saved == expected);
             EXPECT_EQ(book.globals.sst.totalCount, CountTexts(book)) << "each text cell counted once";
@@ -89,8 +89,10 @@ TEST(SaveInRowBlocks, CountsEachTextCellOnce)
     ExcelBook book;
     book.CreateNew();
     for (int r = 0; r < 70; ++r) book.SheetAt(0)->CellAt(r, 0)->AssignText(r % 2 ? "x" : "yy");
-    const auto stream = book.BuildWorkbookStream();
+    const auto stream = SaveStream(book);
     ASSERT_FALSE(stream.empty());
-    EXPECT_EQ(book.globals.sst.totalCount, 70u);
-    EXPECT_EQ(book.globals.sst.uniqueCount, 2u);
+    RurozAreze::Workbook globals;
+    ASSERT_GT(globals.Parse(stream.data(), stream.size()), 0u);
+    EXPECT_EQ(globals.sst.totalCount, 70u);
+    EXPECT_EQ(globals.sst.uniqueCount, 2u);
 }

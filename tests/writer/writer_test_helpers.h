@@ -1,10 +1,12 @@
 #pragma once
-// Runs the save's steps into memory, without a container.
+// Runs the save's steps into memory, without a container: the book's own
+// records built every one first, and the streaming save.
 
 #include <cstdint>
 #include <vector>
 
 #include "xls/model/excel_book.h"
+#include "xls/writer/workbook_writer.h"
 
 namespace rozideve_test {
 
@@ -13,10 +15,19 @@ inline std::vector<uint8_t> BuildStream(Rozideve::ExcelBook& book)
     book.BuildSheetRecords();
     book.SetSheetPositions();
     book.SetBlockOffsets();
-    std::vector<uint8_t> stream(book.StreamLength(), 0);
+    uint64_t length = book.globals.FullSize();
+    for (const auto& sheet : book.worksheets) length += sheet.FullSize();
+    std::vector<uint8_t> stream(length, 0);
     const uint32_t written = book.WriteAllRecords(stream.data());
     stream.resize(written);
     return stream;
+}
+
+// The streaming save of the book as it stands, on `threads` threads for any
+// size of book.
+inline std::vector<uint8_t> SaveStream(const Rozideve::ExcelBook& book, unsigned threads = 1)
+{
+    return Rozideve::RenderWorkbookStream(Rozideve::ModelBookContent(book).Content(), Rozideve::SaveThreads{threads, 0});
 }
 
 struct RawRecord {

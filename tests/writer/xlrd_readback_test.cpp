@@ -87,6 +87,9 @@ TEST(XlrdReadback, EveryCellKindOnThreeSheets)
 
     const auto path = dir / "kinds.xls";
     ASSERT_TRUE(Save(book, path));
+    // The texts fill an SST of several CONTINUE records.
+    book.BuildSheetRecords();
+    book.globals.sst.FullSize();
     EXPECT_GT(book.globals.sst.ContinuePositions().size(), 2u);
     EXPECT_EQ(DifferencesFromXlrd(path, expected), "");
 }

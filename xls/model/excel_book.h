@@ -32,21 +32,13 @@ public:
     ExcelSheet* SheetAt(int index) { return sheets.at(index).get(); }
     void RebuildSheets();
 
-    // Saving (the serialiser). True when the whole stream was written.
+    // The save into `storage`, and its steps over the book's own records
+    // (building every record first). The writer library defines them.
     bool StoreWorkbookStream();
-    // The same stream built into memory, for checks without a container;
-    // empty when it would be too long for one.
-    std::vector<uint8_t> BuildWorkbookStream();
     void BuildSheetRecords();
     void SetSheetPositions();
     void SetBlockOffsets();
     uint32_t WriteAllRecords(uint8_t* buffer);
-    // Length of the Workbook stream the records describe now.
-    uint64_t StreamLength() const;
-
-    // Books of fewer cells are saved on one thread; larger ones use a second
-    // thread (and more, where there are more cores) for each pass of the save.
-    uint64_t parallelSaveCells = uint64_t{1} << 18;
 
     StorageFile storage;
     RurozAreze::Workbook globals;

@@ -11,15 +11,16 @@
 #include <cstdio>
 #include <system_error>
 
-#include "xls/model/gsf_library.h"
-#include "xls/model/helper_thread.h"
+#include <gsf/gsf-outfile-msole.h>
+#include <gsf/gsf-outfile.h>
+#include <gsf/gsf-output-stdio.h>
+#include <gsf/gsf-utils.h>
+
+#include <mutex>
 
 namespace Rozideve {
 
 namespace {
-
-// Version 3 compound files (512-byte sectors) cannot hold a larger stream.
-constexpr size_t kMaxStreamLength = 0x80000000u;
 
 // Symbolic links a path may pass through before we give up, as the kernel does.
 constexpr int kMaxLinkHops = 40;
@@ -135,7 +136,6 @@ GsfOutput* AsOutput(GsfOutfile* outfile) { return reinterpret_cast<GsfOutput*>(o
 struct StorageFile::OpenContainer {
     std::string targetPath;
     std::string tempPath;
-    const GsfFunctions* gsf = nullptr;
     FILE* file = nullptr;
     GsfOutput* sink = nullptr;
     GsfOutfile* root = nullptr;
@@ -145,20 +145,6 @@ struct StorageFile::OpenContainer {
     bool streamWritten = false;
     bool failed = false;
 };
-
-StorageFile::Preload::Preload()
-{
-    try {
-        loader = StartHelperThread([] { Gsf(); });
-    } catch (const std::system_error&) {
-        // Then the first save loads it.
-    }
-}
-
-StorageFile::Preload::~Preload()
-{
-    if (loader.joinable()) loader.join();
-}
 
 StorageFile::StorageFile() = default;
 
@@ -172,8 +158,8 @@ bool StorageFile::CreateContainer(const std::string& path)
 
     std::string target;
     if (path.empty() || !ResolveTarget(path, target)) return false;
-    const GsfFunctions* const gsf = Gsf();
-    if (!gsf) return false;
+    static std::once_flag initialised;
+    std::call_once(initialised, [] { gsf_init(); });
     const SplitName output = Split(target);
     if (output.name.empty() || output.name == "." || output.name == "..") return false;
 
@@ -209,9 +195,8 @@ bool StorageFile::CreateContainer(const std::string& path)
     }
     fresh->targetPath = target;
 
-    fresh->gsf = gsf;
-    fresh->sink = gsf->gsf_output_stdio_new_FILE(fresh->tempPath.c_str(), fresh->file, TRUE);
-    if (fresh->sink) fresh->root = gsf->gsf_outfile_msole_new(fresh->sink);
+    fresh->sink = gsf_output_stdio_new_FILE(fresh->tempPath.c_str(), fresh->file, TRUE);
+    if (fresh->sink) fresh->root = gsf_outfile_msole_new(fresh->sink);
     container = std::move(fresh);
     if (!container->root) {
         Discard();
@@ -235,7 +220,7 @@ int StorageFile::AddStream()
         c.failed = true;
         return -1;
     }
-    c.stream = c.gsf->gsf_outfile_new_child(c.root, kStreamName, FALSE);
+    c.stream = gsf_outfile_new_child(c.root, kStreamName, FALSE);
     if (!c.stream) {
         c.failed = true;
         return -1;
@@ -253,11 +238,11 @@ int StorageFile::AppendToStream(const uint8_t* data, size_t length)
 {
     if (!container) return -1;
     OpenContainer& c = *container;
-    if (c.failed || !c.stream || length > kMaxStreamLength - c.appended || (length > 0 && !data)) {
+    if (c.failed || !c.stream || length > kMaxStreamBytes - c.appended || (length > 0 && !data)) {
         c.failed = true;
         return -1;
     }
-    if (length > 0 && !c.gsf->gsf_output_write(c.stream, length, data)) {
+    if (length > 0 && !gsf_output_write(c.stream, length, data)) {
         c.failed = true;
         return -1;
     }
@@ -279,12 +264,12 @@ int StorageFile::FinishStream()
         c.failed = true;
         return -1;
     }
-    bool ok = c.gsf->gsf_output_close(c.stream);
-    c.gsf->g_object_unref(c.stream);
+    bool ok = gsf_output_close(c.stream);
+    g_object_unref(c.stream);
     c.stream = nullptr;
     // Large streams go straight to the file; a failure there may show only on
     // the sink.
-    ok = ok && c.gsf->gsf_output_error(c.sink) == nullptr && !ferror(c.file);
+    ok = ok && gsf_output_error(c.sink) == nullptr && !ferror(c.file);
     if (!ok) {
         c.failed = true;
         return -1;
@@ -309,11 +294,11 @@ bool StorageFile::Commit()
 {
     OpenContainer& c = *container;
     GsfOutput* rootOutput = AsOutput(c.root);
-    bool ok = c.gsf->gsf_output_close(rootOutput) && c.gsf->gsf_output_error(rootOutput) == nullptr;
-    if (!c.gsf->gsf_output_is_closed(c.sink)) ok = c.gsf->gsf_output_close(c.sink) && ok;
-    ok = ok && c.gsf->gsf_output_error(c.sink) == nullptr;
-    c.gsf->g_object_unref(c.root);
-    c.gsf->g_object_unref(c.sink);
+    bool ok = gsf_output_close(rootOutput) && gsf_output_error(rootOutput) == nullptr;
+    if (!gsf_output_is_closed(c.sink)) ok = gsf_output_close(c.sink) && ok;
+    ok = ok && gsf_output_error(c.sink) == nullptr;
+    g_object_unref(c.root);
+    g_object_unref(c.sink);
     c.root = nullptr;
     c.sink = nullptr;
 
@@ -340,18 +325,18 @@ void StorageFile::Discard()
     // Closed explicitly so that nothing is written behind the file's back
     // once it is gone; what they write lands in the file about to be removed.
     if (c.stream) {
-        c.gsf->gsf_output_close(c.stream);
-        c.gsf->g_object_unref(c.stream);
+        gsf_output_close(c.stream);
+        g_object_unref(c.stream);
         c.stream = nullptr;
     }
     if (c.root) {
-        c.gsf->gsf_output_close(AsOutput(c.root));
-        c.gsf->g_object_unref(c.root);
+        gsf_output_close(AsOutput(c.root));
+        g_object_unref(c.root);
         c.root = nullptr;
     }
     if (c.sink) {
-        if (!c.gsf->gsf_output_is_closed(c.sink)) c.gsf->gsf_output_close(c.sink);
-        c.gsf->g_object_unref(c.sink);
+        if (!gsf_output_is_closed(c.sink)) gsf_output_close(c.sink);
+        g_object_unref(c.sink);
         c.sink = nullptr;
     }
     if (c.file) {

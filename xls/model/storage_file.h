@@ -13,26 +13,16 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <thread>
 
 namespace Rozideve {
 
+// The longest stream a compound file of the usual version (512-byte sectors)
+// is written with here: below 2 GB, so that every position in it fits the
+// 31 bits that readers of the Workbook stream take as positive.
+inline constexpr uint64_t kMaxStreamBytes = 0x7FFFFFFF;
+
 class StorageFile {
 public:
-    // Loads the container library on a helper thread, for a caller with other
-    // work to do before its first save; the object waits for the loading to
-    // end when it goes. Without it, the first save loads the library itself.
-    class Preload {
-    public:
-        Preload();
-        ~Preload();
-        Preload(const Preload&) = delete;
-        Preload& operator=(const Preload&) = delete;
-
-    private:
-        std::thread loader;
-    };
-
     StorageFile();
     ~StorageFile();  // Close()
     StorageFile(const StorageFile&) = delete;

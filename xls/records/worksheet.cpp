@@ -8,24 +8,35 @@ namespace {
 constexpr uint16_t kEofCode = 0x000A;
 }
 
-uint32_t Worksheet::FullSize() const
+uint32_t Worksheet::HeadSize() const
 {
-    return bof.FullSize() + index.FullSize() + colInfos.FullSize() + dimensions.FullSize() +
-           cellTable.FullSize() + window2.FullSize() + mergedCells.FullSize() + eof.FullSize();
+    return bof.FullSize() + index.FullSize() + colInfos.FullSize() + dimensions.FullSize();
 }
+
+uint32_t Worksheet::EmitHead(uint8_t* destination) const
+{
+    uint32_t written = bof.Emit(destination);
+    written += index.Emit(destination + written);
+    written += colInfos.Emit(destination + written);
+    return written + dimensions.Emit(destination + written);
+}
+
+uint32_t Worksheet::TailSize() const { return window2.FullSize() + mergedCells.FullSize() + eof.FullSize(); }
+
+uint32_t Worksheet::EmitTail(uint8_t* destination) const
+{
+    uint32_t written = window2.Emit(destination);
+    written += mergedCells.Emit(destination + written);
+    return written + eof.Emit(destination + written);
+}
+
+uint32_t Worksheet::FullSize() const { return HeadSize() + cellTable.FullSize() + TailSize(); }
 
 uint32_t Worksheet::Emit(uint8_t* destination) const
 {
-    uint32_t written = 0;
-    written += bof.Emit(destination + written);
-    written += index.Emit(destination + written);
-    written += colInfos.Emit(destination + written);
-    written += dimensions.Emit(destination + written);
+    uint32_t written = EmitHead(destination);
     written += cellTable.Emit(destination + written);
-    written += window2.Emit(destination + written);
-    written += mergedCells.Emit(destination + written);
-    written += eof.Emit(destination + written);
-    return written;
+    return written + EmitTail(destination + written);
 }
 
 uint32_t Worksheet::Parse(const uint8_t* data, size_t available)

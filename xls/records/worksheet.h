@@ -40,6 +40,12 @@ public:
     // MERGEDCELLS (when there are ranges), EOF.
     uint32_t Emit(uint8_t* destination) const;
     uint32_t FullSize() const;
+    // The records before the row blocks (BOF to DIMENSIONS) and after them
+    // (WINDOW2 to EOF), for a writer that makes the row blocks itself.
+    uint32_t EmitHead(uint8_t* destination) const;
+    uint32_t HeadSize() const;
+    uint32_t EmitTail(uint8_t* destination) const;
+    uint32_t TailSize() const;
 
     // Reads a sheet substream from its BOF up to and including its EOF, and
     // replaces this sheet with it. Records it does not keep are stepped over.

@@ -1,5 +1,6 @@
-#include "xls/model/helper_thread.h"
+#include "platform/worker_threads.h"
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <utility>
@@ -9,8 +10,31 @@
 #include <sched.h>
 #endif
 
-namespace Rozideve {
+namespace Rozideve::Platform {
 
+namespace {
+
+std::atomic<unsigned> allowedThreads{1};
+
+}  // namespace
+
+unsigned WorkerThreads() { return allowedThreads.load(std::memory_order_relaxed); }
+
+void AllowWorkerThreads(unsigned count)
+{
+    if (count == 0) {
+        const unsigned processors = std::thread::hardware_concurrency();
+        count = std::clamp(processors, 1u, 4u);
+    }
+    allowedThreads.store(count, std::memory_order_relaxed);
+}
+
+// A thread made by a thread that goes on working is queued behind its maker
+// on the maker's processor until the scheduler moves it, which on small
+// virtual machines took longer than the whole job of some helpers. So the new
+// thread is first allowed only the other processors, which puts it on an
+// idle one at once, and takes back every processor its maker had as soon as
+// it runs.
 std::thread StartHelperThread(std::function<void()> work)
 {
 #if defined(__linux__)
@@ -38,4 +62,4 @@ std::thread StartHelperThread(std::function<void()> work)
 #endif
 }
 
-}  // namespace Rozideve
+}  // namespace Rozideve::Platform

@@ -1,0 +1,48 @@
+#include "convert/haplotype_rows.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace Rozideve {
+
+const Haplotype* FirstHaplotype(const HaplotypeList& list)
+{
+    const Haplotype* first = nullptr;
+    for (const Haplotype& haplotype : list)
+        if (!first || haplotype.IndividualCount() > first->IndividualCount()) first = &haplotype;
+    return first;
+}
+
+std::vector<uint32_t> VariablePositions(const VariableSiteMask& mask)
+{
+    std::vector<uint32_t> positions;
+    for (size_t j = 0; j < mask.size(); ++j)
+        if (mask[j]) positions.push_back(static_cast<uint32_t>(j));
+    return positions;
+}
+
+HaplotypeRows::HaplotypeRows(const HaplotypeList& list, std::string prefix, std::vector<uint32_t> variable)
+    : identifier(std::move(prefix)), positions(std::move(variable))
+{
+    const Haplotype* first = FirstHaplotype(list);
+    if (!first) return;
+    order.reserve(std::min(list.Count(), kMaxHaplotypes));
+    order.push_back(first);
+    for (const Haplotype& haplotype : list) {
+        if (order.size() == kMaxHaplotypes) break;
+        if (&haplotype != first) order.push_back(&haplotype);
+    }
+}
+
+void HaplotypeRows::Bases(size_t n, size_t first, size_t end, char* out) const
+{
+    const std::string& sequence = At(n).sequence;
+    const std::string& reference = order.front()->sequence;
+    const bool isFirst = n == 1;
+    for (size_t p = first; p < end; ++p) {
+        const uint32_t j = positions[p];
+        *out++ = ShownBase(sequence[j], reference[j], isFirst);
+    }
+}
+
+}  // namespace Rozideve

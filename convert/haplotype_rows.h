@@ -1,0 +1,58 @@
+#pragma once
+// The rows of the haplotype table, made on demand from the haplotype list and
+// the variable positions; every output of a conversion reads the table
+// through this class, so they agree on the order, the labels and the bases.
+//
+// Row 1 is haplotype 1: the most individuals, the earliest in the list among
+// equals. The other haplotypes follow in list order. Row n is labelled with
+// the identifier followed by n. Its bases are those at the variable
+// positions, shown as "." where they equal haplotype 1's and are none of the
+// wildcards and the gap, which are always shown as themselves.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "convert/haplotype.h"
+#include "convert/reference_sites.h"
+
+namespace Rozideve {
+
+// The most haplotypes a table has rows for: a worksheet's rows 1 to 65535.
+inline constexpr size_t kMaxHaplotypes = 65535;
+
+// Haplotype 1 of a list; null for an empty list.
+const Haplotype* FirstHaplotype(const HaplotypeList& list);
+
+// How a base of a haplotype is shown beside haplotype 1's base at the same
+// position; haplotype 1 shows its own bases.
+inline char ShownBase(char base, char firstBase, bool isFirst)
+{
+    const bool itself = base == '?' || base == 'N' || base == '-';
+    return !isFirst && base == firstBase && !itself ? '.' : base;
+}
+
+// The variable positions of a mask, counted from 0.
+std::vector<uint32_t> VariablePositions(const VariableSiteMask& mask);
+
+class HaplotypeRows {
+public:
+    // Reads the list, which must outlive the rows; at most kMaxHaplotypes rows.
+    HaplotypeRows(const HaplotypeList& list, std::string identifier, std::vector<uint32_t> positions);
+
+    size_t Count() const { return order.size(); }
+    // Row n, from 1.
+    const Haplotype& At(size_t n) const { return *order[n - 1]; }
+    std::string Label(size_t n) const { return identifier + std::to_string(n); }
+    const std::vector<uint32_t>& Positions() const { return positions; }
+    // The shown bases of row n at the variable positions [first, end).
+    void Bases(size_t n, size_t first, size_t end, char* out) const;
+
+private:
+    std::vector<const Haplotype*> order;
+    std::string identifier;
+    std::vector<uint32_t> positions;
+};
+
+}  // namespace Rozideve
