@@ -87,12 +87,6 @@ std::u16string DecodeUtf8(std::string_view utf8)
     return out;
 }
 
-size_t CellTextLength(std::string_view bytes)
-{
-    if (IsAscii(bytes) || !IsValidUtf8(bytes)) return bytes.size();
-    return Utf16Length(bytes);
-}
-
 void AssignCellText(ExcelCell& cell, std::string_view bytes)
 {
     if (!IsAscii(bytes) && IsValidUtf8(bytes))

@@ -18,8 +18,6 @@ bool IsAscii(std::string_view bytes);
 size_t Utf16Length(std::string_view utf8);
 std::u16string DecodeUtf8(std::string_view utf8);
 
-// Characters the text takes in a cell, counted as it will be stored.
-size_t CellTextLength(std::string_view bytes);
 void AssignCellText(ExcelCell& cell, std::string_view bytes);
 
 // A text put into many cells: decided once as AssignCellText decides it.

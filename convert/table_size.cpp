@@ -28,17 +28,21 @@ uint64_t SheetBytes(uint64_t rows, uint64_t positions)
     return bytes + rows * columns * kCellRecordBytes;
 }
 
-}  // namespace
-
+// The worksheets of a table: kPositionsPerSheet positions to a sheet, and at
+// least one.
 uint64_t TableSheetCount(uint64_t variablePositions)
 {
     return std::max<uint64_t>(1, (variablePositions + kPositionsPerSheet - 1) / kPositionsPerSheet);
 }
 
+// The cells of its grid, with `rows` rows: every sheet repeats the label,
+// count and ID columns.
 uint64_t TableCellCount(uint64_t rows, uint64_t variablePositions)
 {
     return rows * (variablePositions + kFirstPositionColumn * TableSheetCount(variablePositions));
 }
+
+}  // namespace
 
 TableSize EstimateTableSize(const HaplotypeList& list, size_t variablePositions, size_t identifierLength)
 {

@@ -21,13 +21,6 @@ struct TableSize {
     uint64_t memoryBytes = 0;  // what building and saving it takes at the peak
 };
 
-// The worksheets of a table with `variablePositions` variable positions:
-// kPositionsPerSheet to a sheet, and at least one.
-uint64_t TableSheetCount(uint64_t variablePositions);
-// The cells of its grid, with `rows` rows: every sheet repeats the label,
-// count and ID columns.
-uint64_t TableCellCount(uint64_t rows, uint64_t variablePositions);
-
 TableSize EstimateTableSize(const HaplotypeList& list, size_t variablePositions, size_t identifierLength);
 
 // Empty when the table fits; otherwise the message that says why it does not.

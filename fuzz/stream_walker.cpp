@@ -14,8 +14,8 @@ namespace {
 using RurozAreze::GetU16;
 using RurozAreze::GetU32;
 
-constexpr uint16_t kRowCode = 0x0208;
-constexpr uint16_t kDbCellCode = 0x00D7;
+constexpr uint16_t kRowCode = RurozAreze::RowRecord::kCode;
+constexpr uint16_t kDbCellCode = RurozAreze::DBCellRecord::kCode;
 
 uint16_t CodeAt(const std::vector<uint8_t>& stream, size_t position)
 {

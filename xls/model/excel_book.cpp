@@ -61,7 +61,7 @@ ExcelSheet* ExcelBook::AddSheet()
 
     worksheets.emplace_back();
     sheets.emplace_back(new ExcelSheet(this, static_cast<int32_t>(worksheets.size() - 1)));
-    worksheets.back().window2.options &= static_cast<uint16_t>(~0x0200);
+    worksheets.back().window2.options &= static_cast<uint16_t>(~RurozAreze::Worksheet::Window2::kSelected);
     return sheets.back().get();
 }
 

@@ -43,7 +43,9 @@ void ExcelCell::AssignFormula(const RurozAreze::FormulaRecord& record)
     auto* data = new FormulaPayload;
     FormulaRef held(data);
     const uint16_t code = record.attachedCode;
-    const bool attached = code == 0x0221 || code == 0x00BC || code == 0x04BC || code == 0x0036;
+    using Formula = RurozAreze::FormulaRecord;
+    const bool attached = code == Formula::Array::kCode || code == Formula::ShrFmla::kCode ||
+                          code == Formula::ShrFmla1::kCode || code == Formula::Table::kCode;
     data->attachedCode = attached ? code : 0;
     data->expression = record.expression;
     for (int i = 0; i < 8; ++i) data->cachedResult[i] = static_cast<uint8_t>(record.cachedResult >> (8 * i));
@@ -53,7 +55,7 @@ void ExcelCell::AssignFormula(const RurozAreze::FormulaRecord& record)
         for (char16_t c : data->stringResult)
             data->stringResultNarrow.push_back(c > 0xFF ? '?' : static_cast<char>(c));
     }
-    if (code == 0x04BC) {
+    if (code == Formula::ShrFmla1::kCode) {
         data->sharedFirstRow = record.shrFmla1.firstRow;
         data->sharedLastRow = record.shrFmla1.lastRow;
         data->sharedFirstColumn = record.shrFmla1.firstColumn;

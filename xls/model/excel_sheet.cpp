@@ -9,14 +9,14 @@ namespace Rozideve {
 namespace {
 using CellBlock = RurozAreze::Worksheet::CellTable::RowBlock::CellBlock;
 
-constexpr int16_t kFormula = 0x0006;
-constexpr int16_t kMulRk = 0x00BD;
-constexpr int16_t kMulBlank = 0x00BE;
-constexpr int16_t kLabelSst = 0x00FD;
-constexpr int16_t kBlank = 0x0201;
-constexpr int16_t kNumber = 0x0203;
-constexpr int16_t kBoolErr = 0x0205;
-constexpr int16_t kRk = 0x027E;
+constexpr int16_t kFormula = CellBlock::Formula::kCode;
+constexpr int16_t kMulRk = CellBlock::MulRK::kCode;
+constexpr int16_t kMulBlank = CellBlock::MulBlank::kCode;
+constexpr int16_t kLabelSst = CellBlock::LabelSST::kCode;
+constexpr int16_t kBlank = CellBlock::Blank::kCode;
+constexpr int16_t kNumber = CellBlock::Number::kCode;
+constexpr int16_t kBoolErr = CellBlock::BoolErr::kCode;
+constexpr int16_t kRk = CellBlock::RK::kCode;
 }  // namespace
 
 ExcelSheet::ExcelSheet(ExcelBook* owner, int32_t sheetIndex) : book(owner), index(sheetIndex) { ImportCells(); }
