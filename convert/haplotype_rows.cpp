@@ -32,16 +32,12 @@ HaplotypeRows::HaplotypeRows(const HaplotypeList& list, std::string prefix, std:
         if (order.size() == kMaxHaplotypes) break;
         if (&haplotype != first) order.push_back(&haplotype);
     }
-}
-
-void HaplotypeRows::Bases(size_t n, size_t first, size_t end, char* out) const
-{
-    const std::string& sequence = At(n).sequence;
-    const std::string& reference = order.front()->sequence;
-    const bool isFirst = n == 1;
-    for (size_t p = first; p < end; ++p) {
-        const uint32_t j = positions[p];
-        *out++ = ShownBase(sequence[j], reference[j], isFirst);
+    shown.resize(order.size() * positions.size());
+    const char* const reference = first->sequence.data();
+    char* out = shown.data();
+    for (size_t n = 0; n < order.size(); ++n) {
+        const char* const sequence = order[n]->sequence.data();
+        for (const uint32_t j : positions) *out++ = ShownBase(sequence[j], reference[j], n == 0);
     }
 }
 

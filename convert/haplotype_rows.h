@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "convert/haplotype.h"
@@ -47,12 +48,19 @@ public:
     std::string Label(size_t n) const { return identifier + std::to_string(n); }
     const std::vector<uint32_t>& Positions() const { return positions; }
     // The shown bases of row n at the variable positions [first, end).
-    void Bases(size_t n, size_t first, size_t end, char* out) const;
+    std::string_view Bases(size_t n, size_t first, size_t end) const
+    {
+        return std::string_view(shown).substr((n - 1) * positions.size() + first, end - first);
+    }
 
 private:
     std::vector<const Haplotype*> order;
     std::string identifier;
     std::vector<uint32_t> positions;
+    // Every row's shown bases, row after row: outputs read a row's bases many
+    // times (once per pass, a sheet at a time), and reading them here takes a
+    // few cache lines where the sequences would take one per variable position.
+    std::string shown;
 };
 
 }  // namespace Rozideve

@@ -24,13 +24,10 @@ std::span<const ExcelCell> HaplotypeSheetSource::Row(int r, std::vector<ExcelCel
     scratch[1].SetXfIndex(0);
     row.ids.AssignTo(scratch[2]);
     scratch[2].SetXfIndex(idsXf);
-    if (columns > 3) {
-        char bases[256];
-        rows.Bases(n, firstPosition, firstPosition + columns - 3, bases);
-        for (size_t c = 3; c < columns; ++c) {
-            scratch[c].AssignText(std::string_view(&bases[c - 3], 1));
-            scratch[c].SetXfIndex(0);
-        }
+    const std::string_view bases = rows.Bases(n, firstPosition, firstPosition + columns - kFirstPositionColumn);
+    for (size_t c = kFirstPositionColumn; c < columns; ++c) {
+        scratch[c].AssignText(bases.substr(c - kFirstPositionColumn, 1));
+        scratch[c].SetXfIndex(0);
     }
     return scratch;
 }
