@@ -7,6 +7,7 @@
 
 #include "app/command_line.h"
 #include "app/converter_application.h"
+#include "platform/gsf_library.h"
 #include "platform/worker_threads.h"
 
 int main(int argc, char** argv)
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
         return *status;
 
     Rozideve::Platform::AllowWorkerThreads();
+    Rozideve::Platform::PreloadGsf();
     Rozideve::ZEdevuvIri application(argc, argv);
     std::vector<std::string> leftovers;
     const QStringList arguments = application.arguments();

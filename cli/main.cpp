@@ -13,6 +13,7 @@
 #include "cli/stage_times.h"
 #include "convert/byte_source.h"
 #include "convert/conversion_run.h"
+#include "platform/gsf_library.h"
 #include "platform/worker_threads.h"
 
 int main(int argc, char** argv)
@@ -34,7 +35,10 @@ int main(int argc, char** argv)
             break;
     }
 
+    // A conversion may use the processors, and load the container library on
+    // one of them while it reads.
     Platform::AllowWorkerThreads();
+    Platform::PreloadGsf();
     ConsoleMessages console(stderr, isatty(STDERR_FILENO) == 1);
     // For the benchmark: the time of each stage on stderr after the run.
     const char* stageTimesWanted = std::getenv("ROZIDEVE_STAGE_TIMES");

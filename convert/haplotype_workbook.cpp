@@ -6,6 +6,7 @@
 
 #include "convert/cell_text.h"
 #include "convert/haplotype_sheets.h"
+#include "platform/gsf_library.h"
 #include "xls/model/excel_book.h"
 #include "xls/model/format_manager.h"
 #include "xls/records/long_text.h"
@@ -257,9 +258,12 @@ bool WriteHaplotypeWorkbook(const HaplotypeList& list, const std::string& output
     StreamedTable table(list, identifier, std::move(mask));
     const size_t shortenedLists = table.shortenedLists;
     if (!SaveTable(table.book, table.content, outputPath)) {
+        // Without the container library no folder check would help.
+        const std::string& problem = Platform::GsfProblem();
         messages.ShowMessage(MessageOwner::None,
-                             "Error writing file at " + outputPath +
-                                 "\nMake sure the folder exists, and is not currently open.",
+                             "Error writing file at " + outputPath + "\n" +
+                                 (problem.empty() ? "Make sure the folder exists, and is not currently open."
+                                                  : "The library that writes .xls files could not be loaded: " + problem),
                              "Error", MessageIcon::Error);
         return false;
     }

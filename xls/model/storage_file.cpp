@@ -11,12 +11,7 @@
 #include <cstdio>
 #include <system_error>
 
-#include <gsf/gsf-outfile-msole.h>
-#include <gsf/gsf-outfile.h>
-#include <gsf/gsf-output-stdio.h>
-#include <gsf/gsf-utils.h>
-
-#include <mutex>
+#include "platform/gsf_library.h"
 
 namespace Rozideve {
 
@@ -136,6 +131,7 @@ GsfOutput* AsOutput(GsfOutfile* outfile) { return reinterpret_cast<GsfOutput*>(o
 struct StorageFile::OpenContainer {
     std::string targetPath;
     std::string tempPath;
+    const Platform::GsfFunctions* gsf = nullptr;
     FILE* file = nullptr;
     GsfOutput* sink = nullptr;
     GsfOutfile* root = nullptr;
@@ -158,8 +154,8 @@ bool StorageFile::CreateContainer(const std::string& path)
 
     std::string target;
     if (path.empty() || !ResolveTarget(path, target)) return false;
-    static std::once_flag initialised;
-    std::call_once(initialised, [] { gsf_init(); });
+    const Platform::GsfFunctions* const gsf = Platform::Gsf();
+    if (!gsf) return false;
     const SplitName output = Split(target);
     if (output.name.empty() || output.name == "." || output.name == "..") return false;
 
@@ -195,8 +191,9 @@ bool StorageFile::CreateContainer(const std::string& path)
     }
     fresh->targetPath = target;
 
-    fresh->sink = gsf_output_stdio_new_FILE(fresh->tempPath.c_str(), fresh->file, TRUE);
-    if (fresh->sink) fresh->root = gsf_outfile_msole_new(fresh->sink);
+    fresh->gsf = gsf;
+    fresh->sink = gsf->gsf_output_stdio_new_FILE(fresh->tempPath.c_str(), fresh->file, TRUE);
+    if (fresh->sink) fresh->root = gsf->gsf_outfile_msole_new(fresh->sink);
     container = std::move(fresh);
     if (!container->root) {
         Discard();
@@ -220,7 +217,7 @@ int StorageFile::AddStream()
         c.failed = true;
         return -1;
     }
-    c.stream = gsf_outfile_new_child(c.root, kStreamName, FALSE);
+    c.stream = c.gsf->gsf_outfile_new_child(c.root, kStreamName, FALSE);
     if (!c.stream) {
         c.failed = true;
         return -1;
@@ -242,7 +239,7 @@ int StorageFile::AppendToStream(const uint8_t* data, size_t length)
         c.failed = true;
         return -1;
     }
-    if (length > 0 && !gsf_output_write(c.stream, length, data)) {
+    if (length > 0 && !c.gsf->gsf_output_write(c.stream, length, data)) {
         c.failed = true;
         return -1;
     }
@@ -264,12 +261,12 @@ int StorageFile::FinishStream()
         c.failed = true;
         return -1;
     }
-    bool ok = gsf_output_close(c.stream);
-    g_object_unref(c.stream);
+    bool ok = c.gsf->gsf_output_close(c.stream);
+    c.gsf->g_object_unref(c.stream);
     c.stream = nullptr;
     // Large streams go straight to the file; a failure there may show only on
     // the sink.
-    ok = ok && gsf_output_error(c.sink) == nullptr && !ferror(c.file);
+    ok = ok && c.gsf->gsf_output_error(c.sink) == nullptr && !ferror(c.file);
     if (!ok) {
         c.failed = true;
         return -1;
@@ -294,11 +291,11 @@ bool StorageFile::Commit()
 {
     OpenContainer& c = *container;
     GsfOutput* rootOutput = AsOutput(c.root);
-    bool ok = gsf_output_close(rootOutput) && gsf_output_error(rootOutput) == nullptr;
-    if (!gsf_output_is_closed(c.sink)) ok = gsf_output_close(c.sink) && ok;
-    ok = ok && gsf_output_error(c.sink) == nullptr;
-    g_object_unref(c.root);
-    g_object_unref(c.sink);
+    bool ok = c.gsf->gsf_output_close(rootOutput) && c.gsf->gsf_output_error(rootOutput) == nullptr;
+    if (!c.gsf->gsf_output_is_closed(c.sink)) ok = c.gsf->gsf_output_close(c.sink) && ok;
+    ok = ok && c.gsf->gsf_output_error(c.sink) == nullptr;
+    c.gsf->g_object_unref(c.root);
+    c.gsf->g_object_unref(c.sink);
     c.root = nullptr;
     c.sink = nullptr;
 
@@ -325,18 +322,18 @@ void StorageFile::Discard()
     // Closed explicitly so that nothing is written behind the file's back
     // once it is gone; what they write lands in the file about to be removed.
     if (c.stream) {
-        gsf_output_close(c.stream);
-        g_object_unref(c.stream);
+        c.gsf->gsf_output_close(c.stream);
+        c.gsf->g_object_unref(c.stream);
         c.stream = nullptr;
     }
     if (c.root) {
-        gsf_output_close(AsOutput(c.root));
-        g_object_unref(c.root);
+        c.gsf->gsf_output_close(AsOutput(c.root));
+        c.gsf->g_object_unref(c.root);
         c.root = nullptr;
     }
     if (c.sink) {
-        if (!gsf_output_is_closed(c.sink)) gsf_output_close(c.sink);
-        g_object_unref(c.sink);
+        if (!c.gsf->gsf_output_is_closed(c.sink)) c.gsf->gsf_output_close(c.sink);
+        c.gsf->g_object_unref(c.sink);
         c.sink = nullptr;
     }
     if (c.file) {

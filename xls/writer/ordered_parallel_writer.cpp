@@ -8,7 +8,6 @@
 #include <thread>
 #include <utility>
 
-#include "platform/worker_threads.h"
 
 namespace Rozideve {
 
@@ -108,7 +107,7 @@ bool OrderedParallelWriter::WriteTo(const ChunkedStreamWriter::Sink& sink, unsig
     std::vector<std::thread> workers;
     workers.reserve(threads - 1);
     try {
-        for (unsigned t = 1; t < threads; ++t) workers.push_back(Platform::StartHelperThread(workCatching));
+        for (unsigned t = 1; t < threads; ++t) workers.emplace_back(workCatching);
     } catch (const std::system_error&) {
         // Fewer helpers than asked for: the threads there are do the work.
     }

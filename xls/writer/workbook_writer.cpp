@@ -132,7 +132,7 @@ private:
         StringTableBuilder later(laterTable);
         std::vector<MergedRange> laterRanges;
         std::exception_ptr thrown;
-        std::thread helper = Platform::StartHelperThread([&] {
+        std::thread helper([&] {
             try {
                 SizeBlocks(split, end, later, laterRanges);
             } catch (...) {
