@@ -53,8 +53,13 @@ struct Shape {
 
 // Tuned by converting each shape: mito gives about 670 haplotypes and 690
 // variable positions, viral about 4,400 haplotypes, 6,900 variable positions
-// and 28 sheets, manyhaps more than 65,535 haplotypes, and huge fewer than
-// 65,536 haplotypes (so that the size of its table is what refuses it).
+// and 28 sheets, viral-many about 5,100 haplotypes, 7,700 variable positions
+// and 31 sheets (a 560 MB .xls, as real viral samples with many variable sites
+// give), wide-many about 9,900 variable positions and 40 sheets, manyhaps more
+// than 65,535 haplotypes, and huge fewer than 65,536 haplotypes (so that the
+// size of its table is what refuses it). A shape's stream of random numbers
+// depends on its name alone, so adding a shape leaves the others' files as
+// they were.
 constexpr Shape kShapes[] = {
     {"mito", "2,000 x 1,500: a mitochondrial sample", 2000, 1500, 60, 120, 1, 3, 20000, 1, 6,
      {220000, 40000, 0}, 30000, 2, 500000, 15, 500000, 25, {60000, 10000, 0}, 5, 40},
@@ -65,6 +70,12 @@ constexpr Shape kShapes[] = {
      {300000, 200000, 100000}, 80000, 4, 700000, 200, 700000, 300, {300000, 150000, 100000}, 200, 1500},
     {"manyhaps", "70,000 x 200: more than 65,535 haplotypes", 70000, 200, 70, 3000, 1, 2, 0, 0, 0,
      {200000, 400000, 380000}, 20000, 1, 100000, 3, 100000, 3, {0, 0, 0}, 0, 0},
+    {"viral-many", "10,000 x 29,903: a viral sample with many variable sites (thousands of haplotypes, ~30 sheets)",
+     10000, 29903, 60, 1250, 1, 4, 30000, 3, 9, {290000, 55000, 8000}, 60000, 3, 700000, 60, 700000, 120,
+     {300000, 150000, 50000}, 100, 400},
+    {"wide-many", "500 x 100,000: a wide alignment with many variable sites (~40 sheets)", 500, 100000, 70, 120,
+     61, 121, 50000, 3, 30, {300000, 200000, 100000}, 80000, 4, 700000, 200, 700000, 300,
+     {300000, 150000, 100000}, 200, 1500},
     {"huge", "100,000 x 29,903: a table far larger than an .xls file can hold", 100000, 29903, 60, 4000, 1, 4,
      30000, 3, 9, {230000, 50000, 10000}, 50000, 3, 700000, 60, 700000, 120, {300000, 150000, 50000}, 100,
      400},
@@ -249,7 +260,7 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--list") {
-            for (const Shape& shape : kShapes) std::printf("%-9s %s\n", shape.name, shape.description);
+            for (const Shape& shape : kShapes) std::printf("%-10s %s\n", shape.name, shape.description);
             return 0;
         }
         if (a == "--gap" && i + 1 < argc && std::strlen(argv[i + 1]) == 1) {

@@ -30,7 +30,7 @@ import tempfile
 import threading
 import time
 
-SHAPES = ["mito", "viral", "wide", "manyhaps", "huge"]
+SHAPES = ["mito", "viral", "viral-many", "wide", "wide-many", "manyhaps", "huge"]
 TOOLS = ["rozideve", "vsearch", "cat"]
 STAGE_LINE = re.compile(r"^stage (\S+): ([0-9.]+) s, peak memory (\d+) MB( \(stopped\))?$")
 UNIQUE_LINE = re.compile(r"^(\d+) unique sequences")
@@ -183,7 +183,7 @@ def run_shape(arguments, shape, memory_limit):
                     if match:
                         result["unique"] = int(match.group(1))
             runs[tool].append(result)
-            print(f"  {shape:9} {tool:9} round {round_index + 1}: {result['wall']:8.3f} s wall, "
+            print(f"  {shape:10} {tool:9} round {round_index + 1}: {result['wall']:8.3f} s wall, "
                   f"{result['cpu']:8.3f} s cpu, {result['peak_mb']:8.0f} MB, exit {result['exit']}"
                   + (" (killed at the time limit)" if result["timed_out"] else ""), flush=True)
     description = ""
