@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/gsf_library.h"
 #include "platform/worker_threads.h"
 #include "xls/model/excel_book.h"
 
@@ -61,8 +62,10 @@ int main(int argc, char** argv)
     const std::string path = argv[1];
     const int rows = argc == 3 ? std::atoi(argv[2]) : 10000;
 
-    // As the programs do: the save may use the processors.
+    // As the programs do: the save may use the processors, and the container
+    // library loads on one of them while the table is filled.
     Rozideve::Platform::AllowWorkerThreads();
+    Rozideve::Platform::PreloadGsf();
     const auto start = Clock::now();
     Rozideve::ExcelBook book;
     book.CreateNew();
