@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs every test twice: a Debug
-# build under AddressSanitizer and UndefinedBehaviorSanitizer (build-test/),
-# and the optimised Release build (build-test-release/), whose compiler
-# warnings and code differ. Both runs go ahead even if the first fails; the
-# script fails if either does.
+# Installs what is missing, checks the formatting of the C++ sources, then
+# builds and runs every test twice: a Debug build under AddressSanitizer and
+# UndefinedBehaviorSanitizer (build-test/), and the optimised Release build
+# (build-test-release/), whose compiler warnings and code differ. Every step
+# runs even if an earlier one fails; the script fails if any step does.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -12,6 +12,7 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 failed=()
+bash scripts/check-format.sh || failed+=("format check")
 
 # Builds DIR with the given cache settings and runs its tests.
 run_suite() {
