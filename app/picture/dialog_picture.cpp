@@ -13,6 +13,7 @@
 
 #include "app/converter_dialog.h"
 #include "app/dialog_template.h"
+#include "convert/status_texts.h"
 
 namespace {
 
@@ -41,7 +42,8 @@ int main(int argc, char** argv)
         ->setText(QStringLiteral("/home/biologist/alignments/cytochrome-b.xls"));
     qobject_cast<QLineEdit*>(dialog.Control(ControlId::kIdentifier))->setText(QStringLiteral("CytB-"));
     qobject_cast<QCheckBox*>(dialog.Control(ControlId::kReverseComplement))->setChecked(true);
-    qobject_cast<QLabel*>(dialog.Control(ControlId::kStatusLine))->setText(QStringLiteral("Processing..."));
+    qobject_cast<QLabel*>(dialog.Control(ControlId::kStatusLine))
+        ->setText(QString::fromLatin1(kStatusProcessing));
     dialog.show();
     QApplication::processEvents();
 
