@@ -13,7 +13,6 @@
 #include <QStyleOptionButton>
 #include <QUrl>
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <utility>
 
@@ -21,12 +20,12 @@
 #include "app/dialog_unit_layout.h"
 #include "app/file_picker.h"
 #include "app/message_box_service.h"
+#include "convert/identifier.h"
+#include "convert/status_texts.h"
 
 namespace Rozideve {
 
 namespace {
-
-constexpr std::array<const char*, 4> kStatusTexts{"Reading...", "Processing...", "Writing...", "Done!"};
 
 // Hands the run's status texts to the status line and everything else on to
 // the message service.
@@ -59,11 +58,11 @@ private:
 
 // The identifier goes to the conversion as UTF-8, which stores a label with
 // characters above 127 as 16-bit text; the limit counts characters.
-std::string IdentifierBytes(const QString& text, int limit)
+std::string IdentifierBytes(const QString& text, size_t limit)
 {
     const QList<uint> characters = text.toUcs4();
     return QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData()),
-                             std::min<qsizetype>(limit, characters.size()))
+                             std::min(static_cast<qsizetype>(limit), characters.size()))
         .toStdString();
 }
 
@@ -240,7 +239,7 @@ std::string RUzurudAva::PathText(int id) const
 std::string RUzurudAva::IdentifierText() const
 {
     return IdentifierBytes(static_cast<QLineEdit*>(Control(ControlId::kIdentifier))->text(),
-                            kIdentifierLimit);
+                           kMaxIdentifierCharacters);
 }
 
 void RUzurudAva::OnConvert()

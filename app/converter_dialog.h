@@ -24,9 +24,6 @@ public:
         std::function<bool(ByteSource& input, const std::string& outputPath, const std::string& identifier,
                            bool reverseComplement, MessageService& messages)>;
 
-    // Longer identifiers are cut to this many characters.
-    static constexpr int kIdentifierLimit = 29;
-
     // The program passes RunConversion. There is deliberately no default:
     // Qt's meta-type data would instantiate it, and every user of the dialog
     // (tests with a stand-in conversion included) would need the real one linked.

@@ -5,7 +5,8 @@ namespace Rozideve {
 
 inline constexpr char kProductName[] = "Rozideve";
 inline constexpr char kFileDescription[] = "Compares DNA sequences";
-inline constexpr char kFileVersion[] = "1.2.0.0";
-inline constexpr char kProductVersion[] = "1.0.0.0";
+// Both are the project's version (CMakeLists.txt), given by the build.
+inline constexpr char kFileVersion[] = ROZIDEVE_FOUR_PART_VERSION;
+inline constexpr char kProductVersion[] = ROZIDEVE_FOUR_PART_VERSION;
 
 }  // namespace Rozideve

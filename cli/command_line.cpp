@@ -1,6 +1,7 @@
 #include "cli/command_line.h"
 
 #include "convert/cell_text.h"
+#include "convert/identifier.h"
 
 namespace Rozideve {
 
@@ -51,20 +52,26 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
 
 std::string UsageText(const std::string& program)
 {
-    return "Usage: " + program +
-           " [--id PREFIX] [--reverse-complement] INPUT OUTPUT.xls\n"
-           "\n"
-           "Groups the aligned DNA sequences of a FASTA file into haplotypes (? and N\n"
-           "match any base) and writes the haplotype table as an Excel 97 workbook.\n"
-           "\n"
-           "Options:\n"
-           "  -i, --id PREFIX           haplotype identifier: labels are PREFIX1, PREFIX2, ...\n"
-           "                            (at most 29 characters; longer ones are cut)\n"
-           "  -r, --reverse-complement  use the reverse complement of every sequence\n"
-           "  -h, --help                show this help and exit\n"
-           "  -V, --version             show the version and exit\n"
-           "\n"
-           "Exit status: 0 converted, 1 input refused or file not written, 2 usage error.\n";
+    std::string text = "Usage: ";
+    text += program;
+    text +=
+        " [--id PREFIX] [--reverse-complement] INPUT OUTPUT.xls\n"
+        "\n"
+        "Groups the aligned DNA sequences of a FASTA file into haplotypes (? and N\n"
+        "match any base) and writes the haplotype table as an Excel 97 workbook.\n"
+        "\n"
+        "Options:\n"
+        "  -i, --id PREFIX           haplotype identifier: labels are PREFIX1, PREFIX2, ...\n"
+        "                            (at most ";
+    text += std::to_string(kMaxIdentifierCharacters);
+    text +=
+        " characters; longer ones are cut)\n"
+        "  -r, --reverse-complement  use the reverse complement of every sequence\n"
+        "  -h, --help                show this help and exit\n"
+        "  -V, --version             show the version and exit\n"
+        "\n"
+        "Exit status: 0 converted, 1 input refused or file not written, 2 usage error.\n";
+    return text;
 }
 
 }  // namespace Rozideve

@@ -17,9 +17,6 @@ struct CommandLine {
     std::string outputPath;
 };
 
-// The longest haplotype identifier; longer ones are cut, as in the dialog.
-inline constexpr size_t kMaxIdentifierCharacters = 29;
-
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 std::string UsageText(const std::string& program);
 

@@ -2,15 +2,17 @@
 
 #include <sys/resource.h>
 
+#include "convert/status_texts.h"
+
 namespace Rozideve {
 
 namespace {
 
 std::string StageName(const std::string& status)
 {
-    if (status == "Reading...") return "read+group";
-    if (status == "Processing...") return "reference+sites";
-    if (status == "Writing...") return "table+save";
+    if (status == kStatusReading) return "read+group";
+    if (status == kStatusProcessing) return "reference+sites";
+    if (status == kStatusWriting) return "table+save";
     return status;
 }
 
@@ -38,7 +40,7 @@ void StageTimes::ShowMessage(MessageOwner owner, const std::string& text, const 
 void StageTimes::SetStatusText(const std::string& text)
 {
     CloseStage(true);
-    if (text != "Done!") openStage = StageName(text);
+    if (text != kStatusDone) openStage = StageName(text);
     console.SetStatusText(text);
 }
 

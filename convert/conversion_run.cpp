@@ -8,6 +8,7 @@
 #include "convert/haplotype_workbook.h"
 #include "convert/reference_sites.h"
 #include "convert/sequence_reader.h"
+#include "convert/status_texts.h"
 #include "convert/table_size.h"
 
 namespace Rozideve {
@@ -24,7 +25,7 @@ void ShowError(MessageService& messages, const std::string& text)
 bool RunConversion(ByteSource& input, const std::string& outputPath, const std::string& identifier,
                    bool reverseComplement, MessageService& messages)
 {
-    messages.SetStatusText("Reading...");
+    messages.SetStatusText(kStatusReading);
     HaplotypeList list;
     std::optional<size_t> commonLength;
 
@@ -62,7 +63,7 @@ bool RunConversion(ByteSource& input, const std::string& outputPath, const std::
         return false;
     }
 
-    messages.SetStatusText("Processing...");
+    messages.SetStatusText(kStatusProcessing);
     VariableSiteMask mask;
     {
         const std::string reference = FillReference(list, *commonLength);
@@ -76,10 +77,10 @@ bool RunConversion(ByteSource& input, const std::string& outputPath, const std::
         return false;
     }
 
-    messages.SetStatusText("Writing...");
+    messages.SetStatusText(kStatusWriting);
     const bool written = WriteHaplotypeWorkbook(list, outputPath, identifier, std::move(mask), messages);
     if (written) messages.ShowMessage(MessageOwner::None, "File sucessfully converted", "Complete", MessageIcon::Information);
-    messages.SetStatusText("Done!");
+    messages.SetStatusText(kStatusDone);
     return written;
 }
 

@@ -1,14 +1,33 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs every test.
+# Installs what is missing, checks the formatting of the C++ sources, then
+# builds and runs every test twice: a Debug build under AddressSanitizer and
+# UndefinedBehaviorSanitizer (build-test/), and the optimised Release build
+# (build-test-release/), whose compiler warnings and code differ. Every step
+# runs even if an earlier one fails; the script fails if any step does.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DROZIDEVE_BUILD_TESTS=ON -DROZIDEVE_SANITIZE=ON > /dev/null
-cmake --build build-test
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-cd build-test
-ctest --output-on-failure -j "$(nproc)"
+
+failed=()
+bash scripts/check-format.sh || failed+=("format check")
+
+# Builds DIR with the given cache settings and runs its tests.
+run_suite() {
+  local dir=$1
+  shift
+  echo "== Tests of $dir ($*)"
+  cmake -S . -B "$dir" -G Ninja -DROZIDEVE_BUILD_TESTS=ON "$@" > /dev/null &&
+    cmake --build "$dir" -j "$(nproc)" &&
+    (cd "$dir" && ctest --output-on-failure -j "$(nproc)")
+}
+
+run_suite build-test -DCMAKE_BUILD_TYPE=Debug -DROZIDEVE_SANITIZE=ON || failed+=("Debug tests under sanitizers")
+run_suite build-test-release -DCMAKE_BUILD_TYPE=Release -DROZIDEVE_SANITIZE=OFF || failed+=("Release tests")
+
+if [ ${#failed[@]} -gt 0 ]; then
+  printf 'Failed: %s\n' "${failed[@]}" >&2
+  exit 1
+fi

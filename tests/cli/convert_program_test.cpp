@@ -344,8 +344,11 @@ TEST_F(ConvertProgram, ExampleOfTheReadmeIsReproducibleAndConverts)
     for (size_t r = 0; r < rows.size(); ++r) {
         const int n = static_cast<int>(r) + 1;
         std::u16string ids;
-        for (const auto& sample : rows[r].samples) ids += (ids.empty() ? u"sample_" : u", sample_") + sample;
-        sheet.Text(n, 0, u"H" + std::u16string(1, static_cast<char16_t>(u'0' + n)))
+        for (const auto& sample : rows[r].samples) {
+            ids += ids.empty() ? u"sample_" : u", sample_";
+            ids += sample;
+        }
+        sheet.Text(n, 0, std::u16string{u'H', static_cast<char16_t>(u'0' + n)})
             .Number(n, 1, static_cast<double>(rows[r].samples.size()))
             .Text(n, 2, ids);
         for (size_t k = 0; k < rows[r].bases.size(); ++k)

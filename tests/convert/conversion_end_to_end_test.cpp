@@ -437,7 +437,9 @@ TEST_F(ConversionEndToEnd, AsManyHaplotypesAsRowsFillTheWorksheetToItsLastRow)
         const int i = n - 1;
         std::vector<std::u16string> bases;
         for (int bit = 15; bit >= 0; --bit) bases.push_back(((i >> bit) & 1) ? u"C" : (n == 1 ? u"A" : u"."));
-        Row(sheet, n, U(std::to_string(n)), 1, U("s" + std::to_string(i)), bases);
+        std::string sample = "s";
+        sample += std::to_string(i);
+        Row(sheet, n, U(std::to_string(n)), 1, U(sample), bases);
     }
     EXPECT_EQ(DifferencesFromXlrd(Output(), book), "");
 }

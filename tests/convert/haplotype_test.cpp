@@ -215,7 +215,8 @@ void ExpectSameGrouping(const std::vector<std::string>& records)
     HaplotypeList list;
     LiteralGrouping literal;
     for (size_t r = 0; r < records.size(); ++r) {
-        const std::string name = "r" + std::to_string(r);
+        std::string name = "r";
+        name += std::to_string(r);
         ASSERT_EQ(list.Add(records[r], name), literal.Add(records[r], name))
             << "record " << r << " " << records[r];
     }

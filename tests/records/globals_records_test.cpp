@@ -304,20 +304,22 @@ TEST(GlobalsRecords, ParsedFieldsKeepTheirFullWidth)
 }
 
 // A record with `body`, followed by the next record's code.
+// Sized once and filled in place: GCC 12 at -O3 misjudges the bounds of an
+// insert that grows a vector.
 std::vector<uint8_t> Framed(uint16_t code, std::vector<uint8_t> body)
 {
-    std::vector<uint8_t> bytes(4);
+    std::vector<uint8_t> bytes(4 + body.size() + 2);
     PutU16(&bytes[0], code);
     PutU16(&bytes[2], static_cast<uint16_t>(body.size()));
-    bytes.insert(bytes.end(), body.begin(), body.end());
-    bytes.insert(bytes.end(), {0x0A, 0x00});
+    std::copy(body.begin(), body.end(), bytes.begin() + 4);
+    PutU16(&bytes[4 + body.size()], 0x000A);
     return bytes;
 }
 
 std::vector<uint8_t> Zeros(size_t n, std::vector<uint8_t> tail = {})
 {
-    std::vector<uint8_t> bytes(n);
-    bytes.insert(bytes.end(), tail.begin(), tail.end());
+    std::vector<uint8_t> bytes(n + tail.size());
+    std::copy(tail.begin(), tail.end(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
     return bytes;
 }
 

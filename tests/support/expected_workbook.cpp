@@ -26,7 +26,10 @@ std::string JsonString(const std::u16string& text)
     return out + "\"";
 }
 
-std::u16string FromAscii(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+std::u16string FromAscii(const std::string& text)
+{
+    return std::u16string(text.begin(), text.end());
+}
 
 }  // namespace
 
@@ -82,11 +85,20 @@ std::string ExpectedWorkbook::ToJson() const
     for (size_t s = 0; s < sheets.size(); ++s) {
         const auto& sheet = sheets[s];
         if (s) out += ", ";
-        out += "{\"name\": " + JsonString(FromAscii(sheet.name)) + ", \"cells\": [";
+        // Appended piece by piece: GCC 12 at -O3 takes "a" + b + c chains for overlapping copies.
+        out += "{\"name\": ";
+        out += JsonString(FromAscii(sheet.name));
+        out += ", \"cells\": [";
         for (size_t i = 0; i < sheet.cells.size(); ++i) {
             const auto& cell = sheet.cells[i];
             if (i) out += ", ";
-            out += "[" + std::to_string(cell.row) + ", " + std::to_string(cell.column) + ", \"" + cell.kind + "\", ";
+            out += '[';
+            out += std::to_string(cell.row);
+            out += ", ";
+            out += std::to_string(cell.column);
+            out += ", \"";
+            out += cell.kind;
+            out += "\", ";
             if (cell.kind == "number") {
                 char buffer[40];
                 std::snprintf(buffer, sizeof buffer, "%.17g", cell.number);
@@ -104,8 +116,12 @@ std::string ExpectedWorkbook::ToJson() const
             for (size_t i = 0; i < sheet.merged.size(); ++i) {
                 const auto& m = sheet.merged[i];
                 if (i) out += ", ";
-                out += "[" + std::to_string(m[0]) + ", " + std::to_string(m[1]) + ", " + std::to_string(m[2]) + ", " +
-                       std::to_string(m[3]) + "]";
+                out += '[';
+                for (size_t k = 0; k < m.size(); ++k) {
+                    if (k) out += ", ";
+                    out += std::to_string(m[k]);
+                }
+                out += ']';
             }
             out += "]";
         }
@@ -115,7 +131,10 @@ std::string ExpectedWorkbook::ToJson() const
             for (const auto& [column, width] : sheet.widths) {
                 if (!firstWidth) out += ", ";
                 firstWidth = false;
-                out += "\"" + std::to_string(column) + "\": " + std::to_string(width);
+                out += '"';
+                out += std::to_string(column);
+                out += "\": ";
+                out += std::to_string(width);
             }
             out += "}";
         }

@@ -57,8 +57,17 @@ CommandResult RunCommand(const std::string& commandLine)
 
 CommandResult RunPython(const std::string& script, const std::vector<std::string>& arguments)
 {
-    std::string line = Quote(ROZIDEVE_PYTHON) + " " + Quote(std::string(ROZIDEVE_TEST_PYTHON_DIR) + "/" + script);
-    for (const auto& a : arguments) line += " " + Quote(a);
+    // Appended piece by piece: GCC 12 at -O3 takes "a" + b + c chains for overlapping copies.
+    std::string scriptPath = ROZIDEVE_TEST_PYTHON_DIR;
+    scriptPath += '/';
+    scriptPath += script;
+    std::string line = Quote(ROZIDEVE_PYTHON);
+    line += ' ';
+    line += Quote(scriptPath);
+    for (const auto& a : arguments) {
+        line += ' ';
+        line += Quote(a);
+    }
     return RunCommand(line);
 }
 
@@ -84,7 +93,8 @@ std::vector<std::string> ListFolder(const std::filesystem::path& folder)
 {
     std::vector<std::string> names;
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) names.push_back(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -101,6 +111,9 @@ std::string Hex(const uint8_t* data, size_t size)
     return out;
 }
 
-std::string Hex(const std::vector<uint8_t>& bytes) { return Hex(bytes.data(), bytes.size()); }
+std::string Hex(const std::vector<uint8_t>& bytes)
+{
+    return Hex(bytes.data(), bytes.size());
+}
 
 }  // namespace rozideve_test

@@ -4,6 +4,7 @@
 #include <QProcessEnvironment>
 #include <QTest>
 
+#include "tests/app/support/project_version.h"
 #include "tests/app/support/qt_test_registry.h"
 
 namespace {
@@ -43,9 +44,10 @@ private slots:
     {
         const Outcome version = RunWithoutDisplay({QStringLiteral("--version")});
         QCOMPARE(version.exitCode, 0);
-        QCOMPARE(version.output,
-                 QStringLiteral("Rozideve 1.0.0.0\nCompares DNA sequences\nFile version: 1.2.0.0\n"
-                                "Product version: 1.0.0.0\n"));
+        const QString number = rozideve_app_test::FourPartProjectVersion();
+        QCOMPARE(version.output, QStringLiteral("Rozideve %1\nCompares DNA sequences\nFile version: %1\n"
+                                                "Product version: %1\n")
+                                     .arg(number));
 
         const Outcome help = RunWithoutDisplay({QStringLiteral("--help")});
         QCOMPARE(help.exitCode, 0);

@@ -5,6 +5,7 @@
 #include <QTest>
 #include <sstream>
 
+#include "tests/app/support/project_version.h"
 #include "tests/app/support/qt_test_registry.h"
 
 using namespace Rozideve;
@@ -18,8 +19,9 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("status");  // -1: the dialog opens
         QTest::addColumn<QStringList>("expectedLines");
-        const QStringList version{"Rozideve 1.0.0.0", "Compares DNA sequences", "File version: 1.2.0.0",
-                                  "Product version: 1.0.0.0"};
+        const QString number = rozideve_app_test::FourPartProjectVersion();
+        const QStringList version{"Rozideve " + number, "Compares DNA sequences", "File version: " + number,
+                                  "Product version: " + number};
         const QStringList help{
             "Usage: rozideve [--version | --help]",
             "  rozideve-convert [--id PREFIX] [--reverse-complement] INPUT.fasta OUTPUT.xls"};

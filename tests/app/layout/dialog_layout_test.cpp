@@ -1,8 +1,7 @@
 // The dialog as built from template 102: controls, tab order, geometry for
-// several fonts, and a picture for review.
+// several fonts. scripts/dialog-picture.sh saves a picture of it for review.
 
 #include <QCheckBox>
-#include <QDir>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QImage>
@@ -249,28 +248,6 @@ private slots:
         QCOMPARE(geometry.controls[0].y, 34);       // 33.75
         QCOMPARE(geometry.controls[0].width, 303);  // 313.625 - 11.375, edges rounded: 314 - 11
         QCOMPARE(geometry.controls[0].height, 22);  // 56.25 - 33.75, edges rounded: 56 - 34
-    }
-
-    // Not a check: a picture of the dialog in the build folder for a person to look at.
-    void SavesAPictureForReview()
-    {
-        RUzurudAva dialog(NoConversion);
-        qobject_cast<QLineEdit*>(dialog.Control(ControlId::kInputPath))
-            ->setText(QStringLiteral("/home/biologist/alignments/cytochrome-b.fasta"));
-        qobject_cast<QLineEdit*>(dialog.Control(ControlId::kOutputPath))
-            ->setText(QStringLiteral("/home/biologist/alignments/cytochrome-b.xls"));
-        qobject_cast<QLineEdit*>(dialog.Control(ControlId::kIdentifier))->setText(QStringLiteral("CytB-"));
-        qobject_cast<QCheckBox*>(dialog.Control(ControlId::kReverseComplement))->setChecked(true);
-        qobject_cast<QLabel*>(dialog.Control(ControlId::kStatusLine))
-            ->setText(QStringLiteral("Processing..."));
-        dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        const QPixmap picture = dialog.grab();
-        const QString suffix = picture.devicePixelRatio() > 1.5 ? QStringLiteral("@2x") : QString();
-        const QString path = QDir(QStringLiteral(ROZIDEVE_TEST_OUTPUT_DIR))
-                                 .filePath(QStringLiteral("rozideve-dialog%1.png").arg(suffix));
-        QVERIFY2(picture.save(path, "PNG"), qPrintable(path));
-        qInfo("dialog picture: %s", qPrintable(path));
     }
 };
 

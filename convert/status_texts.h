@@ -1,0 +1,18 @@
+#pragma once
+// The status texts of a conversion, in the order a run shows them. The dialog
+// makes its status line wide enough for each; the command line's stage times
+// begin and end their stages at them.
+
+#include <array>
+
+namespace Rozideve {
+
+inline constexpr char kStatusReading[] = "Reading...";
+inline constexpr char kStatusProcessing[] = "Processing...";
+inline constexpr char kStatusWriting[] = "Writing...";
+inline constexpr char kStatusDone[] = "Done!";
+
+inline constexpr std::array<const char*, 4> kStatusTexts{kStatusReading, kStatusProcessing, kStatusWriting,
+                                                         kStatusDone};
+
+}  // namespace Rozideve
