@@ -61,27 +61,146 @@ struct Shape {
 // depends on its name alone, so adding a shape leaves the others' files as
 // they were.
 constexpr Shape kShapes[] = {
-    {"mito", "2,000 x 1,500: a mitochondrial sample", 2000, 1500, 60, 120, 1, 3, 20000, 1, 6,
-     {220000, 40000, 0}, 30000, 2, 500000, 15, 500000, 25, {60000, 10000, 0}, 5, 40},
-    {"viral", "10,000 x 29,903: a viral sample (thousands of haplotypes and variable sites, tens of sheets)",
-     10000, 29903, 60, 1200, 1, 4, 30000, 3, 9, {230000, 50000, 10000}, 50000, 3, 700000, 60, 700000, 120,
-     {300000, 150000, 50000}, 100, 400},
-    {"wide", "500 x 100,000: a wide alignment", 500, 100000, 70, 60, 5, 40, 50000, 3, 30,
-     {300000, 200000, 100000}, 80000, 4, 700000, 200, 700000, 300, {300000, 150000, 100000}, 200, 1500},
-    {"manyhaps", "70,000 x 200: more than 65,535 haplotypes", 70000, 200, 70, 3000, 1, 2, 0, 0, 0,
-     {200000, 400000, 380000}, 20000, 1, 100000, 3, 100000, 3, {0, 0, 0}, 0, 0},
-    {"viral-many", "10,000 x 29,903: a viral sample with many variable sites (thousands of haplotypes, ~30 sheets)",
-     10000, 29903, 60, 1250, 1, 4, 30000, 3, 9, {290000, 55000, 8000}, 60000, 3, 700000, 60, 700000, 120,
-     {300000, 150000, 50000}, 100, 400},
-    {"wide-many", "500 x 100,000: a wide alignment with many variable sites (~40 sheets)", 500, 100000, 70, 120,
-     61, 121, 50000, 3, 30, {300000, 200000, 100000}, 80000, 4, 700000, 200, 700000, 300,
-     {300000, 150000, 100000}, 200, 1500},
-    {"huge", "100,000 x 29,903: a table far larger than an .xls file can hold", 100000, 29903, 60, 4000, 1, 4,
-     30000, 3, 9, {230000, 50000, 10000}, 50000, 3, 700000, 60, 700000, 120, {300000, 150000, 50000}, 100,
+    {"mito",
+     "2,000 x 1,500: a mitochondrial sample",
+     2000,
+     1500,
+     60,
+     120,
+     1,
+     3,
+     20000,
+     1,
+     6,
+     {220000, 40000, 0},
+     30000,
+     2,
+     500000,
+     15,
+     500000,
+     25,
+     {60000, 10000, 0},
+     5,
+     40},
+    {"viral",
+     "10,000 x 29,903: a viral sample (thousands of haplotypes and variable sites, tens of sheets)",
+     10000,
+     29903,
+     60,
+     1200,
+     1,
+     4,
+     30000,
+     3,
+     9,
+     {230000, 50000, 10000},
+     50000,
+     3,
+     700000,
+     60,
+     700000,
+     120,
+     {300000, 150000, 50000},
+     100,
+     400},
+    {"wide",
+     "500 x 100,000: a wide alignment",
+     500,
+     100000,
+     70,
+     60,
+     5,
+     40,
+     50000,
+     3,
+     30,
+     {300000, 200000, 100000},
+     80000,
+     4,
+     700000,
+     200,
+     700000,
+     300,
+     {300000, 150000, 100000},
+     200,
+     1500},
+    {"manyhaps", "70,000 x 200: more than 65,535 haplotypes",
+     70000,      200,
+     70,         3000,
+     1,          2,
+     0,          0,
+     0,          {200000, 400000, 380000},
+     20000,      1,
+     100000,     3,
+     100000,     3,
+     {0, 0, 0},  0,
+     0},
+    {"viral-many",
+     "10,000 x 29,903: a viral sample with many variable sites (thousands of haplotypes, ~30 sheets)",
+     10000,
+     29903,
+     60,
+     1250,
+     1,
+     4,
+     30000,
+     3,
+     9,
+     {290000, 55000, 8000},
+     60000,
+     3,
+     700000,
+     60,
+     700000,
+     120,
+     {300000, 150000, 50000},
+     100,
+     400},
+    {"wide-many",
+     "500 x 100,000: a wide alignment with many variable sites (~40 sheets)",
+     500,
+     100000,
+     70,
+     120,
+     61,
+     121,
+     50000,
+     3,
+     30,
+     {300000, 200000, 100000},
+     80000,
+     4,
+     700000,
+     200,
+     700000,
+     300,
+     {300000, 150000, 100000},
+     200,
+     1500},
+    {"huge",
+     "100,000 x 29,903: a table far larger than an .xls file can hold",
+     100000,
+     29903,
+     60,
+     4000,
+     1,
+     4,
+     30000,
+     3,
+     9,
+     {230000, 50000, 10000},
+     50000,
+     3,
+     700000,
+     60,
+     700000,
+     120,
+     {300000, 150000, 50000},
+     100,
      400},
 };
 
-constexpr const char* kCountries[] = {"Austria", "Brazil", "Chile",  "Denmark", "Egypt", "France",
+constexpr const char* kCountries[] = {"Austria", "Brazil", "Chile",  "Denmark", "Egypt",  "France",
                                       "Ghana",   "India",  "Japan",  "Kenya",   "Mexico", "Norway",
                                       "Peru",    "Spain",  "Uganda", "Vietnam"};
 
@@ -169,7 +288,8 @@ std::vector<std::string> MakeLineages(Random& random, const Shape& shape, char g
         const uint32_t mutations = random.Between(shape.lineageMutationsMin, shape.lineageMutationsMax);
         for (uint32_t m = 0; m < mutations; ++m) Mutate(random, child);
         if (random.Chance(shape.lineageDeletionChance))
-            FillRun(child, random.Below(shape.length), random.Between(shape.deletionMin, shape.deletionMax), gap);
+            FillRun(child, random.Below(shape.length), random.Between(shape.deletionMin, shape.deletionMax),
+                    gap);
         lineages.push_back(std::move(child));
     }
     return lineages;
@@ -186,7 +306,8 @@ public:
     }
     void Flush()
     {
-        if (!buffer.empty() && std::fwrite(buffer.data(), 1, buffer.size(), file) != buffer.size()) failed = true;
+        if (!buffer.empty() && std::fwrite(buffer.data(), 1, buffer.size(), file) != buffer.size())
+            failed = true;
         buffer.clear();
     }
     bool failed = false;
@@ -219,7 +340,8 @@ void WriteSample(Random& random, const Shape& shape, const std::vector<std::stri
     }
     const uint32_t innerRuns = Pick(random, shape.innerRunChance);
     for (uint32_t r = 0; r < innerRuns; ++r)
-        FillRun(sequence, random.Below(shape.length), random.Between(shape.innerRunMin, shape.innerRunMax), 'N');
+        FillRun(sequence, random.Below(shape.length), random.Between(shape.innerRunMin, shape.innerRunMax),
+                'N');
 
     char header[96];
     const int year = 2020 + static_cast<int>(random.Below(5));
@@ -243,9 +365,10 @@ const Shape* FindShape(std::string_view name)
 
 int Usage()
 {
-    std::fputs("Usage: generate_fasta [--seed N] [--count N] [--gap C] SHAPE OUTPUT\n"
-               "       generate_fasta --list\n",
-               stderr);
+    std::fputs(
+        "Usage: generate_fasta [--seed N] [--count N] [--gap C] SHAPE OUTPUT\n"
+        "       generate_fasta --list\n",
+        stderr);
     return 2;
 }
 

@@ -72,8 +72,8 @@ int main(int argc, char** argv)
     FillTable(book, rows);
     const auto filled = Clock::now();
 
-    bool saved = book.storage.Close() && book.storage.CreateContainer(path) && book.storage.AddStream() == 1 &&
-                 book.StoreWorkbookStream();
+    bool saved = book.storage.Close() && book.storage.CreateContainer(path) &&
+                 book.storage.AddStream() == 1 && book.StoreWorkbookStream();
     saved = book.storage.Close() && saved;
     const auto done = Clock::now();
     if (!saved) {

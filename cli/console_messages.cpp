@@ -4,9 +4,14 @@
 
 namespace Rozideve {
 
-ConsoleMessages::ConsoleMessages(std::FILE* stream, bool showProgress) : out(stream), progress(showProgress) {}
+ConsoleMessages::ConsoleMessages(std::FILE* stream, bool showProgress) : out(stream), progress(showProgress)
+{
+}
 
-ConsoleMessages::~ConsoleMessages() { EndProgressLine(); }
+ConsoleMessages::~ConsoleMessages()
+{
+    EndProgressLine();
+}
 
 void ConsoleMessages::EndProgressLine()
 {
@@ -16,7 +21,8 @@ void ConsoleMessages::EndProgressLine()
     }
 }
 
-void ConsoleMessages::ShowMessage(MessageOwner, const std::string& text, const std::string& title, MessageIcon)
+void ConsoleMessages::ShowMessage(MessageOwner, const std::string& text, const std::string& title,
+                                  MessageIcon)
 {
     EndProgressLine();
     // Further lines of the text are indented under the first. The message

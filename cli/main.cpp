@@ -29,7 +29,8 @@ int main(int argc, char** argv)
             std::printf("%s %s\n", program.c_str(), ROZIDEVE_VERSION);
             return 0;
         case CommandLine::Action::UsageError:
-            std::fprintf(stderr, "%s: %s\n\n%s", program.c_str(), line.error.c_str(), UsageText(program).c_str());
+            std::fprintf(stderr, "%s: %s\n\n%s", program.c_str(), line.error.c_str(),
+                         UsageText(program).c_str());
             return 2;
         case CommandLine::Action::Convert:
             break;

@@ -45,8 +45,8 @@ bool RunConversion(ByteSource& input, const std::string& outputPath, const std::
         // A worksheet has rows for 65535 haplotypes; a table that dropped the
         // rest would be wrong, so stop at the first one beyond.
         if (list.Count() > kMaxHaplotypes) {
-            ShowError(messages, "Too many haplotypes for one worksheet (more than " + std::to_string(kMaxHaplotypes) +
-                                    "), cannot continue.");
+            ShowError(messages, "Too many haplotypes for one worksheet (more than " +
+                                    std::to_string(kMaxHaplotypes) + "), cannot continue.");
             return false;
         }
     }
@@ -69,9 +69,10 @@ bool RunConversion(ByteSource& input, const std::string& outputPath, const std::
         const std::string reference = FillReference(list, *commonLength);
         mask = FindVariableSites(list, reference, *commonLength);
     }
-    const size_t variablePositions = static_cast<size_t>(std::count_if(mask.begin(), mask.end(), [](uint8_t m) { return m != 0; }));
-    const std::string tooLarge =
-        TableSizeProblem(EstimateTableSize(list, variablePositions, identifier.size()), PhysicalMemoryBytes());
+    const size_t variablePositions =
+        static_cast<size_t>(std::count_if(mask.begin(), mask.end(), [](uint8_t m) { return m != 0; }));
+    const std::string tooLarge = TableSizeProblem(
+        EstimateTableSize(list, variablePositions, identifier.size()), PhysicalMemoryBytes());
     if (!tooLarge.empty()) {
         ShowError(messages, tooLarge);
         return false;
@@ -79,7 +80,9 @@ bool RunConversion(ByteSource& input, const std::string& outputPath, const std::
 
     messages.SetStatusText(kStatusWriting);
     const bool written = WriteHaplotypeWorkbook(list, outputPath, identifier, std::move(mask), messages);
-    if (written) messages.ShowMessage(MessageOwner::None, "File sucessfully converted", "Complete", MessageIcon::Information);
+    if (written)
+        messages.ShowMessage(MessageOwner::None, "File sucessfully converted", "Complete",
+                             MessageIcon::Information);
     messages.SetStatusText(kStatusDone);
     return written;
 }

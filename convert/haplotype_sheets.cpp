@@ -5,7 +5,8 @@
 namespace Rozideve {
 
 HaplotypeSheetSource::HaplotypeSheetSource(const ExcelSheet& headerSheet, const HaplotypeRows& tableRows,
-                                           const std::vector<RowLabels>& rowLabels, size_t first, uint32_t idsXfIndex)
+                                           const std::vector<RowLabels>& rowLabels, size_t first,
+                                           uint32_t idsXfIndex)
     : header(headerSheet), rows(tableRows), labels(rowLabels), firstPosition(first), idsXf(idsXfIndex)
 {
 }
@@ -24,7 +25,8 @@ std::span<const ExcelCell> HaplotypeSheetSource::Row(int r, std::vector<ExcelCel
     scratch[1].SetXfIndex(0);
     row.ids.AssignTo(scratch[2]);
     scratch[2].SetXfIndex(idsXf);
-    const std::string_view bases = rows.Bases(n, firstPosition, firstPosition + columns - kFirstPositionColumn);
+    const std::string_view bases =
+        rows.Bases(n, firstPosition, firstPosition + columns - kFirstPositionColumn);
     for (size_t c = kFirstPositionColumn; c < columns; ++c) {
         scratch[c].AssignText(bases.substr(c - kFirstPositionColumn, 1));
         scratch[c].SetXfIndex(0);

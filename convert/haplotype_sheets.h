@@ -30,8 +30,8 @@ struct RowLabels {
 class HaplotypeSheetSource final : public SheetSource {
 public:
     // `header` is the model sheet holding row 0; the others outlive the source.
-    HaplotypeSheetSource(const ExcelSheet& header, const HaplotypeRows& rows, const std::vector<RowLabels>& labels,
-                         size_t firstPosition, uint32_t idsXfIndex);
+    HaplotypeSheetSource(const ExcelSheet& header, const HaplotypeRows& rows,
+                         const std::vector<RowLabels>& labels, size_t firstPosition, uint32_t idsXfIndex);
 
     int RowCount() const override { return 1 + static_cast<int>(rows.Count()); }
     int ColumnCount() const override { return header.columnCount; }

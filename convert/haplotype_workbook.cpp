@@ -77,7 +77,10 @@ void LayOutHeaders(ExcelBook& book, FormatManager& formats, const std::vector<ui
     }
 }
 
-CellStyle RowStyle(FormatManager& formats) { return MakeStyle(formats, 0, 0x28, 0); }
+CellStyle RowStyle(FormatManager& formats)
+{
+    return MakeStyle(formats, 0, 0x28, 0);
+}
 
 bool SaveTable(ExcelBook& book, const WorkbookContent& content, const std::string& outputPath)
 {
@@ -225,8 +228,8 @@ public:
             const Haplotype& haplotype = rows.At(n);
             std::string ids;
             if (JoinNames(haplotype.individuals, ids)) ++shortenedLists;
-            labels[n - 1] = {PreparedCellText(rows.Label(n)), static_cast<int32_t>(haplotype.IndividualCount()),
-                             PreparedCellText(ids)};
+            labels[n - 1] = {PreparedCellText(rows.Label(n)),
+                             static_cast<int32_t>(haplotype.IndividualCount()), PreparedCellText(ids)};
         }
         sheets.reserve(book.SheetCount());
         for (int s = 0; s < book.SheetCount(); ++s)
@@ -252,29 +255,30 @@ std::vector<uint8_t> RenderHaplotypeStream(const HaplotypeList& list, const std:
     return RenderWorkbookStream(table.content, threads);
 }
 
-bool WriteHaplotypeWorkbook(const HaplotypeList& list, const std::string& outputPath, const std::string& identifier,
-                            VariableSiteMask mask, MessageService& messages)
+bool WriteHaplotypeWorkbook(const HaplotypeList& list, const std::string& outputPath,
+                            const std::string& identifier, VariableSiteMask mask, MessageService& messages)
 {
     StreamedTable table(list, identifier, std::move(mask));
     const size_t shortenedLists = table.shortenedLists;
     if (!SaveTable(table.book, table.content, outputPath)) {
         // Without the container library no folder check would help.
         const std::string& problem = Platform::GsfProblem();
-        messages.ShowMessage(MessageOwner::None,
-                             "Error writing file at " + outputPath + "\n" +
-                                 (problem.empty() ? "Make sure the folder exists, and is not currently open."
-                                                  : "The library that writes .xls files could not be loaded: " + problem),
-                             "Error", MessageIcon::Error);
+        messages.ShowMessage(
+            MessageOwner::None,
+            "Error writing file at " + outputPath + "\n" +
+                (problem.empty() ? "Make sure the folder exists, and is not currently open."
+                                 : "The library that writes .xls files could not be loaded: " + problem),
+            "Error", MessageIcon::Error);
         return false;
     }
     if (shortenedLists > 0) {
-        messages.ShowMessage(MessageOwner::None,
-                             (shortenedLists == 1 ? "The ID list of 1 haplotype was"
-                                                  : "The ID lists of " + std::to_string(shortenedLists) +
-                                                        " haplotypes were") +
-                                 " longer than one cell can hold (" + std::to_string(kMaxCellText) +
-                                 " characters) and shortened to the names that fit, followed by \"... (N more)\".",
-                             "Warning", MessageIcon::Warning);
+        messages.ShowMessage(
+            MessageOwner::None,
+            (shortenedLists == 1 ? "The ID list of 1 haplotype was"
+                                 : "The ID lists of " + std::to_string(shortenedLists) + " haplotypes were") +
+                " longer than one cell can hold (" + std::to_string(kMaxCellText) +
+                " characters) and shortened to the names that fit, followed by \"... (N more)\".",
+            "Warning", MessageIcon::Warning);
     }
     return true;
 }

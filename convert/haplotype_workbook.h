@@ -30,8 +30,8 @@ struct CellStyle;
 // and in place; on failure it has shown "Error writing file at ..." itself.
 // Takes over the mask. ID lists too long for one cell are shortened, and one
 // warning says how many were, after a successful save.
-bool WriteHaplotypeWorkbook(const HaplotypeList& list, const std::string& outputPath, const std::string& identifier,
-                            VariableSiteMask mask, MessageService& messages);
+bool WriteHaplotypeWorkbook(const HaplotypeList& list, const std::string& outputPath,
+                            const std::string& identifier, VariableSiteMask mask, MessageService& messages);
 
 // The Workbook stream WriteHaplotypeWorkbook saves, in memory, for checks.
 std::vector<uint8_t> RenderHaplotypeStream(const HaplotypeList& list, const std::string& identifier,

@@ -47,7 +47,10 @@ constexpr std::array<uint8_t, 256> kComplementTable = MakeComplementTable();
 
 // Upper-case letters and gaps are kept exactly as they are, and they make up
 // nearly all of an alignment.
-bool IsPlain(uint8_t c) { return (c >= 'A' && c <= 'Z') || c == '-'; }
+bool IsPlain(uint8_t c)
+{
+    return (c >= 'A' && c <= 'Z') || c == '-';
+}
 
 // How many of the n bytes at p, from the first, are plain.
 size_t PlainRun(const uint8_t* p, size_t n)

@@ -20,7 +20,8 @@ uint64_t SheetBytes(uint64_t rows, uint64_t positions)
 {
     const uint64_t columns = kFirstPositionColumn + positions;
     RurozAreze::Worksheet records;
-    records.index.dbCellPositions.assign(RowBlockCount(static_cast<int>(std::min<uint64_t>(rows, INT32_MAX))), 0);
+    records.index.dbCellPositions.assign(RowBlockCount(static_cast<int>(std::min<uint64_t>(rows, INT32_MAX))),
+                                         0);
     records.colInfos.items.resize(columns);
     uint64_t bytes = records.HeadSize() + records.TailSize();
     for (uint64_t first = 0; first < rows; first += kRowsPerBlock)
@@ -68,7 +69,8 @@ TableSize EstimateTableSize(const HaplotypeList& list, size_t variablePositions,
         sequences += haplotype.sequence.size();
         uint64_t ids = 0;
         for (const auto& name : haplotype.individuals) ids += name.size() + 2;
-        strings += 3 + 2 * (identifierLength + 6) + 3 + 2 * std::min<uint64_t>(ids, RurozAreze::LongText::kMaxCharacters);
+        strings += 3 + 2 * (identifierLength + 6) + 3 +
+                   2 * std::min<uint64_t>(ids, RurozAreze::LongText::kMaxCharacters);
     }
     strings += strings / 8224 * 4;
     size.streamBytes += 700 + 20 * size.sheets + strings;
@@ -86,14 +88,17 @@ std::string TableSizeProblem(const TableSize& size, uint64_t physicalMemory)
                               std::to_string(size.variablePositions) + " variable positions on " +
                               std::to_string(size.sheets) + (size.sheets == 1 ? " worksheet" : " worksheets");
     if (size.streamBytes > kMaxStreamBytes) {
-        return "The haplotype table is too large for an Excel 97 file: " + shape + " would make a file of about " +
-               std::to_string((size.streamBytes + kMegabyte - 1) / kMegabyte) + " MB, and an .xls file can hold at most " +
-               std::to_string(kMaxStreamBytes / kMegabyte) + " MB. Nothing was written.";
+        return "The haplotype table is too large for an Excel 97 file: " + shape +
+               " would make a file of about " +
+               std::to_string((size.streamBytes + kMegabyte - 1) / kMegabyte) +
+               " MB, and an .xls file can hold at most " + std::to_string(kMaxStreamBytes / kMegabyte) +
+               " MB. Nothing was written.";
     }
     if (physicalMemory != 0 && size.memoryBytes > physicalMemory / 10 * 9) {
-        return "The haplotype table is too large for the memory of this computer: " + shape + " would need about " +
-               std::to_string((size.memoryBytes + kMegabyte - 1) / kMegabyte) + " MB of memory, and this computer has " +
-               std::to_string(physicalMemory / kMegabyte) + " MB. Nothing was written.";
+        return "The haplotype table is too large for the memory of this computer: " + shape +
+               " would need about " + std::to_string((size.memoryBytes + kMegabyte - 1) / kMegabyte) +
+               " MB of memory, and this computer has " + std::to_string(physicalMemory / kMegabyte) +
+               " MB. Nothing was written.";
     }
     return {};
 }

@@ -23,13 +23,17 @@ namespace {
 
 class SilentMessages : public Rozideve::MessageService {
 public:
-    void ShowMessage(Rozideve::MessageOwner, const std::string&, const std::string&, Rozideve::MessageIcon) override {}
+    void ShowMessage(Rozideve::MessageOwner, const std::string&, const std::string&,
+                     Rozideve::MessageIcon) override
+    {
+    }
     void SetStatusText(const std::string&) override {}
 };
 
 // The reading half of a conversion run, with its refusals; the list is empty
 // when the run would stop before writing.
-Rozideve::HaplotypeList ReadHaplotypes(const uint8_t* data, size_t size, bool reverseComplement, size_t& length)
+Rozideve::HaplotypeList ReadHaplotypes(const uint8_t* data, size_t size, bool reverseComplement,
+                                       size_t& length)
 {
     Rozideve::ByteSource input;
     input.OpenMemory(std::string(reinterpret_cast<const char*>(data), size));

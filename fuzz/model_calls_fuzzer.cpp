@@ -58,8 +58,8 @@ public:
         Save("final save");
         // Saving again gives the same stream, also on several threads (which
         // large books take).
-        const std::vector<uint8_t> again =
-            Rozideve::RenderWorkbookStream(Rozideve::ModelBookContent(book).Content(), Rozideve::SaveThreads{4, 0});
+        const std::vector<uint8_t> again = Rozideve::RenderWorkbookStream(
+            Rozideve::ModelBookContent(book).Content(), Rozideve::SaveThreads{4, 0});
         if (again != saved) {
             std::fprintf(stderr, "saving twice gave different streams (%zu and %zu bytes)\n", saved.size(),
                          again.size());
@@ -215,7 +215,8 @@ private:
 
     void Save(const char* what)
     {
-        saved = Rozideve::RenderWorkbookStream(Rozideve::ModelBookContent(book).Content(), Rozideve::SaveThreads{1, 0});
+        saved = Rozideve::RenderWorkbookStream(Rozideve::ModelBookContent(book).Content(),
+                                               Rozideve::SaveThreads{1, 0});
         if (saved.empty()) Abort("a small workbook was refused as too long");
         rozideve_fuzz::RequireWellFormed(saved, what);
     }

@@ -60,8 +60,8 @@ template <class T>
 Subject TextSubject()
 {
     auto text = std::make_shared<T>();
-    return {[text](const uint8_t* d, size_t n) { return text->Parse(d, n); }, [text]() { return text->Size(); },
-            [text](uint8_t* d) { return text->Emit(d); }};
+    return {[text](const uint8_t* d, size_t n) { return text->Parse(d, n); },
+            [text]() { return text->Size(); }, [text](uint8_t* d) { return text->Emit(d); }};
 }
 
 template <class T>
@@ -78,7 +78,8 @@ std::vector<uint8_t> EmitAll(const Reader& reader, const Subject& subject)
     std::vector<uint8_t> out(size);
     const size_t written = subject.emit(out.data());
     if (written != size)
-        Fail(reader.name, "Emit wrote " + std::to_string(written) + " bytes, FullSize says " + std::to_string(size));
+        Fail(reader.name,
+             "Emit wrote " + std::to_string(written) + " bytes, FullSize says " + std::to_string(size));
     return out;
 }
 
@@ -189,8 +190,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const Subject second = reader.make();
     const size_t reread = ParseOwnCopy(second, emitted);
     if (reread != emitted.size())
-        Fail(reader.name, "its own " + std::to_string(emitted.size()) + " bytes read back as " +
-                              std::to_string(reread));
+        Fail(reader.name,
+             "its own " + std::to_string(emitted.size()) + " bytes read back as " + std::to_string(reread));
     if (EmitAll(reader, second) != emitted) Fail(reader.name, "a second round trip changed the bytes");
     return 0;
 }

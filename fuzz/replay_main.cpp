@@ -36,7 +36,8 @@ int main(int argc, char** argv)
     }
     for (const auto& path : inputs) {
         std::ifstream file(path, std::ios::binary);
-        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file),
+                                         std::istreambuf_iterator<char>()};
         std::fprintf(stderr, "%s (%zu bytes)\n", path.filename().c_str(), bytes.size());
         // A buffer of exactly the input's size, so reading past its end is
         // caught; libFuzzer never passes a null pointer, even for no bytes.

@@ -22,13 +22,14 @@ uint16_t CodeAt(const std::vector<uint8_t>& stream, size_t position)
     return position + 4 <= stream.size() ? GetU16(stream.data() + position) : 0;
 }
 
-std::string SheetProblem(const std::vector<uint8_t>& stream, const RurozAreze::Worksheet& sheet, size_t strings)
+std::string SheetProblem(const std::vector<uint8_t>& stream, const RurozAreze::Worksheet& sheet,
+                         size_t strings)
 {
     for (const auto& range : sheet.mergedCells.ranges)
         if (range.lastRow < range.firstRow || range.lastColumn < range.firstColumn || range.lastColumn > 255)
-            return "merged range rows " + std::to_string(range.firstRow) + "-" + std::to_string(range.lastRow) +
-                   ", columns " + std::to_string(range.firstColumn) + "-" + std::to_string(range.lastColumn) +
-                   " is not a range of the sheet";
+            return "merged range rows " + std::to_string(range.firstRow) + "-" +
+                   std::to_string(range.lastRow) + ", columns " + std::to_string(range.firstColumn) + "-" +
+                   std::to_string(range.lastColumn) + " is not a range of the sheet";
     const auto& blocks = sheet.cellTable.rowBlocks;
     if (sheet.index.dbCellPositions.size() != blocks.size() &&
         !(blocks.empty() && sheet.index.dbCellPositions.size() <= 1))
@@ -36,7 +37,8 @@ std::string SheetProblem(const std::vector<uint8_t>& stream, const RurozAreze::W
                std::to_string(blocks.size()) + " row blocks";
     for (size_t k = 0; k < blocks.size() && k < sheet.index.dbCellPositions.size(); ++k) {
         const uint32_t at = sheet.index.dbCellPositions[k];
-        if (CodeAt(stream, at) != kDbCellCode) return "INDEX entry " + std::to_string(k) + " misses its DBCELL";
+        if (CodeAt(stream, at) != kDbCellCode)
+            return "INDEX entry " + std::to_string(k) + " misses its DBCELL";
         const uint32_t back = blocks[k].dbCell.firstRowOffset;
         if (!blocks[k].rows.empty() && (back > at || CodeAt(stream, at - back) != kRowCode))
             return "DBCELL " + std::to_string(k) + " does not point back at a ROW";

@@ -5,12 +5,12 @@
 // (a refusal, --help) need not load it at all. A front end that has a second
 // processor to spare loads it there while the input is read (PreloadGsf).
 
-#include <string>
-
 #include <gsf/gsf-outfile-msole.h>
 #include <gsf/gsf-outfile.h>
 #include <gsf/gsf-output-stdio.h>
 #include <gsf/gsf-utils.h>
+
+#include <string>
 
 namespace Rozideve::Platform {
 

@@ -12,7 +12,10 @@ std::atomic<unsigned> allowedThreads{1};
 
 }  // namespace
 
-unsigned WorkerThreads() { return allowedThreads.load(std::memory_order_relaxed); }
+unsigned WorkerThreads()
+{
+    return allowedThreads.load(std::memory_order_relaxed);
+}
 
 void AllowWorkerThreads(unsigned count)
 {

@@ -25,11 +25,12 @@ std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
-rozideve_test::CommandResult Convert(const std::string& environment, const std::string& fasta, const TempDir& dir)
+rozideve_test::CommandResult Convert(const std::string& environment, const std::string& fasta,
+                                     const TempDir& dir)
 {
     WriteFileBytes(dir / "in.fasta", fasta);
-    return RunCommand("env -u ROZIDEVE_STAGE_TIMES " + environment + " " + Quote(ROZIDEVE_CONVERT_PROGRAM) + " " +
-                      Quote((dir / "in.fasta").string()) + " " + Quote((dir / "out.xls").string()));
+    return RunCommand("env -u ROZIDEVE_STAGE_TIMES " + environment + " " + Quote(ROZIDEVE_CONVERT_PROGRAM) +
+                      " " + Quote((dir / "in.fasta").string()) + " " + Quote((dir / "out.xls").string()));
 }
 
 const std::regex kStage(R"(stage ([a-z+]+): [0-9]+\.[0-9]{3} s, peak memory [0-9]+ MB( \(stopped\))?)");
@@ -69,13 +70,14 @@ TEST(StageTimes, MarkTheStageWhereARefusedRunStopped)
     EXPECT_EQ(result.exitCode, 1) << result.output;
     std::vector<std::string> messages;
     EXPECT_EQ(Stages(result.output, messages), (std::vector<std::string>{"read+group!", "total"}));
-    EXPECT_EQ(messages, std::vector<std::string>{"Error: Sequences are not the same length, cannot continue."});
+    EXPECT_EQ(messages,
+              std::vector<std::string>{"Error: Sequences are not the same length, cannot continue."});
 }
 
 TEST(StageTimes, StayOffUnlessTheVariableIsExactlyOne)
 {
-    for (const std::string environment : {"", "ROZIDEVE_STAGE_TIMES=", "ROZIDEVE_STAGE_TIMES=0",
-                                          "ROZIDEVE_STAGE_TIMES=yes"}) {
+    for (const std::string environment :
+         {"", "ROZIDEVE_STAGE_TIMES=", "ROZIDEVE_STAGE_TIMES=0", "ROZIDEVE_STAGE_TIMES=yes"}) {
         TempDir dir;
         const auto result = Convert(environment, ">a\nACGT\n", dir);
         EXPECT_EQ(result.exitCode, 0) << environment;

@@ -25,9 +25,9 @@ TEST(StorageLibrary, ALibraryThatCannotBeLoadedIsNamedAndNothingIsWritten)
     WriteFileBytes(dir / "in.fasta", std::string(">a\nACGT\n>b\nACGA\n"));
     WriteFileBytes(dir / "out.xls", std::string("earlier"));
 
-    const rozideve_test::CommandResult run =
-        RunCommand("LD_LIBRARY_PATH=" + Quote((dir / "lib").string()) + " " + Quote(ROZIDEVE_CONVERT_PROGRAM) + " " +
-                   Quote((dir / "in.fasta").string()) + " " + Quote((dir / "out.xls").string()));
+    const rozideve_test::CommandResult run = RunCommand(
+        "LD_LIBRARY_PATH=" + Quote((dir / "lib").string()) + " " + Quote(ROZIDEVE_CONVERT_PROGRAM) + " " +
+        Quote((dir / "in.fasta").string()) + " " + Quote((dir / "out.xls").string()));
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.output.find("Error writing file at " + (dir / "out.xls").string() +
                               "\n  The library that writes .xls files could not be loaded: "),

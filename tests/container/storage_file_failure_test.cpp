@@ -1,9 +1,8 @@
 // Saves that fail: they say so, and leave the output path as it was, with no
 // temporary file behind.
 
-#include <gtest/gtest.h>
-
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -33,7 +32,10 @@ const std::string kEarlier = "earlier file, not a compound file";
 // CreateContainer fails; the Close that follows has nothing to release.
 constexpr SaveSteps kRefused{false, 0, 0, true};
 
-std::vector<uint8_t> EarlierBytes() { return std::vector<uint8_t>(kEarlier.begin(), kEarlier.end()); }
+std::vector<uint8_t> EarlierBytes()
+{
+    return std::vector<uint8_t>(kEarlier.begin(), kEarlier.end());
+}
 
 }  // namespace
 
@@ -47,7 +49,8 @@ TEST(StorageFileFailure, CreateContainerRefusesPathsItCannotReplace)
     const Case cases[] = {
         {"folder missing", [](const fs::path&) {}, "missing/out.xls"},
         {"path is a directory", [](const fs::path& d) { fs::create_directory(d / "out.xls"); }, "out.xls"},
-        {"path is a directory, with a slash", [](const fs::path& d) { fs::create_directory(d / "out"); }, "out/"},
+        {"path is a directory, with a slash", [](const fs::path& d) { fs::create_directory(d / "out"); },
+         "out/"},
         {"empty directory behind a link",
          [](const fs::path& d) {
              fs::create_directory(d / "dir");
@@ -55,8 +58,10 @@ TEST(StorageFileFailure, CreateContainerRefusesPathsItCannotReplace)
          },
          "out.xls"},
         {"a file where a folder should be",
-         [](const fs::path& d) { WriteFileBytes(d / "notes.txt", std::string("text")); }, "notes.txt/out.xls"},
-        {"named pipe", [](const fs::path& d) { ASSERT_EQ(mkfifo((d / "out.xls").c_str(), 0644), 0); }, "out.xls"},
+         [](const fs::path& d) { WriteFileBytes(d / "notes.txt", std::string("text")); },
+         "notes.txt/out.xls"},
+        {"named pipe", [](const fs::path& d) { ASSERT_EQ(mkfifo((d / "out.xls").c_str(), 0644), 0); },
+         "out.xls"},
         {"link loop", [](const fs::path& d) { fs::create_symlink("out.xls", d / "out.xls"); }, "out.xls"},
     };
     for (const auto& c : cases) {
@@ -259,7 +264,8 @@ TEST(StorageFileFailure, ReadOnlyEarlierFileIsNotReplaced)
         if (access((dir / "out.xls").c_str(), W_OK) == 0) return 101;
         return Encode(Save((dir / "out.xls").string(), StreamBytes(100)));
     });
-    if (code == 100 || code == 101) GTEST_SKIP() << "cannot run without the right to write a read-only file here";
+    if (code == 100 || code == 101)
+        GTEST_SKIP() << "cannot run without the right to write a read-only file here";
     ASSERT_GE(code, 0) << "the saving process crashed";
     EXPECT_EQ(Decode(code), kRefused);
     EXPECT_EQ(ReadFileBytes(dir / "out.xls"), EarlierBytes());

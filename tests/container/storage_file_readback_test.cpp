@@ -1,7 +1,6 @@
 // The saved compound file as independent readers see it.
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -155,4 +154,3 @@ TEST(StorageFileReadback, PermissionsOfNewAndReplacedFiles)
     ASSERT_EQ(stat((dir / "old.xls").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0604u);
 }
-

@@ -40,15 +40,16 @@ struct SaveSteps {
 
 inline std::ostream& operator<<(std::ostream& out, const SaveSteps& s)
 {
-    return out << "{created " << s.created << ", added " << s.added << ", written " << s.written << ", closed "
-               << s.closed << "}";
+    return out << "{created " << s.created << ", added " << s.added << ", written " << s.written
+               << ", closed " << s.closed << "}";
 }
 
 inline constexpr SaveSteps kSaved{true, 1, 1, true};
 
 // The caller's order: create, add, write, close; stops at the first failure
 // and then only releases the container.
-inline SaveSteps Save(Rozideve::StorageFile& storage, const std::string& path, const std::vector<uint8_t>& bytes)
+inline SaveSteps Save(Rozideve::StorageFile& storage, const std::string& path,
+                      const std::vector<uint8_t>& bytes)
 {
     SaveSteps steps;
     storage.Close();
@@ -71,7 +72,8 @@ inline std::string ReadBack(const std::filesystem::path& container, const std::v
     rozideve_test::TempDir scratch;
     const auto expectedFile = scratch / "expected.bin";
     rozideve_test::WriteFileBytes(expectedFile, expected);
-    const auto result = rozideve_test::RunPython("olefile_streams.py", {container.string(), expectedFile.string()});
+    const auto result =
+        rozideve_test::RunPython("olefile_streams.py", {container.string(), expectedFile.string()});
     return result.output + (result.exitCode == 0 ? "" : "exit " + std::to_string(result.exitCode) + "\n");
 }
 

@@ -28,11 +28,16 @@ struct Table {
 std::string RandomName(std::mt19937& random)
 {
     switch (random() % 6) {
-        case 0: return "";
-        case 1: return std::string("\xc3\xa9") + "chantillon_" + std::to_string(random() % 100);  // UTF-8
-        case 2: return std::string("lat\xe9", 4);                                // 8-bit, not UTF-8
-        case 3: return std::string(1 + random() % 3000, 'a' + random() % 26);     // long lists overflow a cell
-        default: return "s" + std::to_string(random() % 1000) + "|Country|2024-01-05";
+        case 0:
+            return "";
+        case 1:
+            return std::string("\xc3\xa9") + "chantillon_" + std::to_string(random() % 100);  // UTF-8
+        case 2:
+            return std::string("lat\xe9", 4);  // 8-bit, not UTF-8
+        case 3:
+            return std::string(1 + random() % 3000, 'a' + random() % 26);  // long lists overflow a cell
+        default:
+            return "s" + std::to_string(random() % 1000) + "|Country|2024-01-05";
     }
 }
 
@@ -53,7 +58,8 @@ Table RandomTable(std::mt19937& random)
     const bool mutations = !crowded && random() % 4 != 0;
     for (size_t r = 0; r < records; ++r) {
         std::string sequence = lineages[random() % founders];
-        for (int k = mutations ? random() % 3 : 0; k > 0; --k) sequence[random() % length] = "ACGTN-"[random() % 6];
+        for (int k = mutations ? random() % 3 : 0; k > 0; --k)
+            sequence[random() % length] = "ACGTN-"[random() % 6];
         table.list.Add(sequence, crowded ? std::string(2000, 'n') + std::to_string(r) : RandomName(random));
     }
     table.mask = FindVariableSites(table.list, FillReference(table.list, length), length);

@@ -21,7 +21,8 @@ void FillList(HaplotypeList& list, size_t count, size_t length, size_t names)
         std::string sequence(length, 'A');
         for (size_t i = 0; i < length; ++i) sequence[i] = "ACGT"[random() % 4];
         for (size_t k = 0; k < 12 && k < length; ++k) sequence[k] = "ACGT"[(h >> (2 * k)) % 4];
-        for (size_t n = 0; n < names; ++n) list.Add(sequence, "sample_" + std::to_string(h) + "_" + std::to_string(n));
+        for (size_t n = 0; n < names; ++n)
+            list.Add(sequence, "sample_" + std::to_string(h) + "_" + std::to_string(n));
     }
 }
 
@@ -35,8 +36,10 @@ TEST(TableSize, RefusesWhatNoXlsFileCanHold)
     EXPECT_EQ(size.sheets, 20u);
     EXPECT_GT(size.streamBytes, kMaxStreamBytes);
     const std::string message = TableSizeProblem(size, 0);
-    EXPECT_NE(message.find("too large for an Excel 97 file: 40000 haplotypes by 5000 variable positions on 20 worksheets"),
-              std::string::npos)
+    EXPECT_NE(
+        message.find(
+            "too large for an Excel 97 file: 40000 haplotypes by 5000 variable positions on 20 worksheets"),
+        std::string::npos)
         << message;
     EXPECT_NE(message.find("an .xls file can hold at most 2047 MB"), std::string::npos) << message;
 
@@ -44,7 +47,8 @@ TEST(TableSize, RefusesWhatNoXlsFileCanHold)
     const TableSize smaller = EstimateTableSize(list, 500, 1);
     EXPECT_LT(smaller.streamBytes, kMaxStreamBytes);
     EXPECT_EQ(TableSizeProblem(smaller, 0), "");
-    EXPECT_NE(TableSizeProblem(smaller, 16ull << 20).find("too large for the memory of this computer"), std::string::npos);
+    EXPECT_NE(TableSizeProblem(smaller, 16ull << 20).find("too large for the memory of this computer"),
+              std::string::npos);
     EXPECT_EQ(TableSizeProblem(smaller, 1ull << 40), "");
 }
 

@@ -12,11 +12,15 @@
 
 namespace fault_test {
 
-inline std::string Program() { return ROZIDEVE_FAULT_PROGRAM; }
+inline std::string Program()
+{
+    return ROZIDEVE_FAULT_PROGRAM;
+}
 
 // The program on `input` and `output`, behind an optional shell prefix
 // (limits, another user); its exit code and everything it printed.
-inline rozideve_test::CommandResult Convert(const std::filesystem::path& input, const std::filesystem::path& output,
+inline rozideve_test::CommandResult Convert(const std::filesystem::path& input,
+                                            const std::filesystem::path& output,
                                             const std::string& prefix = "")
 {
     using rozideve_test::Quote;

@@ -32,10 +32,11 @@ namespace fs = std::filesystem;
 namespace {
 
 const ShownMessage kConverted = rozideve_test::ConvertedMessage();
-const ShownMessage kOneListShortened{MessageOwner::None,
-                                     "The ID list of 1 haplotype was longer than one cell can hold (32767 "
-                                     "characters) and shortened to the names that fit, followed by \"... (N more)\".",
-                                     "Warning", MessageIcon::Warning};
+const ShownMessage kOneListShortened{
+    MessageOwner::None,
+    "The ID list of 1 haplotype was longer than one cell can hold (32767 "
+    "characters) and shortened to the names that fit, followed by \"... (N more)\".",
+    "Warning", MessageIcon::Warning};
 
 struct Outcome {
     bool converted = false;
@@ -119,13 +120,14 @@ TEST_F(InputFaults, BinaryFileIsRefusedAsSequencesOfUnequalLength)
 // Header marks alone are records without bases: nothing to tabulate.
 TEST_F(InputFaults, OnlyHeaderMarksAreRefusedAsHoldingNoSequence)
 {
-    for (const std::string& fasta : {std::string(">"), std::string(1000, '>'), std::string(">\n>\n>\n>\n"),
-                                     std::string(">a\n>b\n")}) {
+    for (const std::string& fasta :
+         {std::string(">"), std::string(1000, '>'), std::string(">\n>\n>\n>\n"), std::string(">a\n>b\n")}) {
         SCOPED_TRACE(fasta.substr(0, 8));
         const Outcome refused = Convert(fasta);
         EXPECT_FALSE(refused.converted);
-        EXPECT_EQ(refused.messages.messages,
-                  std::vector<ShownMessage>{ErrorMessage("No sequences found in input file, cannot continue.")});
+        EXPECT_EQ(
+            refused.messages.messages,
+            std::vector<ShownMessage>{ErrorMessage("No sequences found in input file, cannot continue.")});
         ExpectNothingWritten();
     }
 }
@@ -155,7 +157,10 @@ TEST_F(InputFaults, EnormousLinesAreReadWhole)
     ExpectedWorkbook book;
     ExpectedSheet& sheet = Header(book.Sheet("Sheet1"), {3'000'001});
     sheet.Text(1, 0, u"H1").Number(1, 1, 1).Text(1, 2, u"a").Text(1, 3, std::u16string(1, bases[3'000'000]));
-    sheet.Text(2, 0, u"H2").Number(2, 1, 1).Text(2, 2, u"b").Text(2, 3, std::u16string(1, changed[3'000'000]));
+    sheet.Text(2, 0, u"H2")
+        .Number(2, 1, 1)
+        .Text(2, 2, u"b")
+        .Text(2, 3, std::u16string(1, changed[3'000'000]));
     EXPECT_EQ(DifferencesFromXlrd(Output(), book), "");
 }
 

@@ -3,7 +3,6 @@
 // output path stays byte for byte as it was, and no temporary file is left.
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -137,14 +136,16 @@ TEST(OutputFaults, ReadOnlyFolderIsReportedAndItsFileKept)
     // the save replaces the file through the folder.
     fs::permissions(output, fs::perms::all, fs::perm_options::add);
     fs::permissions(dir / "shared", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                                        fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+                                        fs::perms::group_exec | fs::perms::others_read |
+                                        fs::perms::others_exec);
 
     // Root may write anywhere: run as 'nobody' then.
     std::string prefix;
     if (geteuid() == 0) {
         prefix = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
         if (rozideve_test::RunCommand(prefix + rozideve_test::Quote(Program()) + " --version").exitCode != 0)
-            GTEST_SKIP() << "the user 'nobody' cannot run " << Program() << " here, to meet a read-only folder";
+            GTEST_SKIP() << "the user 'nobody' cannot run " << Program()
+                         << " here, to meet a read-only folder";
     }
     const auto result = Convert(dir / "in.fasta", output, prefix);
 

@@ -122,7 +122,7 @@ TEST(ExcelCellValues, RkDecoding)
     };
     const int32_t one = 0x3FF00000;  // upper bits of 1.0
     const std::vector<Case> cases = {
-        {22, CellInteger, 5},  {4939, CellDouble, 12.34}, {4803, CellInteger, 12},
+        {22, CellInteger, 5},   {4939, CellDouble, 12.34}, {4803, CellInteger, 12},
         {-18, CellInteger, -5}, {one, CellDouble, 1.0},    {one + 1, CellDouble, 0.01},
     };
     for (const auto& c : cases) {

@@ -143,14 +143,16 @@ TEST(CellRecords, WriteTheirBodiesByteForByte)
 TEST(CellRecords, FormulaKeepsParsedReservedButWritesZero)
 {
     // FORMULA with reserved bytes AA BB CC DD, then EOF.
-    const auto input = FromHex("06 00 14 00 01 00 02 00 03 00 00 00 00 00 00 00 F0 3F 00 00 AA BB CC DD 0A 00");
+    const auto input =
+        FromHex("06 00 14 00 01 00 02 00 03 00 00 00 00 00 00 00 F0 3F 00 00 AA BB CC DD 0A 00");
     FormulaRecord f;
     ASSERT_EQ(f.Parse(input.data(), input.size()), 24u);
     EXPECT_EQ(f.reserved, 0xDDCCBBAAu);
     EXPECT_EQ(f.cachedResult, 0x3FF0000000000000ull);
     EXPECT_EQ(f.attachedCode, FormulaRecord::kNoAttachment);
     EXPECT_FALSE(f.string.HasText());
-    EXPECT_EQ(Hex(EmitToVector(f)), "06 00 14 00 01 00 02 00 03 00 00 00 00 00 00 00 F0 3F 00 00 00 00 00 00");
+    EXPECT_EQ(Hex(EmitToVector(f)),
+              "06 00 14 00 01 00 02 00 03 00 00 00 00 00 00 00 F0 3F 00 00 00 00 00 00");
 }
 
 TEST(CellRecords, FormulaWritesAndReadsItsFollowers)
@@ -314,8 +316,8 @@ TEST(CellBlock, ParsesEveryCellRecordByItsCode)
         const Record* record;
         uint16_t row, column;
     };
-    const std::vector<Case> cases = {{&mulRk, 40, 10}, {&mulBlank, 41, 12}, {&formula, 7, 3},
-                                     {&boolErr, 42, 1}, {&label, 43, 2},     {&number, 44, 3},
+    const std::vector<Case> cases = {{&mulRk, 40, 10},  {&mulBlank, 41, 12},  {&formula, 7, 3},
+                                     {&boolErr, 42, 1}, {&label, 43, 2},      {&number, 44, 3},
                                      {&rk, 45, 4},      {blank.Held(), 46, 5}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.record->Code());
@@ -346,7 +348,8 @@ TEST(CellBlock, RefusesForeignAndMalformedRecordsAndStaysUnchanged)
         {"BLANK length past the end", "01 02 06 00 03 00 02 00"},
         {"BLANK without a following record code", "01 02 06 00 03 00 02 00 0F 00"},
         {"MULRK with its columns reversed", "BD 00 0C 00 01 00 05 00 0F 00 06 00 00 00 04 00 0A 00"},
-        {"MULRK whose columns promise two cells but hold one", "BD 00 0C 00 01 00 04 00 0F 00 06 00 00 00 05 00 0A 00"},
+        {"MULRK whose columns promise two cells but hold one",
+         "BD 00 0C 00 01 00 04 00 0F 00 06 00 00 00 05 00 0A 00"},
         {"MULBLANK shorter than its columns", "BE 00 04 00 01 00 02 00 0A 00"},
         {"FORMULA shorter than its fixed part", "06 00 04 00 01 00 02 00 0A 00"},
         {"FORMULA then STRING counting more characters than it holds",

@@ -15,7 +15,9 @@ namespace {
 // A record with a plain body of bytes, to drive the base framing.
 class RawRecord : public Record {
 public:
-    explicit RawRecord(uint16_t code, std::vector<uint8_t> bytes = {}) : Record(code), body(std::move(bytes)) {}
+    explicit RawRecord(uint16_t code, std::vector<uint8_t> bytes = {}) : Record(code), body(std::move(bytes))
+    {
+    }
     std::vector<uint8_t> body;
     uint32_t BodySize() const override { return static_cast<uint32_t>(body.size()); }
 
@@ -84,8 +86,8 @@ TEST(RecordFraming, PiecesAndSizes)
 TEST(RecordFraming, ParseJoinsContinuesAndEmitReproducesThem)
 {
     // A record, two CONTINUE records, then the next record's code.
-    const std::vector<uint8_t> input = {0xFC, 0x00, 0x02, 0x00, 1,    2,    0x3C, 0x00, 0x03, 0x00, 3, 4,
-                                        5,    0x3C, 0x00, 0x01, 0x00, 6,    0x0A, 0x00};
+    const std::vector<uint8_t> input = {0xFC, 0x00, 0x02, 0x00, 1,    2,    0x3C, 0x00, 0x03, 0x00,
+                                        3,    4,    5,    0x3C, 0x00, 0x01, 0x00, 6,    0x0A, 0x00};
     RawRecord r(0x00FC);
     ASSERT_EQ(r.Parse(input.data(), input.size()), 18u);
     EXPECT_EQ(r.body, (std::vector<uint8_t>{1, 2, 3, 4, 5, 6}));

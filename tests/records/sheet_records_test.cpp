@@ -44,7 +44,10 @@ std::vector<uint8_t> EmitBlock(const Block& block)
     return out;
 }
 
-std::vector<uint8_t> Body(const std::vector<uint8_t>& record) { return {record.begin() + 4, record.end()}; }
+std::vector<uint8_t> Body(const std::vector<uint8_t>& record)
+{
+    return {record.begin() + 4, record.end()};
+}
 
 void AddRow(Block& block, uint16_t row, uint16_t lastColumnPlus1)
 {
@@ -74,8 +77,8 @@ std::vector<MergedCell> Ranges(size_t n)
 {
     std::vector<MergedCell> ranges;
     for (size_t i = 0; i < n; ++i)
-        ranges.emplace_back(static_cast<uint16_t>(i), static_cast<uint16_t>(i + 1), static_cast<uint16_t>(i % 200),
-                            static_cast<uint16_t>(i % 200 + 2));
+        ranges.emplace_back(static_cast<uint16_t>(i), static_cast<uint16_t>(i + 1),
+                            static_cast<uint16_t>(i % 200), static_cast<uint16_t>(i % 200 + 2));
     return ranges;
 }
 
@@ -143,7 +146,8 @@ TEST(SheetRecords, FixedFacts)
         << "no COLINFO, row block or MERGEDCELLS in a default sheet";
     EXPECT_EQ(Hex(bytes.data(), 20), "09 08 10 00 00 06 10 00 A0 19 CD 07 C9 C0 00 00 06 03 00 00");
 
-    EXPECT_EQ(Hex(Body(EmitToVector(Worksheet::Window2()))), "B6 06 00 00 00 00 40 00 00 00 00 00 00 00 00 00 00 00");
+    EXPECT_EQ(Hex(Body(EmitToVector(Worksheet::Window2()))),
+              "B6 06 00 00 00 00 40 00 00 00 00 00 00 00 00 00 00 00");
     EXPECT_EQ(Hex(Body(EmitToVector(Worksheet::ColInfo()))), "00 00 FF 00 00 0A 00 00 00 00 00 00");
     EXPECT_EQ(Hex(EmitToVector(Worksheet::Index())),
               "0B 02 14 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00");
@@ -234,7 +238,8 @@ TEST(RowBlock, WritesRowsThenCellsThenDBCell)
     EXPECT_EQ(block.RowsSize(), 40u);
     EXPECT_EQ(block.CellsSize(), 10u + 14u + 18u);
     EXPECT_EQ(block.FullSize(), 40u + 42u + 12u);
-    EXPECT_EQ(Codes(EmitBlock(block)), (std::vector<uint16_t>{0x0208, 0x0208, 0x0201, 0x027E, 0x0203, 0x00D7}));
+    EXPECT_EQ(Codes(EmitBlock(block)),
+              (std::vector<uint16_t>{0x0208, 0x0208, 0x0201, 0x027E, 0x0203, 0x00D7}));
 }
 
 TEST(RowBlock, CopiesShareHoldersUntilTheirListChanges)
@@ -294,10 +299,10 @@ TEST(Worksheet, EmitThenParseGivesTheSameSheet)
 {
     const Worksheet sheet = SampleSheet();
     const auto bytes = EmitSheet(sheet);
-    EXPECT_EQ(Codes(bytes), (std::vector<uint16_t>{0x0809, 0x020B, 0x007D, 0x007D, 0x0200, 0x0208, 0x0208, 0x0208,
-                                                   0x00FD, 0x027E, 0x0203, 0x0205, 0x0205, 0x00BD, 0x0201, 0x0006,
-                                                   0x04BC, 0x0207, 0x00BE, 0x00D7, 0x0208, 0x0203, 0x00D7, 0x023E,
-                                                   0x00E5, 0x00E5, 0x000A}));
+    EXPECT_EQ(Codes(bytes), (std::vector<uint16_t>{0x0809, 0x020B, 0x007D, 0x007D, 0x0200, 0x0208, 0x0208,
+                                                   0x0208, 0x00FD, 0x027E, 0x0203, 0x0205, 0x0205, 0x00BD,
+                                                   0x0201, 0x0006, 0x04BC, 0x0207, 0x00BE, 0x00D7, 0x0208,
+                                                   0x0203, 0x00D7, 0x023E, 0x00E5, 0x00E5, 0x000A}));
 
     Worksheet parsed;
     ASSERT_EQ(parsed.Parse(bytes.data(), bytes.size()), bytes.size()) << "EOF needs nothing after it";
@@ -366,7 +371,8 @@ TEST(Worksheet, ParseRefusesTruncatedOrCorruptStreamsAndKeepsTheSheet)
         {"no BOF", "0A 00 00 00"},
         {"BOF of the wrong length", "09 08 02 00 00 06 0A 00 00 00"},
         {"EOF with a body", bofThenEof("").substr(0, 60) + "0A 00 01 00 00"},
-        {"INDEX of 18 bytes", bofThenEof("0B 02 12 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00")},
+        {"INDEX of 18 bytes",
+         bofThenEof("0B 02 12 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00")},
         {"BLANK of 5 bytes", bofThenEof("01 02 05 00 00 00 00 00 00")},
         {"MERGEDCELLS counting two ranges, holding one",
          bofThenEof("E5 00 0A 00 02 00 00 00 00 00 00 00 01 00")},
@@ -389,7 +395,8 @@ TEST(Worksheet, IndependentReaderSeesTheCells)
     const auto bytes = EmitSheet(SampleSheet(1));
     rozideve_test::TempDir dir;
     rozideve_test::WriteFileBytes(dir / "sheet.bin", bytes);
-    const auto result = rozideve_test::RunPython("read_sheet_substream.py", {(dir / "sheet.bin").string(), "A", "B"});
+    const auto result =
+        rozideve_test::RunPython("read_sheet_substream.py", {(dir / "sheet.bin").string(), "A", "B"});
     ASSERT_EQ(result.exitCode, 0) << result.output;
     EXPECT_EQ(result.output,
               "size 33 5\n"

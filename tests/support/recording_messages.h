@@ -33,7 +33,8 @@ inline ShownMessage ErrorMessage(std::string text)
 // The message of a conversion that succeeded.
 inline ShownMessage ConvertedMessage()
 {
-    return {Rozideve::MessageOwner::None, "File sucessfully converted", "Complete", Rozideve::MessageIcon::Information};
+    return {Rozideve::MessageOwner::None, "File sucessfully converted", "Complete",
+            Rozideve::MessageIcon::Information};
 }
 
 class RecordingMessages : public Rozideve::MessageService {

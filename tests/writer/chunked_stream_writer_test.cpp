@@ -1,11 +1,11 @@
 // The writer that hands a stream on in pieces through one reused buffer.
 
+#include "xls/writer/chunked_stream_writer.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
-
-#include "xls/writer/chunked_stream_writer.h"
 
 using Rozideve::ChunkedStreamWriter;
 

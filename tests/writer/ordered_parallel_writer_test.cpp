@@ -1,12 +1,12 @@
 // Laying out a stream's pieces on several threads, handed on in order.
 
+#include "xls/writer/ordered_parallel_writer.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstring>
 #include <vector>
-
-#include "xls/writer/ordered_parallel_writer.h"
 
 using Rozideve::OrderedParallelWriter;
 
@@ -32,13 +32,15 @@ TEST(OrderedParallelWriter, HandsOnEveryPieceInOrderWhateverTheThreads)
 {
     const auto sizes = PieceSizes();
     std::vector<uint8_t> expected;
-    for (size_t i = 0; i < sizes.size(); ++i) expected.insert(expected.end(), sizes[i], static_cast<uint8_t>(i));
+    for (size_t i = 0; i < sizes.size(); ++i)
+        expected.insert(expected.end(), sizes[i], static_cast<uint8_t>(i));
     for (unsigned threads : {1u, 2u, 4u}) {
         // Chunks of one piece, of several, and one chunk for all.
         for (size_t chunkSize : {size_t{1}, size_t{16}, size_t{1} << 20}) {
             SCOPED_TRACE(::testing::Message() << threads << " threads, chunks of " << chunkSize);
             std::vector<uint8_t> received;
-            OrderedParallelWriter writer(sizes, [&](size_t i, uint8_t* room) { return Fill(sizes, i, room); }, chunkSize);
+            OrderedParallelWriter writer(
+                sizes, [&](size_t i, uint8_t* room) { return Fill(sizes, i, room); }, chunkSize);
             const bool written = writer.WriteTo(
                 [&](const uint8_t* data, size_t length) {
                     received.insert(received.end(), data, data + length);
@@ -55,7 +57,8 @@ TEST(OrderedParallelWriter, StopsAtAFailedSinkOrAPieceOfTheWrongSize)
 {
     const auto sizes = PieceSizes();
     std::atomic<int> handed{0};
-    OrderedParallelWriter failing(sizes, [&](size_t i, uint8_t* room) { return Fill(sizes, i, room); }, 16);
+    OrderedParallelWriter failing(
+        sizes, [&](size_t i, uint8_t* room) { return Fill(sizes, i, room); }, 16);
     EXPECT_FALSE(failing.WriteTo([&](const uint8_t*, size_t) { return ++handed < 3; }, 2));
     EXPECT_EQ(handed, 3) << "nothing more goes to the sink after it failed";
 

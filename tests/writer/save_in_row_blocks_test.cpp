@@ -33,20 +33,38 @@ void FillRandomBook(ExcelBook& book, std::mt19937& random)
                     cell->AssignFormula(formula);
                     break;
                 }
-                case 0: cell->AssignInteger(static_cast<int32_t>(random()) >> (random() % 32)); break;
-                case 1: cell->AssignDouble((static_cast<int>(random() % 20000) - 10000) / 100.0); break;
-                case 2: cell->AssignDouble(std::ldexp(static_cast<double>(random()), -static_cast<int>(random() % 40))); break;
-                case 3: cell->AssignText(std::string(1, "ACGT.N-"[random() % 7])); break;
-                case 4: cell->AssignText(std::string(1 + random() % (random() % 8 ? 20 : 9000), 'a' + random() % 26)); break;
-                case 5: cell->AssignWideText(std::u16string(1 + random() % 30, static_cast<char16_t>(0x3b1 + random() % 20))); break;
-                default: cell->SetXfIndex(random() % 30); break;
+                case 0:
+                    cell->AssignInteger(static_cast<int32_t>(random()) >> (random() % 32));
+                    break;
+                case 1:
+                    cell->AssignDouble((static_cast<int>(random() % 20000) - 10000) / 100.0);
+                    break;
+                case 2:
+                    cell->AssignDouble(
+                        std::ldexp(static_cast<double>(random()), -static_cast<int>(random() % 40)));
+                    break;
+                case 3:
+                    cell->AssignText(std::string(1, "ACGT.N-"[random() % 7]));
+                    break;
+                case 4:
+                    cell->AssignText(
+                        std::string(1 + random() % (random() % 8 ? 20 : 9000), 'a' + random() % 26));
+                    break;
+                case 5:
+                    cell->AssignWideText(
+                        std::u16string(1 + random() % 30, static_cast<char16_t>(0x3b1 + random() % 20)));
+                    break;
+                default:
+                    cell->SetXfIndex(random() % 30);
+                    break;
             }
             if (random() % 50 == 0) {
                 cell->SetMergeRows(static_cast<int16_t>(1 + random() % 3));
                 cell->SetMergeColumns(static_cast<int16_t>(1 + random() % 3));
             }
         }
-        for (int c = 0; c < columns; c += 1 + random() % 5) sheet.SetColumnWidth(c, static_cast<uint16_t>(random()));
+        for (int c = 0; c < columns; c += 1 + random() % 5)
+            sheet.SetColumnWidth(c, static_cast<uint16_t>(random()));
     }
 }
 

@@ -43,7 +43,10 @@ TEST(SheetRecords, CellKindsBecomeRecords)
         std::vector<int> types;
     };
     const std::vector<Case> cases = {
-        {"integer run", [](ExcelSheet& s) { for (int c = 0; c < 3; ++c) s.CellAt(0, c)->AssignInteger(c + 1); },
+        {"integer run",
+         [](ExcelSheet& s) {
+             for (int c = 0; c < 3; ++c) s.CellAt(0, c)->AssignInteger(c + 1);
+         },
          {kMulRk}},
         {"integer, empty, integer",
          [](ExcelSheet& s) {
@@ -70,7 +73,9 @@ TEST(SheetRecords, CellKindsBecomeRecords)
          },
          {kRk, kNumber}},
         {"three not eligible",
-         [](ExcelSheet& s) { for (int c = 0; c < 3; ++c) s.CellAt(0, c)->AssignDouble(0.123 + c / 3.0); },
+         [](ExcelSheet& s) {
+             for (int c = 0; c < 3; ++c) s.CellAt(0, c)->AssignDouble(0.123 + c / 3.0);
+         },
          {kNumber, kNumber, kNumber}},
         {"integers beyond 30 bits",
          [](ExcelSheet& s) {
@@ -121,9 +126,9 @@ TEST(SheetRecords, NoDoubleIsWrittenRounded)
         bool rk;
     };
     const std::vector<Case> cases = {
-        {1.5, true},       {-2.25, true},      {12.34, true},  {1000.0, true}, {1e6, false},       {0.0, true},
-        {-0.0, true},      {5242.89, false},   {0.125, false}, {1.0 / 3, false},  {123456.78, false},
-        {1e300, false},    {NAN, false},       {INFINITY, false}, {0.01, true},
+        {1.5, true},        {-2.25, true},  {12.34, true},    {1000.0, true},    {1e6, false},
+        {0.0, true},        {-0.0, true},   {5242.89, false}, {0.125, false},    {1.0 / 3, false},
+        {123456.78, false}, {1e300, false}, {NAN, false},     {INFINITY, false}, {0.01, true},
     };
     for (const auto& c : cases) {
         uint32_t rk = 0;
@@ -133,7 +138,8 @@ TEST(SheetRecords, NoDoubleIsWrittenRounded)
             ExcelCell cell;
             cell.AssignRk(static_cast<int32_t>(rk));
             const double decoded = cell.type == CellInteger ? cell.intValue : cell.doubleValue;
-            EXPECT_EQ(std::memcmp(&decoded, &c.value, sizeof decoded) == 0 || decoded == c.value, true) << c.value;
+            EXPECT_EQ(std::memcmp(&decoded, &c.value, sizeof decoded) == 0 || decoded == c.value, true)
+                << c.value;
         }
     }
 }
@@ -178,7 +184,8 @@ TEST(SheetRecords, SharedStringsInOrderOfFirstUse)
     EXPECT_EQ(sst.strings[2].wide, u"A");  // a 16-bit text is its own entry
     const auto& block = book.worksheets[0].cellTable.rowBlocks[0];
     std::vector<uint32_t> indexes;
-    for (size_t i = 0; i < block.CellCount(); ++i) indexes.push_back(block.Cell(i).Get<CellBlock::LabelSST>().sstIndex);
+    for (size_t i = 0; i < block.CellCount(); ++i)
+        indexes.push_back(block.Cell(i).Get<CellBlock::LabelSST>().sstIndex);
     EXPECT_EQ(indexes, (std::vector<uint32_t>{0, 1, 0, 2}));
 }
 

@@ -34,9 +34,9 @@ TEST(StreamLayout, SmallBookToTheByte)
     ASSERT_EQ(U16At(stream, 690), kIndex);
     EXPECT_EQ(U32At(stream, 690 + 4 + 16), 828u);
     ASSERT_EQ(U16At(stream, 828), kDbCell);
-    EXPECT_EQ(U32At(stream, 832), 96u);  // back to the first ROW
-    EXPECT_EQ(U16At(stream, 836), 20u);  // second ROW to the first cell record
-    EXPECT_EQ(U16At(stream, 838), 28u);  // row 0's two LABELSST records
+    EXPECT_EQ(U32At(stream, 832), 96u);     // back to the first ROW
+    EXPECT_EQ(U16At(stream, 836), 20u);     // second ROW to the first cell record
+    EXPECT_EQ(U16At(stream, 838), 28u);     // row 0's two LABELSST records
     EXPECT_EQ(U16At(stream, 732), 0x0208);  // the first ROW
     EXPECT_EQ(U16At(stream, 862), kEof);
     EXPECT_EQ(book.globals.sst.totalCount, 4u);

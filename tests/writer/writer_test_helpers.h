@@ -27,7 +27,8 @@ inline std::vector<uint8_t> BuildStream(Rozideve::ExcelBook& book)
 // size of book.
 inline std::vector<uint8_t> SaveStream(const Rozideve::ExcelBook& book, unsigned threads = 1)
 {
-    return Rozideve::RenderWorkbookStream(Rozideve::ModelBookContent(book).Content(), Rozideve::SaveThreads{threads, 0});
+    return Rozideve::RenderWorkbookStream(Rozideve::ModelBookContent(book).Content(),
+                                          Rozideve::SaveThreads{threads, 0});
 }
 
 struct RawRecord {
@@ -54,6 +55,9 @@ inline uint32_t U32At(const std::vector<uint8_t>& s, size_t p)
 {
     return s[p] | s[p + 1] << 8 | s[p + 2] << 16 | static_cast<uint32_t>(s[p + 3]) << 24;
 }
-inline uint16_t U16At(const std::vector<uint8_t>& s, size_t p) { return static_cast<uint16_t>(s[p] | s[p + 1] << 8); }
+inline uint16_t U16At(const std::vector<uint8_t>& s, size_t p)
+{
+    return static_cast<uint16_t>(s[p] | s[p + 1] << 8);
+}
 
 }  // namespace rozideve_test

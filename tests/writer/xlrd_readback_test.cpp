@@ -63,12 +63,14 @@ TEST(XlrdReadback, EveryCellKindOnThreeSheets)
     ExcelSheet& second = *book.AddSheet();
     ExpectedSheet& want2 = expected.Sheet("Sheet2");
     for (int r = 0; r < 100; ++r) {
-        std::string text = "row " + std::to_string(r) + " " + std::string(150 + r, static_cast<char>('a' + r % 26));
+        std::string text =
+            "row " + std::to_string(r) + " " + std::string(150 + r, static_cast<char>('a' + r % 26));
         second.CellAt(r, 0)->AssignText(text);
         want2.Latin1(r, 0, text);
         second.CellAt(r, 1)->AssignInteger(r * r);
         want2.Number(r, 1, r * r);
-        std::u16string wide = u"\u00e9\u4e2d" + std::u16string(100 + r, static_cast<char16_t>(0x3b1 + r % 20));
+        std::u16string wide =
+            u"\u00e9\u4e2d" + std::u16string(100 + r, static_cast<char16_t>(0x3b1 + r % 20));
         second.CellAt(r, 2)->AssignWideText(wide);
         want2.Text(r, 2, wide);
     }

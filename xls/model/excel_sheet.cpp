@@ -19,7 +19,10 @@ constexpr int16_t kBoolErr = CellBlock::BoolErr::kCode;
 constexpr int16_t kRk = CellBlock::RK::kCode;
 }  // namespace
 
-ExcelSheet::ExcelSheet(ExcelBook* owner, int32_t sheetIndex) : book(owner), index(sheetIndex) { ImportCells(); }
+ExcelSheet::ExcelSheet(ExcelBook* owner, int32_t sheetIndex) : book(owner), index(sheetIndex)
+{
+    ImportCells();
+}
 
 ExcelCell* ExcelSheet::GrowTo(int row, int column)
 {

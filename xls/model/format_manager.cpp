@@ -80,10 +80,11 @@ int32_t FormatManager::FontIndexFor(const FontSpec& wanted)
     auto& fonts = book->globals.fonts;
     for (size_t p = 0; p < fonts.size(); ++p) {
         const auto& font = fonts[p];
-        if (font.name.AsWide() == wanted.faceName && font.height == wanted.height && font.weight == wanted.weight &&
-            font.options == wanted.options && font.colourIndex == wanted.colourIndex &&
-            font.escapement == wanted.escapement && font.underline == wanted.underline &&
-            font.family == wanted.family && font.charSet == wanted.charSet)
+        if (font.name.AsWide() == wanted.faceName && font.height == wanted.height &&
+            font.weight == wanted.weight && font.options == wanted.options &&
+            font.colourIndex == wanted.colourIndex && font.escapement == wanted.escapement &&
+            font.underline == wanted.underline && font.family == wanted.family &&
+            font.charSet == wanted.charSet)
             return FontIndexOfPosition(p);
     }
     RurozAreze::Workbook::Font font;

@@ -124,7 +124,10 @@ void SyncFolder(const std::string& folder)
 
 // A compound file's root storage is a GsfOutput too (a GObject subclass,
 // whose first member is its parent).
-GsfOutput* AsOutput(GsfOutfile* outfile) { return reinterpret_cast<GsfOutput*>(outfile); }
+GsfOutput* AsOutput(GsfOutfile* outfile)
+{
+    return reinterpret_cast<GsfOutput*>(outfile);
+}
 
 }  // namespace
 
@@ -144,9 +147,15 @@ struct StorageFile::OpenContainer {
 
 StorageFile::StorageFile() = default;
 
-StorageFile::~StorageFile() { Close(); }
+StorageFile::~StorageFile()
+{
+    Close();
+}
 
-bool StorageFile::IsOpen() const { return container != nullptr; }
+bool StorageFile::IsOpen() const
+{
+    return container != nullptr;
+}
 
 bool StorageFile::CreateContainer(const std::string& path)
 {

@@ -18,8 +18,14 @@ BOF Make(uint16_t type)
 }
 }  // namespace
 
-BOF BOF::ForGlobals() { return Make(0x0005); }
-BOF BOF::ForSheet() { return Make(0x0010); }
+BOF BOF::ForGlobals()
+{
+    return Make(0x0005);
+}
+BOF BOF::ForSheet()
+{
+    return Make(0x0010);
+}
 
 void BOF::EmitBody(uint8_t* body) const
 {

@@ -9,7 +9,10 @@
 
 namespace RurozAreze {
 
-inline void PutU8(uint8_t* p, uint8_t v) { p[0] = v; }
+inline void PutU8(uint8_t* p, uint8_t v)
+{
+    p[0] = v;
+}
 
 inline void PutU16(uint8_t* p, uint16_t v)
 {
@@ -38,7 +41,10 @@ inline void PutF64(uint8_t* p, double v)
     PutU64(p, bits);
 }
 
-inline uint8_t GetU8(const uint8_t* p) { return p[0]; }
+inline uint8_t GetU8(const uint8_t* p)
+{
+    return p[0];
+}
 
 inline uint16_t GetU16(const uint8_t* p)
 {

@@ -53,15 +53,33 @@ void CellBlock::SetType(int recordNumber)
     const auto wanted = static_cast<int16_t>(recordNumber);
     if (wanted == type) return;
     switch (wanted) {
-        case Formula::kCode: record.emplace<Owned<Formula>>(); break;
-        case MulRK::kCode: record.emplace<Owned<MulRK>>(); break;
-        case MulBlank::kCode: record.emplace<Owned<MulBlank>>(); break;
-        case LabelSST::kCode: record.emplace<LabelSST>(); break;
-        case Blank::kCode: record.emplace<Blank>(); break;
-        case Number::kCode: record.emplace<Number>(); break;
-        case BoolErr::kCode: record.emplace<BoolErr>(); break;
-        case RK::kCode: record.emplace<RK>(); break;
-        default: record.emplace<std::monostate>(); break;
+        case Formula::kCode:
+            record.emplace<Owned<Formula>>();
+            break;
+        case MulRK::kCode:
+            record.emplace<Owned<MulRK>>();
+            break;
+        case MulBlank::kCode:
+            record.emplace<Owned<MulBlank>>();
+            break;
+        case LabelSST::kCode:
+            record.emplace<LabelSST>();
+            break;
+        case Blank::kCode:
+            record.emplace<Blank>();
+            break;
+        case Number::kCode:
+            record.emplace<Number>();
+            break;
+        case BoolErr::kCode:
+            record.emplace<BoolErr>();
+            break;
+        case RK::kCode:
+            record.emplace<RK>();
+            break;
+        default:
+            record.emplace<std::monostate>();
+            break;
     }
     type = wanted;
 }

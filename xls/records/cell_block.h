@@ -54,11 +54,27 @@ public:
     void Clear();
 
     // The held record as T; the holder's type must be T::kCode.
-    template <class T> T& Get() { return Access<T>(record); }
-    template <class T> const T& Get() const { return Access<T>(record); }
+    template <class T>
+    T& Get()
+    {
+        return Access<T>(record);
+    }
+    template <class T>
+    const T& Get() const
+    {
+        return Access<T>(record);
+    }
     // The held record as T, or none when the holder holds something else.
-    template <class T> T* GetIf() { return Type() == T::kCode ? &Get<T>() : nullptr; }
-    template <class T> const T* GetIf() const { return Type() == T::kCode ? &Get<T>() : nullptr; }
+    template <class T>
+    T* GetIf()
+    {
+        return Type() == T::kCode ? &Get<T>() : nullptr;
+    }
+    template <class T>
+    const T* GetIf() const
+    {
+        return Type() == T::kCode ? &Get<T>() : nullptr;
+    }
 
     Record* Held();
     const Record* Held() const;
@@ -101,9 +117,9 @@ private:
                                  Owned<MulRK>, Owned<Formula>>;
 
     template <class T>
-    static constexpr bool kInline = std::is_same_v<T, Blank> || std::is_same_v<T, BoolErr> ||
-                                    std::is_same_v<T, LabelSST> || std::is_same_v<T, RK> ||
-                                    std::is_same_v<T, Number>;
+    static constexpr bool kInline =
+        std::is_same_v<T, Blank> || std::is_same_v<T, BoolErr> || std::is_same_v<T, LabelSST> ||
+        std::is_same_v<T, RK> || std::is_same_v<T, Number>;
 
     template <class T, class S>
     static auto& Access(S& storage)

@@ -23,7 +23,9 @@ RowBlock& RowBlock::operator=(const RowBlock& other)
 }
 
 RowBlock::RowBlock(RowBlock&& other) noexcept
-    : rows(std::move(other.rows)), dbCell(std::move(other.dbCell)), shared(std::exchange(other.shared, nullptr))
+    : rows(std::move(other.rows)),
+      dbCell(std::move(other.dbCell)),
+      shared(std::exchange(other.shared, nullptr))
 {
 }
 
@@ -38,7 +40,10 @@ RowBlock& RowBlock::operator=(RowBlock&& other) noexcept
     return *this;
 }
 
-RowBlock::~RowBlock() { Release(); }
+RowBlock::~RowBlock()
+{
+    Release();
+}
 
 void RowBlock::Release() noexcept
 {
@@ -66,7 +71,8 @@ CellBlock& RowBlock::AppendCell()
     if (cells.capacity() < kCellRoomStep) cells.reserve(kCellRoomStep);
     cells.emplace_back().refCount = 1;
     const size_t count = cells.size();
-    if (count % kCellRoomStep == 0 && cells.capacity() < count + kCellRoomStep) cells.reserve(count + kCellRoomStep);
+    if (count % kCellRoomStep == 0 && cells.capacity() < count + kCellRoomStep)
+        cells.reserve(count + kCellRoomStep);
     return cells.back();
 }
 
@@ -78,13 +84,25 @@ void RowBlock::ClearCells()
         Release();
 }
 
-size_t RowBlock::CellCount() const { return shared ? shared->cells.size() : 0; }
+size_t RowBlock::CellCount() const
+{
+    return shared ? shared->cells.size() : 0;
+}
 
-size_t RowBlock::CellCapacity() const { return shared ? shared->cells.capacity() : 0; }
+size_t RowBlock::CellCapacity() const
+{
+    return shared ? shared->cells.capacity() : 0;
+}
 
-CellBlock& RowBlock::Cell(size_t i) { return shared->cells[i]; }
+CellBlock& RowBlock::Cell(size_t i)
+{
+    return shared->cells[i];
+}
 
-const CellBlock& RowBlock::Cell(size_t i) const { return shared->cells[i]; }
+const CellBlock& RowBlock::Cell(size_t i) const
+{
+    return shared->cells[i];
+}
 
 void RowBlock::ReserveCells(size_t count)
 {
@@ -105,7 +123,10 @@ uint32_t RowBlock::CellsSize() const
     return size;
 }
 
-uint32_t RowBlock::FullSize() const { return RowsSize() + CellsSize() + dbCell.FullSize(); }
+uint32_t RowBlock::FullSize() const
+{
+    return RowsSize() + CellsSize() + dbCell.FullSize();
+}
 
 uint32_t RowBlock::Emit(uint8_t* destination) const
 {

@@ -4,7 +4,10 @@
 
 namespace RurozAreze {
 
-uint32_t DBCellRecord::BodySize() const { return 4 + 2 * static_cast<uint32_t>(rowOffsets.size()); }
+uint32_t DBCellRecord::BodySize() const
+{
+    return 4 + 2 * static_cast<uint32_t>(rowOffsets.size());
+}
 
 void DBCellRecord::EmitBody(uint8_t* body) const
 {

@@ -81,9 +81,15 @@ uint32_t FormulaStringRecord::BodySize() const
     return 3 + (options == 0 ? count : 2 * count);
 }
 
-uint32_t FormulaStringRecord::FullSize() const { return text ? Record::FullSize() : 0; }
+uint32_t FormulaStringRecord::FullSize() const
+{
+    return text ? Record::FullSize() : 0;
+}
 
-uint32_t FormulaStringRecord::Emit(uint8_t* destination) const { return text ? Record::Emit(destination) : 0; }
+uint32_t FormulaStringRecord::Emit(uint8_t* destination) const
+{
+    return text ? Record::Emit(destination) : 0;
+}
 
 void FormulaStringRecord::EmitBody(uint8_t* body) const
 {
@@ -106,7 +112,8 @@ bool FormulaStringRecord::ParseBody(const uint8_t* body, uint32_t size)
     const uint8_t flags = GetU8(body + 2);
     if (size != 3 + (flags == 0 ? count : 2 * count)) return false;
     std::u16string parsed(count, u'\0');
-    for (uint32_t i = 0; i < count; ++i) parsed[i] = flags != 0 ? GetU16(body + 3 + 2 * i) : GetU8(body + 3 + i);
+    for (uint32_t i = 0; i < count; ++i)
+        parsed[i] = flags != 0 ? GetU16(body + 3 + 2 * i) : GetU8(body + 3 + i);
     text = std::move(parsed);
     options = flags;
     return true;
@@ -115,11 +122,16 @@ bool FormulaStringRecord::ParseBody(const uint8_t* body, uint32_t size)
 const Record* FormulaRecord::Attached() const
 {
     switch (attachedCode) {
-        case Array::kCode: return &array;
-        case ShrFmla::kCode: return &shrFmla;
-        case ShrFmla1::kCode: return &shrFmla1;
-        case Table::kCode: return &table;
-        default: return nullptr;
+        case Array::kCode:
+            return &array;
+        case ShrFmla::kCode:
+            return &shrFmla;
+        case ShrFmla1::kCode:
+            return &shrFmla1;
+        case Table::kCode:
+            return &table;
+        default:
+            return nullptr;
     }
 }
 
@@ -167,11 +179,20 @@ uint32_t FormulaRecord::Parse(const uint8_t* data, size_t available)
     const uint16_t next = GetU16(data + consumed);
     Record* follower = nullptr;
     switch (next) {
-        case Array::kCode: follower = &parsed.array; break;
-        case ShrFmla::kCode: follower = &parsed.shrFmla; break;
-        case ShrFmla1::kCode: follower = &parsed.shrFmla1; break;
-        case Table::kCode: follower = &parsed.table; break;
-        default: break;
+        case Array::kCode:
+            follower = &parsed.array;
+            break;
+        case ShrFmla::kCode:
+            follower = &parsed.shrFmla;
+            break;
+        case ShrFmla1::kCode:
+            follower = &parsed.shrFmla1;
+            break;
+        case Table::kCode:
+            follower = &parsed.table;
+            break;
+        default:
+            break;
     }
     if (follower) {
         const uint32_t length = follower->Parse(data + consumed, available - consumed);

@@ -129,7 +129,7 @@ public:
 
     uint64_t cachedResult = 0;  // the 8 raw bytes: a double or a tagged non-numeric result
     uint16_t options = 0;
-    uint32_t reserved = 0;  // kept as read, always written as 0
+    uint32_t reserved = 0;            // kept as read, always written as 0
     std::vector<uint8_t> expression;  // opaque token bytes
 
     // Code of the record written right behind this one (Array::kCode,

@@ -26,7 +26,8 @@ bool IndexRecord::ParseBody(const uint8_t* body, uint32_t size)
     lastRowPlus1 = GetU32(body + 8);
     defColWidthPosition = GetU32(body + 12);
     dbCellPositions.resize((size - kFixedSize) / 4);
-    for (size_t i = 0; i < dbCellPositions.size(); ++i) dbCellPositions[i] = GetU32(body + kFixedSize + 4 * i);
+    for (size_t i = 0; i < dbCellPositions.size(); ++i)
+        dbCellPositions[i] = GetU32(body + kFixedSize + 4 * i);
     return true;
 }
 

@@ -18,7 +18,7 @@ public:
     uint32_t reserved = 0;
     uint32_t firstRow = 0;
     uint32_t lastRowPlus1 = 0;
-    uint32_t defColWidthPosition = 0;  // no DEFCOLWIDTH is written, so it stays 0
+    uint32_t defColWidthPosition = 0;          // no DEFCOLWIDTH is written, so it stays 0
     std::vector<uint32_t> dbCellPositions{0};  // absolute, one per row block
 
     uint32_t BodySize() const override;

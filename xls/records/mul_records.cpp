@@ -20,7 +20,10 @@ long EntryCount(const uint8_t* body, uint32_t size, uint32_t entrySize)
 
 }  // namespace
 
-uint32_t MulBlankRecord::BodySize() const { return 6 + 2 * static_cast<uint32_t>(xfIndexes.size()); }
+uint32_t MulBlankRecord::BodySize() const
+{
+    return 6 + 2 * static_cast<uint32_t>(xfIndexes.size());
+}
 
 void MulBlankRecord::EmitBody(uint8_t* body) const
 {
@@ -42,7 +45,10 @@ bool MulBlankRecord::ParseBody(const uint8_t* body, uint32_t size)
     return true;
 }
 
-uint32_t MulRKRecord::BodySize() const { return 6 + kEntrySize * static_cast<uint32_t>(entries.size()); }
+uint32_t MulRKRecord::BodySize() const
+{
+    return 6 + kEntrySize * static_cast<uint32_t>(entries.size());
+}
 
 void MulRKRecord::EmitBody(uint8_t* body) const
 {

@@ -67,7 +67,10 @@ uint32_t Record::FramedSize(uint32_t bodySize, const std::vector<uint32_t>& give
     return bodySize + 4 * pieces;
 }
 
-uint32_t Record::BodySize() const { return 0; }
+uint32_t Record::BodySize() const
+{
+    return 0;
+}
 
 uint32_t Record::FullSize() const
 {
@@ -78,7 +81,10 @@ uint32_t Record::FullSize() const
 
 void Record::EmitBody(uint8_t*) const {}
 
-bool Record::ParseBody(const uint8_t*, uint32_t size) { return size == 0; }
+bool Record::ParseBody(const uint8_t*, uint32_t size)
+{
+    return size == 0;
+}
 
 uint32_t Record::Emit(uint8_t* destination) const
 {

@@ -21,7 +21,10 @@ uint32_t Worksheet::EmitHead(uint8_t* destination) const
     return written + dimensions.Emit(destination + written);
 }
 
-uint32_t Worksheet::TailSize() const { return window2.FullSize() + mergedCells.FullSize() + eof.FullSize(); }
+uint32_t Worksheet::TailSize() const
+{
+    return window2.FullSize() + mergedCells.FullSize() + eof.FullSize();
+}
 
 uint32_t Worksheet::EmitTail(uint8_t* destination) const
 {
@@ -30,7 +33,10 @@ uint32_t Worksheet::EmitTail(uint8_t* destination) const
     return written + eof.Emit(destination + written);
 }
 
-uint32_t Worksheet::FullSize() const { return HeadSize() + cellTable.FullSize() + TailSize(); }
+uint32_t Worksheet::FullSize() const
+{
+    return HeadSize() + cellTable.FullSize() + TailSize();
+}
 
 uint32_t Worksheet::Emit(uint8_t* destination) const
 {
@@ -70,11 +76,21 @@ uint32_t Worksheet::Parse(const uint8_t* data, size_t available)
 
         uint32_t consumed = 0;
         switch (code) {
-            case IndexRecord::kCode: consumed = sheet.index.Parse(record, left); break;
-            case ColInfoRecord::kCode: consumed = sheet.colInfos.Parse(record, left); break;
-            case DimensionsRecord::kCode: consumed = sheet.dimensions.Parse(record, left); break;
-            case Window2Record::kCode: consumed = sheet.window2.Parse(record, left); break;
-            case MergedCellsRecord::kCode: consumed = sheet.mergedCells.Parse(record, left); break;
+            case IndexRecord::kCode:
+                consumed = sheet.index.Parse(record, left);
+                break;
+            case ColInfoRecord::kCode:
+                consumed = sheet.colInfos.Parse(record, left);
+                break;
+            case DimensionsRecord::kCode:
+                consumed = sheet.dimensions.Parse(record, left);
+                break;
+            case Window2Record::kCode:
+                consumed = sheet.window2.Parse(record, left);
+                break;
+            case MergedCellsRecord::kCode:
+                consumed = sheet.mergedCells.Parse(record, left);
+                break;
             case RowRecord::kCode: {
                 if (blockOpen && blocks.back().CellCount() > 0) blockOpen = false;
                 RowRecord row;

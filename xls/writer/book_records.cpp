@@ -13,7 +13,8 @@ namespace Rozideve {
 
 namespace {
 
-StreamPlan PlanOfRecords(const RurozAreze::Workbook& globals, const std::vector<RurozAreze::Worksheet>& worksheets)
+StreamPlan PlanOfRecords(const RurozAreze::Workbook& globals,
+                         const std::vector<RurozAreze::Worksheet>& worksheets)
 {
     std::vector<SheetSizes> sizes(worksheets.size());
     for (size_t i = 0; i < worksheets.size(); ++i) {

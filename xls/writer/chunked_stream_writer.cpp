@@ -5,7 +5,10 @@
 
 namespace Rozideve {
 
-ChunkedStreamWriter::ChunkedStreamWriter(Sink target, size_t chunkSize) : sink(std::move(target)), buffer(chunkSize) {}
+ChunkedStreamWriter::ChunkedStreamWriter(Sink target, size_t chunkSize)
+    : sink(std::move(target)), buffer(chunkSize)
+{
+}
 
 uint8_t* ChunkedStreamWriter::Room(size_t size)
 {

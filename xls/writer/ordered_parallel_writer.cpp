@@ -8,10 +8,10 @@
 #include <thread>
 #include <utility>
 
-
 namespace Rozideve {
 
-OrderedParallelWriter::OrderedParallelWriter(std::vector<uint32_t> pieceSizes, Render renderPiece, size_t chunkSize)
+OrderedParallelWriter::OrderedParallelWriter(std::vector<uint32_t> pieceSizes, Render renderPiece,
+                                             size_t chunkSize)
     : sizes(std::move(pieceSizes)), render(std::move(renderPiece)), chunkBytes(chunkSize)
 {
     Chunk chunk{0, 0, 0};

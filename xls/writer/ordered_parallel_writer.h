@@ -22,7 +22,8 @@ public:
     // for different pieces.
     using Render = std::function<uint32_t(size_t index, uint8_t* room)>;
 
-    OrderedParallelWriter(std::vector<uint32_t> pieceSizes, Render render, size_t chunkSize = size_t{256} << 10);
+    OrderedParallelWriter(std::vector<uint32_t> pieceSizes, Render render,
+                          size_t chunkSize = size_t{256} << 10);
 
     // Lays the pieces out on `threads` threads, the calling one among them,
     // and hands them to `sink` in order. False when a piece came out at

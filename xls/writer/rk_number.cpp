@@ -15,7 +15,10 @@ int32_t Truncate(double d)
     return static_cast<int32_t>(d);
 }
 
-int32_t TimesHundred(int32_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v) * 100u); }
+int32_t TimesHundred(int32_t v)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(v) * 100u);
+}
 
 }  // namespace
 

@@ -10,8 +10,14 @@ namespace Rozideve {
 inline constexpr int32_t kRkIntegerMin = -(1 << 29);
 inline constexpr int32_t kRkIntegerMax = (1 << 29) - 1;
 
-inline bool FitsRkInteger(int32_t v) { return v >= kRkIntegerMin && v <= kRkIntegerMax; }
-inline uint32_t EncodeIntegerRk(int32_t v) { return (static_cast<uint32_t>(v) << 2) | 2u; }
+inline bool FitsRkInteger(int32_t v)
+{
+    return v >= kRkIntegerMin && v <= kRkIntegerMax;
+}
+inline uint32_t EncodeIntegerRk(int32_t v)
+{
+    return (static_cast<uint32_t>(v) << 2) | 2u;
+}
 
 // A double is written as RK only when its RK form has at most two decimal
 // places (the classic test) and decodes to exactly the same double; otherwise

@@ -18,8 +18,8 @@ void FillFormula(CellBlock::Formula& record, const ExcelCell& cell)
 {
     const FormulaRef& payload = cell.Formula();
     if (!payload) return;
-    record.attachedCode =
-        payload->attachedCode ? static_cast<uint16_t>(payload->attachedCode) : CellBlock::Formula::kNoAttachment;
+    record.attachedCode = payload->attachedCode ? static_cast<uint16_t>(payload->attachedCode)
+                                                : CellBlock::Formula::kNoAttachment;
     record.cachedResult = 0;
     for (int i = 7; i >= 0; --i) record.cachedResult = (record.cachedResult << 8) | payload->cachedResult[i];
     record.expression = payload->expression;
@@ -37,7 +37,10 @@ void FillFormula(CellBlock::Formula& record, const ExcelCell& cell)
     }
 }
 
-uint32_t IntegerRk(const ExcelCell& cell) { return EncodeIntegerRk(cell.intValue); }
+uint32_t IntegerRk(const ExcelCell& cell)
+{
+    return EncodeIntegerRk(cell.intValue);
+}
 
 uint32_t DoubleRk(const ExcelCell& cell)
 {
@@ -67,7 +70,9 @@ void WalkRow(Cells cells, Visit visit)
                     visit(Piece::Number, c, next);
                     break;
                 }
-                while (next < columns && cells[next].type == CellInteger && FitsRkInteger(cells[next].intValue)) ++next;
+                while (next < columns && cells[next].type == CellInteger &&
+                       FitsRkInteger(cells[next].intValue))
+                    ++next;
                 visit(next - c == 1 ? Piece::Rk : Piece::IntegerRuns, c, next);
                 break;
             case CellDouble: {
@@ -115,13 +120,16 @@ public:
             const auto column = static_cast<uint16_t>(first);
             const auto xf = static_cast<uint16_t>(cell.xfIndex);
             switch (piece) {
-                case Piece::Blank: take(Position(blank, row, column, xf)); break;
+                case Piece::Blank:
+                    take(Position(blank, row, column, xf));
+                    break;
                 case Piece::Label:
                     Position(label, row, column, xf).sstIndex = strings.IndexOf(cell);
                     take(label);
                     break;
                 case Piece::Rk:
-                    Position(rk, row, column, xf).rk = cell.type == CellInteger ? IntegerRk(cell) : DoubleRk(cell);
+                    Position(rk, row, column, xf).rk =
+                        cell.type == CellInteger ? IntegerRk(cell) : DoubleRk(cell);
                     take(rk);
                     break;
                 case Piece::IntegerRuns:
@@ -137,7 +145,8 @@ public:
                     break;
                 }
                 case Piece::Number:
-                    Position(number, row, column, xf).value = cell.type == CellInteger ? cell.intValue : cell.doubleValue;
+                    Position(number, row, column, xf).value =
+                        cell.type == CellInteger ? cell.intValue : cell.doubleValue;
                     take(number);
                     break;
                 case Piece::Formula: {
@@ -214,8 +223,8 @@ void AppendMergedRanges(Cells cells, int r, std::vector<MergedRange>& ranges)
             // cast, it would wrap round or name a missing column.
             range.lastRow = static_cast<uint16_t>(std::min(r + spanRows - 1, 0xFFFF));
             range.firstColumn = static_cast<uint16_t>(c);
-            range.lastColumn =
-                static_cast<uint16_t>(std::min(static_cast<int>(c) + spanColumns - 1, int{ExcelSheet::kMaxColumn}));
+            range.lastColumn = static_cast<uint16_t>(
+                std::min(static_cast<int>(c) + spanColumns - 1, int{ExcelSheet::kMaxColumn}));
             ranges.push_back(range);
         }
     }
@@ -224,7 +233,8 @@ void AppendMergedRanges(Cells cells, int r, std::vector<MergedRange>& ranges)
 // Makes every cell record of block `blockIndex` in order, row by row:
 // `startRow(r)` before row r's records, `take(record)` for each.
 template <typename Strings, typename StartRow, typename Take>
-void MakeBlockCells(const SheetSource& sheet, size_t blockIndex, Strings& strings, StartRow startRow, Take take)
+void MakeBlockCells(const SheetSource& sheet, size_t blockIndex, Strings& strings, StartRow startRow,
+                    Take take)
 {
     const BlockRows rows = RowsOfBlock(sheet.RowCount(), blockIndex);
     std::vector<ExcelCell> scratch;
@@ -238,7 +248,10 @@ void MakeBlockCells(const SheetSource& sheet, size_t blockIndex, Strings& string
 
 }  // namespace
 
-size_t RowBlockCount(int rowCount) { return (static_cast<size_t>(rowCount) + kRowsPerBlock - 1) / kRowsPerBlock; }
+size_t RowBlockCount(int rowCount)
+{
+    return (static_cast<size_t>(rowCount) + kRowsPerBlock - 1) / kRowsPerBlock;
+}
 
 BlockRows RowsOfBlock(int rowCount, size_t blockIndex)
 {

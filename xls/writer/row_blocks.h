@@ -26,9 +26,15 @@ inline constexpr int kRowsPerBlock = 32;
 // A ROW record with its header.
 inline constexpr uint32_t kRowRecordBytes = 4 + RowBlock::Row::kBodySize;
 // The DBCELL closing a block of `rows` rows, with its header.
-constexpr uint32_t DbCellBytes(uint32_t rows) { return 4 + 4 + 2 * rows; }
+constexpr uint32_t DbCellBytes(uint32_t rows)
+{
+    return 4 + 4 + 2 * rows;
+}
 // ROW records and DBCELL of a block of `rows` rows: all of it but the cells.
-constexpr uint32_t BlockFrameBytes(uint32_t rows) { return rows * kRowRecordBytes + DbCellBytes(rows); }
+constexpr uint32_t BlockFrameBytes(uint32_t rows)
+{
+    return rows * kRowRecordBytes + DbCellBytes(rows);
+}
 
 size_t RowBlockCount(int rowCount);
 // The rows [first, end) of row block `blockIndex`.

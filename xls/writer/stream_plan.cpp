@@ -37,7 +37,10 @@ std::vector<uint32_t> StreamPlan::PieceSizes() const
 namespace {
 
 // Past the 2 GB no position is right; such a stream is refused anyway.
-uint32_t Clamped(uint64_t position) { return static_cast<uint32_t>(std::min<uint64_t>(position, UINT32_MAX)); }
+uint32_t Clamped(uint64_t position)
+{
+    return static_cast<uint32_t>(std::min<uint64_t>(position, UINT32_MAX));
+}
 
 }  // namespace
 

@@ -68,8 +68,8 @@ void StringTableBuilder::Absorb(StringTableBuilder& later)
             remap[k] = slot;
             continue;
         }
-        const auto [index, added] =
-            narrowOf[k].data() ? Register(narrow, narrowKeys, narrowOf[k]) : Register(wide, wideKeys, wideOf[k]);
+        const auto [index, added] = narrowOf[k].data() ? Register(narrow, narrowKeys, narrowOf[k])
+                                                       : Register(wide, wideKeys, wideOf[k]);
         if (added) Append(std::move(text));
         remap[k] = index;
     }

@@ -71,7 +71,8 @@ private:
             for (size_t k = 0; k < RowBlockCount(sheet.RowCount()); ++k) {
                 if (2 * sum >= total) return {i, k};
                 const BlockRows rows = RowsOfBlock(sheet.RowCount(), k);
-                sum += static_cast<uint64_t>(rows.end - rows.first) * static_cast<uint64_t>(sheet.ColumnCount());
+                sum +=
+                    static_cast<uint64_t>(rows.end - rows.first) * static_cast<uint64_t>(sheet.ColumnCount());
             }
         }
         return {content.sheets.size(), 0};
@@ -160,16 +161,20 @@ private:
         }
     }
 
-    bool Render(const StreamPlan& plan, const StringTableBuilder& strings, const ChunkedStreamWriter::Sink& sink,
-                unsigned passThreads) const
+    bool Render(const StreamPlan& plan, const StringTableBuilder& strings,
+                const ChunkedStreamWriter::Sink& sink, unsigned passThreads) const
     {
         const auto render = [&](size_t index, uint8_t* room) -> uint32_t {
             const StreamPiece& piece = plan.Pieces()[index];
             switch (piece.kind) {
-                case StreamPiece::Kind::Globals: return pass.globals.Emit(room);
-                case StreamPiece::Kind::SheetHead: return pass.sheets[piece.sheet].EmitHead(room);
-                case StreamPiece::Kind::SheetTail: return pass.sheets[piece.sheet].EmitTail(room);
-                case StreamPiece::Kind::RowBlock: break;
+                case StreamPiece::Kind::Globals:
+                    return pass.globals.Emit(room);
+                case StreamPiece::Kind::SheetHead:
+                    return pass.sheets[piece.sheet].EmitHead(room);
+                case StreamPiece::Kind::SheetTail:
+                    return pass.sheets[piece.sheet].EmitTail(room);
+                case StreamPiece::Kind::RowBlock:
+                    break;
             }
             const StringReplay replay(strings, pass.blockNotes[piece.sheet][piece.block]);
             return WriteRowBlock(*content.sheets[piece.sheet], piece.block, replay, room);
@@ -191,7 +196,8 @@ SaveThreads SaveThreads::Allowed()
     return threads;
 }
 
-bool WriteWorkbookStream(const WorkbookContent& content, const ChunkedStreamWriter::Sink& sink, SaveThreads threads)
+bool WriteWorkbookStream(const WorkbookContent& content, const ChunkedStreamWriter::Sink& sink,
+                         SaveThreads threads)
 {
     return Save(content, threads).WriteTo(sink);
 }
@@ -200,7 +206,8 @@ bool SaveWorkbookStream(const WorkbookContent& content, StorageFile& storage, Sa
 {
     if (!storage.IsOpen()) return false;
     const bool written = WriteWorkbookStream(
-        content, [&](const uint8_t* data, size_t length) { return storage.AppendToStream(data, length) == 1; },
+        content,
+        [&](const uint8_t* data, size_t length) { return storage.AppendToStream(data, length) == 1; },
         threads);
     return written && storage.FinishStream() == 1;
 }
