@@ -25,19 +25,27 @@ struct Table {
     std::string identifier;
 };
 
+// Appended piece by piece: GCC 12 at -O3 warns of overlapping copies in a
+// chain of + on strings.
+std::string Numbered(std::string text, size_t number)
+{
+    text.append(std::to_string(number));
+    return text;
+}
+
 std::string RandomName(std::mt19937& random)
 {
     switch (random() % 6) {
         case 0:
             return "";
         case 1:
-            return std::string("\xc3\xa9") + "chantillon_" + std::to_string(random() % 100);  // UTF-8
+            return Numbered("\303\251chantillon_", random() % 100);  // UTF-8
         case 2:
             return std::string("lat\xe9", 4);  // 8-bit, not UTF-8
         case 3:
             return std::string(1 + random() % 3000, 'a' + random() % 26);  // long lists overflow a cell
         default:
-            return "s" + std::to_string(random() % 1000) + "|Country|2024-01-05";
+            return Numbered("s", random() % 1000).append("|Country|2024-01-05");
     }
 }
 
@@ -60,7 +68,7 @@ Table RandomTable(std::mt19937& random)
         std::string sequence = lineages[random() % founders];
         for (int k = mutations ? random() % 3 : 0; k > 0; --k)
             sequence[random() % length] = "ACGTN-"[random() % 6];
-        table.list.Add(sequence, crowded ? std::string(2000, 'n') + std::to_string(r) : RandomName(random));
+        table.list.Add(sequence, crowded ? Numbered(std::string(2000, 'n'), r) : RandomName(random));
     }
     table.mask = FindVariableSites(table.list, FillReference(table.list, length), length);
     table.identifier = random() % 3 ? "H" : random() % 2 ? "" : "Hap\xc3\xa9-";
