@@ -36,7 +36,7 @@ uint64_t TableSheetCount(uint64_t variablePositions)
     return std::max<uint64_t>(1, (variablePositions + kPositionsPerSheet - 1) / kPositionsPerSheet);
 }
 
-// The cells of its grid, with `rows` rows: every sheet repeats the label,
+// The cells of the table, with `rows` rows: every sheet repeats the label,
 // count and ID columns.
 uint64_t TableCellCount(uint64_t rows, uint64_t variablePositions)
 {

@@ -67,8 +67,8 @@ private:
     CellPayload payload;
 };
 
-// A sheet holds up to 65536 x 256 cells, and a large table's grid is most of
-// the memory (and, touched fresh, much of the time) a conversion takes.
+// A model sheet holds up to 65536 x 256 cells, and its grid is most of the
+// memory a large book in the model takes.
 static_assert(sizeof(ExcelCell) <= 24);
 
 // Decodes an RK number: bit 0 divides by 100, bit 1 marks an integer, bits 2-31 the value.
