@@ -87,15 +87,24 @@ std::u16string DecodeUtf8(std::string_view utf8)
     return out;
 }
 
+namespace {
+
+bool StoredWide(std::string_view bytes)
+{
+    return !IsAscii(bytes) && IsValidUtf8(bytes);
+}
+
+}  // namespace
+
 void AssignCellText(ExcelCell& cell, std::string_view bytes)
 {
-    if (!IsAscii(bytes) && IsValidUtf8(bytes))
+    if (StoredWide(bytes))
         cell.AssignWideText(DecodeUtf8(bytes));
     else
         cell.AssignText(bytes);
 }
 
-PreparedCellText::PreparedCellText(std::string_view bytes) : wide(!IsAscii(bytes) && IsValidUtf8(bytes))
+PreparedCellText::PreparedCellText(std::string_view bytes) : wide(StoredWide(bytes))
 {
     if (wide)
         wideText = DecodeUtf8(bytes);

@@ -28,7 +28,7 @@ std::span<const ExcelCell> HaplotypeSheetSource::Row(int r, std::vector<ExcelCel
     const std::string_view bases =
         rows.Bases(n, firstPosition, firstPosition + columns - kFirstPositionColumn);
     for (size_t c = kFirstPositionColumn; c < columns; ++c) {
-        scratch[c].AssignText(bases.substr(c - kFirstPositionColumn, 1));
+        scratch[c].AssignText(std::string_view(bases.data() + (c - kFirstPositionColumn), 1));
         scratch[c].SetXfIndex(0);
     }
     return scratch;

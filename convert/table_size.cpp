@@ -36,13 +36,6 @@ uint64_t TableSheetCount(uint64_t variablePositions)
     return std::max<uint64_t>(1, (variablePositions + kPositionsPerSheet - 1) / kPositionsPerSheet);
 }
 
-// The cells of the table, with `rows` rows: every sheet repeats the label,
-// count and ID columns.
-uint64_t TableCellCount(uint64_t rows, uint64_t variablePositions)
-{
-    return rows * (variablePositions + kFirstPositionColumn * TableSheetCount(variablePositions));
-}
-
 }  // namespace
 
 TableSize EstimateTableSize(const HaplotypeList& list, size_t variablePositions, size_t identifierLength)
@@ -52,7 +45,6 @@ TableSize EstimateTableSize(const HaplotypeList& list, size_t variablePositions,
     size.variablePositions = variablePositions;
     size.sheets = TableSheetCount(variablePositions);
     const uint64_t rows = size.haplotypes + 1;
-    size.cells = TableCellCount(rows, variablePositions);
 
     uint64_t remaining = variablePositions;
     for (uint64_t s = 0; s < size.sheets; ++s) {
@@ -75,10 +67,12 @@ TableSize EstimateTableSize(const HaplotypeList& list, size_t variablePositions,
     strings += strings / 8224 * 4;
     size.streamBytes += 700 + 20 * size.sheets + strings;
 
-    // The haplotypes, and the labels and IDs three times over: made once for
-    // the rows, in the string table and as its keys. Rows are made as the
-    // save needs them and the stream goes out a few megabytes at a time.
-    size.memoryBytes = sequences + 3 * strings + 32 * kMegabyte;
+    // The haplotypes, every row's shown bases, and the labels and IDs three
+    // times over: made once for the rows, in the string table and as its
+    // keys. Rows are made as the save needs them and the stream goes out a
+    // few megabytes at a time.
+    const uint64_t shownBases = std::min<uint64_t>(size.haplotypes, kMaxHaplotypes) * variablePositions;
+    size.memoryBytes = sequences + shownBases + 3 * strings + 32 * kMegabyte;
     return size;
 }
 

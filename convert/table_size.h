@@ -16,7 +16,6 @@ struct TableSize {
     uint64_t haplotypes = 0;
     uint64_t variablePositions = 0;
     uint64_t sheets = 0;
-    uint64_t cells = 0;
     uint64_t streamBytes = 0;  // the Workbook stream, close to the byte
     uint64_t memoryBytes = 0;  // what building and saving it takes at the peak
 };

@@ -46,7 +46,7 @@ public:
         pass.globals = *content.globals;
         StringTableBuilder strings(pass.globals.sst);
         SizeBook(strings, passThreads, cells);
-        const StreamPlan plan(pass.globals.FullSize(), pass.sizes);
+        const StreamPlan plan(pass.globals.FullSize(), std::move(pass.sizes));
         if (!plan.Fits()) return false;
         plan.FillSheetPositions(pass.globals);
         plan.FillDbCellPositions(pass.sheets);
