@@ -20,6 +20,7 @@
 #include "app/dialog_unit_layout.h"
 #include "app/file_picker.h"
 #include "app/message_box_service.h"
+#include "convert/conversion_input.h"
 #include "convert/identifier.h"
 #include "convert/status_texts.h"
 
@@ -248,10 +249,7 @@ void RUzurudAva::OnConvert()
     if (converting) return;
 
     ByteSource input;
-    if (!input.Open(PathText(ControlId::kInputPath))) {
-        messages->ShowMessage(MessageOwner::Dialog, "Unable to open input file", "Error", MessageIcon::Error);
-        return;
-    }
+    if (!OpenConversionInput(input, PathText(ControlId::kInputPath), *messages)) return;
     const std::string outputPath = PathText(ControlId::kOutputPath);
     const bool reverseComplement =
         static_cast<QCheckBox*>(Control(ControlId::kReverseComplement))->isChecked();

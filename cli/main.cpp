@@ -12,6 +12,7 @@
 #include "cli/console_messages.h"
 #include "cli/stage_times.h"
 #include "convert/byte_source.h"
+#include "convert/conversion_input.h"
 #include "convert/conversion_run.h"
 #include "platform/gsf_library.h"
 #include "platform/worker_threads.h"
@@ -48,10 +49,7 @@ int main(int argc, char** argv)
     MessageService& messages = timed ? static_cast<MessageService&>(stageTimes) : console;
 
     ByteSource input;
-    if (!input.Open(line.inputPath)) {
-        messages.ShowMessage(MessageOwner::Dialog, "Unable to open input file", "Error", MessageIcon::Error);
-        return 1;
-    }
+    if (!OpenConversionInput(input, line.inputPath, messages)) return 1;
     const bool converted =
         RunConversion(input, line.outputPath, line.identifier, line.reverseComplement, messages);
     if (timed) stageTimes.Report();

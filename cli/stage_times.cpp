@@ -39,8 +39,9 @@ void StageTimes::ShowMessage(MessageOwner owner, const std::string& text, const 
 
 void StageTimes::SetStatusText(const std::string& text)
 {
-    CloseStage(true);
-    if (text != kStatusDone) openStage = StageName(text);
+    // A failed run ends the stage it failed in, as stopped.
+    CloseStage(text != kStatusFailed);
+    if (text != kStatusDone && text != kStatusFailed) openStage = StageName(text);
     console.SetStatusText(text);
 }
 

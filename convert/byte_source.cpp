@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <utility>
 
 namespace Rozideve {
@@ -22,11 +23,19 @@ ByteSource::~ByteSource()
 bool ByteSource::Open(const std::string& path)
 {
     Close();
+    if (path.empty()) {
+        problem = std::strerror(ENOENT);
+        return false;
+    }
     const int handle = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (handle < 0) return false;
+    if (handle < 0) {
+        problem = std::strerror(errno);
+        return false;
+    }
     // open(2) happily opens a folder for reading; only read(2) would fail.
     struct stat info {};
     if (::fstat(handle, &info) != 0 || S_ISDIR(info.st_mode)) {
+        problem = std::strerror(S_ISDIR(info.st_mode) ? EISDIR : errno);
         ::close(handle);
         return false;
     }
@@ -53,6 +62,7 @@ void ByteSource::Close()
     ended = false;
     failed = false;
     bufferStart = 0;
+    problem.clear();
     buffer.clear();
     buffer.shrink_to_fit();
     cursor = limit = nullptr;
@@ -83,6 +93,7 @@ bool ByteSource::Refill()
             return false;
         }
         if (errno != EINTR) {
+            problem = std::strerror(errno);
             failed = true;
             return false;
         }

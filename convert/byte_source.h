@@ -21,7 +21,7 @@ public:
     ByteSource& operator=(const ByteSource&) = delete;
 
     // Opens a file for reading. False when it cannot be opened for reading
-    // (missing, no access, a folder).
+    // (missing, no access, a folder); Problem() then says why.
     bool Open(const std::string& path);
     // Reads from a copy of `bytes` instead of a file.
     void OpenMemory(std::string bytes);
@@ -57,6 +57,9 @@ public:
 
     bool Ended() const { return ended; }
     bool Failed() const { return failed; }
+    // Why Open or a read failed, in the system's words ("No such file or
+    // directory"); empty when nothing failed.
+    const std::string& Problem() const { return problem; }
     void ClearEnded() { ended = false; }
 
 private:
@@ -71,6 +74,7 @@ private:
     int fd = -1;
     uint64_t bufferStart = 0;  // file offset of buffer[0]
     std::vector<uint8_t> buffer;
+    std::string problem;
 };
 
 }  // namespace Rozideve

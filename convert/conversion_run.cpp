@@ -15,9 +15,13 @@ namespace Rozideve {
 
 namespace {
 
-void ShowError(MessageService& messages, const std::string& text)
+// The status line says the run failed before the box says why, so that it is
+// not left showing a stage that never ended.
+bool Refuse(MessageService& messages, const std::string& text)
 {
+    messages.SetStatusText(kStatusFailed);
     messages.ShowMessage(MessageOwner::None, text, "Error", MessageIcon::Error);
+    return false;
 }
 
 }  // namespace
@@ -38,29 +42,25 @@ bool RunConversion(ByteSource& input, const std::string& outputPath, const std::
         } else if (sequence.empty()) {
             continue;
         } else if (sequence.size() != *commonLength) {
-            ShowError(messages, "Sequences are not the same length, cannot continue.");
-            return false;
+            return Refuse(messages, "Sequences are not the same length, cannot continue.");
         }
         list.Add(sequence, name);
         // A worksheet has rows for 65535 haplotypes; a table that dropped the
         // rest would be wrong, so stop at the first one beyond.
         if (list.Count() > kMaxHaplotypes) {
-            ShowError(messages, "Too many haplotypes for one worksheet (more than " +
-                                    std::to_string(kMaxHaplotypes) + "), cannot continue.");
-            return false;
+            return Refuse(messages, "Too many haplotypes for one worksheet (more than " +
+                                        std::to_string(kMaxHaplotypes) + "), cannot continue.");
         }
     }
     // A read error is not the end of the input: a table of what was read
     // before it would look complete and be wrong.
     if (input.Failed()) {
-        ShowError(messages, "Error reading input file, cannot continue.");
-        return false;
+        return Refuse(messages, "Error reading input file, cannot continue.");
     }
     // Records without a single base (a file of header lines only) hold no
     // sequence either: a table of one empty haplotype would mean nothing.
     if (list.Empty() || *commonLength == 0) {
-        ShowError(messages, "No sequences found in input file, cannot continue.");
-        return false;
+        return Refuse(messages, "No sequences found in input file, cannot continue.");
     }
 
     messages.SetStatusText(kStatusProcessing);
@@ -74,17 +74,18 @@ bool RunConversion(ByteSource& input, const std::string& outputPath, const std::
     const std::string tooLarge = TableSizeProblem(
         EstimateTableSize(list, variablePositions, identifier.size()), PhysicalMemoryBytes());
     if (!tooLarge.empty()) {
-        ShowError(messages, tooLarge);
-        return false;
+        return Refuse(messages, tooLarge);
     }
 
     messages.SetStatusText(kStatusWriting);
-    const bool written = WriteHaplotypeWorkbook(list, outputPath, identifier, std::move(mask), messages);
-    if (written)
-        messages.ShowMessage(MessageOwner::None, "File sucessfully converted", "Complete",
-                             MessageIcon::Information);
+    if (!WriteHaplotypeWorkbook(list, outputPath, identifier, std::move(mask), messages)) {
+        messages.SetStatusText(kStatusFailed);
+        return false;
+    }
     messages.SetStatusText(kStatusDone);
-    return written;
+    messages.ShowMessage(MessageOwner::None, "File sucessfully converted", "Complete",
+                         MessageIcon::Information);
+    return true;
 }
 
 }  // namespace Rozideve

@@ -19,6 +19,14 @@ public:
                              MessageIcon icon) = 0;
     // Replaces the text of the status line.
     virtual void SetStatusText(const std::string& text) = 0;
+    // The share of the current stage done so far, from 0 to 1: of the input
+    // read while "Reading...", of the rows written while "Writing...". Called
+    // often from the thread running the conversion; must be cheap.
+    virtual void SetProgress(double /*fraction*/) {}
+    // True once the user has asked the conversion to stop. The run then ends
+    // as after an error, without a message: nothing is written, no temporary
+    // file is left, and an earlier file at the output path stays as it was.
+    virtual bool StopRequested() { return false; }
 };
 
 }  // namespace Rozideve

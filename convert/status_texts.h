@@ -11,8 +11,10 @@ inline constexpr char kStatusReading[] = "Reading...";
 inline constexpr char kStatusProcessing[] = "Processing...";
 inline constexpr char kStatusWriting[] = "Writing...";
 inline constexpr char kStatusDone[] = "Done!";
+// After a refusal, an error or a stop: nothing was written.
+inline constexpr char kStatusFailed[] = "Conversion failed";
 
-inline constexpr std::array<const char*, 4> kStatusTexts{kStatusReading, kStatusProcessing, kStatusWriting,
-                                                         kStatusDone};
+inline constexpr std::array<const char*, 5> kStatusTexts{kStatusReading, kStatusProcessing, kStatusWriting,
+                                                         kStatusDone, kStatusFailed};
 
 }  // namespace Rozideve

@@ -225,8 +225,11 @@ TEST_F(ConvertProgram, FailuresExitWithOneAndShowTheErrorOnStderr)
          "Error: Sequences are not the same length, cannot continue.\n"},
         {"empty input", Input("", "empty.fasta").string(), Output(),
          "Error: No sequences found in input file, cannot continue.\n"},
-        {"missing input", (dir / "absent.fasta").string(), Output(), "Error: Unable to open input file\n"},
-        {"input is a folder", (dir / "a folder").string(), Output(), "Error: Unable to open input file\n"},
+        {"missing input", (dir / "absent.fasta").string(), Output(),
+         "Error: Unable to open input file\n  " + (dir / "absent.fasta").string() +
+             ": No such file or directory\n"},
+        {"input is a folder", (dir / "a folder").string(), Output(),
+         "Error: Unable to open input file\n  " + (dir / "a folder").string() + ": Is a directory\n"},
         {"output folder missing", Input(kTwoHaplotypes).string(), folderOutput.string(),
          "Error: Error writing file at " + folderOutput.string() +
              "\n  Make sure the folder exists, and is not currently open.\n"},

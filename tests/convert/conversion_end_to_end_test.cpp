@@ -32,7 +32,9 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::vector<std::string> kStagesOfARun = {"Reading...", "Processing...", "Writing...", "Done!"};
-const std::vector<std::string> kStoppedWhileReading = {"Reading..."};
+const std::vector<std::string> kStoppedWhileReading = {"Reading...", "Conversion failed"};
+const std::vector<std::string> kFailedWhileWriting = {"Reading...", "Processing...", "Writing...",
+                                                      "Conversion failed"};
 const ShownMessage kConverted = rozideve_test::ConvertedMessage();
 
 std::u16string U(const std::string& ascii)
@@ -322,7 +324,7 @@ TEST_F(ConversionEndToEnd, OutputInAMissingFolderIsReportedAndNoSuccessIsShown)
         run.messages.messages,
         std::vector<ShownMessage>{ErrorMessage("Error writing file at " + output.string() +
                                                "\nMake sure the folder exists, and is not currently open.")});
-    EXPECT_EQ(run.messages.statusTexts, kStagesOfARun);
+    EXPECT_EQ(run.messages.statusTexts, kFailedWhileWriting);
     EXPECT_FALSE(fs::exists(dir / "missing"));
 }
 

@@ -104,7 +104,8 @@ TEST_F(InputFaults, DirectoryAsInputIsReportedByTheProgram)
     fs::create_directory(dir / "folder.fasta");
     const auto result = fault_test::Convert(dir / "folder.fasta", Output());
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.output, "Error: Unable to open input file\n");
+    EXPECT_EQ(result.output, "Error: Unable to open input file\n  " + (dir / "folder.fasta").string() +
+                                 ": Is a directory\n");
     EXPECT_EQ(ReadFileBytes(Output()), earlier);
 }
 

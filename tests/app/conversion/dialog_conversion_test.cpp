@@ -170,7 +170,7 @@ private slots:
 
         QCOMPARE(Describe(ui.messages.messages),
                  QStringList{"[Sequences are not the same length, cannot continue.|Error|error|none]"});
-        QCOMPARE(ui.Status(), QStringLiteral("Reading..."));
+        QCOMPARE(ui.Status(), QStringLiteral("Conversion failed"));
         QVERIFY(!QFile::exists(output));
     }
 };

@@ -231,14 +231,17 @@ private slots:
     void UnreadableInputShowsOnlyTheDialogsMessage_data()
     {
         QTest::addColumn<QString>("inputName");
-        QTest::newRow("empty field") << QString();
-        QTest::newRow("missing file") << QStringLiteral("missing.fas");
-        QTest::newRow("a folder") << QStringLiteral(".");
+        QTest::addColumn<QString>("cause");  // the box's second line, after the path
+        QTest::newRow("empty field") << QString() << QStringLiteral("No input file was given.");
+        QTest::newRow("missing file")
+            << QStringLiteral("missing.fas") << QStringLiteral(": No such file or directory");
+        QTest::newRow("a folder") << QStringLiteral(".") << QStringLiteral(": Is a directory");
     }
 
     void UnreadableInputShowsOnlyTheDialogsMessage()
     {
         QFETCH(QString, inputName);
+        QFETCH(QString, cause);
         QTemporaryDir folder;
         FakeConversion conversion;
         RecordingMessages messages;
@@ -250,7 +253,9 @@ private slots:
 
         Click(dialog, ControlId::kConvert);
 
-        QCOMPARE(Describe(messages.messages), QStringList{"[Unable to open input file|Error|error|dialog]"});
+        const QString path = inputName.isEmpty() ? QString() : folder.filePath(inputName);
+        QCOMPARE(Describe(messages.messages),
+                 QStringList{"[Unable to open input file\n" + path + cause + "|Error|error|dialog]"});
         QCOMPARE(conversion.calls.size(), size_t{0});
         QCOMPARE(ToStringList(messages.statuses), QStringList());
         QCOMPARE(StatusLine(dialog)->text(), QStringLiteral("Done!"));

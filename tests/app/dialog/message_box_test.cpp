@@ -90,7 +90,8 @@ private slots:
         QTest::mouseClick(dialog.Control(ControlId::kConvert), Qt::LeftButton);
 
         QCOMPARE(catcher.boxes.size(), size_t{1});
-        QCOMPARE(catcher.boxes[0].text, QStringLiteral("Unable to open input file"));
+        QCOMPARE(catcher.boxes[0].text,
+                 QStringLiteral("Unable to open input file\nNo input file was given."));
         QCOMPARE(catcher.boxes[0].title, QStringLiteral("Error"));
         QCOMPARE(catcher.boxes[0].icon, QMessageBox::Critical);
         QCOMPARE(catcher.boxes[0].parent, &dialog);

@@ -1,0 +1,15 @@
+#pragma once
+// Opening the input of a conversion, as both front ends do before a run.
+
+#include <string>
+
+#include "convert/byte_source.h"
+#include "convert/message_service.h"
+
+namespace Rozideve {
+
+// Opens `path` into `input`. When it cannot be opened, shows "Unable to open
+// input file" with the path and the reason, owned by the dialog, and returns false.
+bool OpenConversionInput(ByteSource& input, const std::string& path, MessageService& messages);
+
+}  // namespace Rozideve
