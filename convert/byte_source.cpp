@@ -40,6 +40,7 @@ bool ByteSource::Open(const std::string& path)
         return false;
     }
     fd = handle;
+    if (S_ISREG(info.st_mode)) totalBytes = static_cast<uint64_t>(info.st_size);
     buffer.resize(kBufferSize);
     cursor = limit = buffer.data();
     return true;
@@ -50,6 +51,7 @@ void ByteSource::OpenMemory(std::string bytes)
     Close();
     buffer.assign(bytes.begin(), bytes.end());
     inMemory = true;
+    totalBytes = buffer.size();
     cursor = buffer.data();
     limit = buffer.data() + buffer.size();
 }
@@ -62,6 +64,7 @@ void ByteSource::Close()
     ended = false;
     failed = false;
     bufferStart = 0;
+    totalBytes = 0;
     problem.clear();
     buffer.clear();
     buffer.shrink_to_fit();

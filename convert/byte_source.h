@@ -55,6 +55,12 @@ public:
     // Moves to an absolute offset; on failure marks the stream failed and returns false.
     bool Seek(uint64_t offset);
 
+    // For progress: how far into the input the reading is, and the input's
+    // whole size (0 when it is not known in advance, as for a pipe), both in
+    // bytes as they lie in the file.
+    uint64_t BytesTaken() const { return bufferStart + static_cast<uint64_t>(cursor - buffer.data()); }
+    uint64_t TotalBytes() const { return totalBytes; }
+
     bool Ended() const { return ended; }
     bool Failed() const { return failed; }
     // Why Open or a read failed, in the system's words ("No such file or
@@ -73,6 +79,7 @@ private:
     bool inMemory = false;
     int fd = -1;
     uint64_t bufferStart = 0;  // file offset of buffer[0]
+    uint64_t totalBytes = 0;
     std::vector<uint8_t> buffer;
     std::string problem;
 };
