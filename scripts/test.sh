@@ -2,7 +2,8 @@
 # Installs what is missing, checks the formatting of the C++ sources, then
 # builds and runs every test twice: a Debug build under AddressSanitizer and
 # UndefinedBehaviorSanitizer (build-test/), and the optimised Release build
-# (build-test-release/), whose compiler warnings and code differ. Every step
+# (build-test-release/), whose compiler warnings and code differ; then makes the
+# Debian package of the Release build and runs it unpacked. Every step
 # runs even if an earlier one fails; the script fails if any step does.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,6 +27,8 @@ run_suite() {
 
 run_suite build-test -DCMAKE_BUILD_TYPE=Debug -DROZIDEVE_SANITIZE=ON || failed+=("Debug tests under sanitizers")
 run_suite build-test-release -DCMAKE_BUILD_TYPE=Release -DROZIDEVE_SANITIZE=OFF || failed+=("Release tests")
+echo "== Debian package of build-test-release"
+bash scripts/check-package.sh build-test-release || failed+=("Debian package")
 
 if [ ${#failed[@]} -gt 0 ]; then
   printf 'Failed: %s\n' "${failed[@]}" >&2
