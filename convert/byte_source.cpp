@@ -165,11 +165,12 @@ bool ByteSource::Refill()
 
 bool ByteSource::ReadPacked()
 {
-    packedPos = packedEnd = 0;
+    // Bytes in memory are all in packed from the start.
     if (fd < 0) {
         packedEnded = true;
         return true;
     }
+    packedPos = packedEnd = 0;
     for (;;) {
         const ssize_t got = ::read(fd, packed.data(), packed.size());
         if (got >= 0) {
