@@ -72,6 +72,9 @@ public:
     const uint8_t* Data() const { return cursor; }
     void Skip(size_t n) { cursor += n; }
     // Moves to an absolute offset; on failure marks the stream failed and returns false.
+    // Forward moves on a pipe read and drop bytes; compressed input decodes up
+    // to the offset, and back before its buffer decodes again from the start,
+    // which a pipe cannot give twice.
     bool Seek(uint64_t offset);
 
     // For progress: how far into the input the reading is, and the input's
