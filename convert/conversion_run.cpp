@@ -55,7 +55,11 @@ bool RunConversion(ByteSource& input, const std::string& outputPath, const std::
     // A read error is not the end of the input: a table of what was read
     // before it would look complete and be wrong.
     if (input.Failed()) {
-        return Refuse(messages, "Error reading input file, cannot continue.");
+        std::string text = "Error reading input file, cannot continue.";
+        if (!input.Problem().empty()) {
+            text += "\n" + (input.Name().empty() ? input.Problem() : input.Name() + ": " + input.Problem());
+        }
+        return Refuse(messages, text);
     }
     // Records without a single base (a file of header lines only) hold no
     // sequence either: a table of one empty haplotype would mean nothing.

@@ -1,6 +1,7 @@
 // Any bytes as the input file of a whole conversion, with and without reverse
-// complement: reading, grouping, reference and variable sites, the table
-// layout and the save, into memory. Every stream made must read back.
+// complement: reading (compressed input decoded as from a file), grouping,
+// reference and variable sites, the table layout and the save, into memory.
+// Every stream made must read back.
 
 #include <cstddef>
 #include <cstdint>
@@ -29,6 +30,23 @@ public:
     }
     void SetStatusText(const std::string&) override {}
 };
+
+// A few bytes of bzip2 or zstd can stand for gigabytes; inputs that decode to
+// more than plain inputs can hold would time the machine, not find faults.
+constexpr size_t kMostDecodedBytes = size_t{1} << 16;
+
+bool DecodesToLittle(const uint8_t* data, size_t size)
+{
+    Rozideve::ByteSource input;
+    input.OpenMemory(std::string(reinterpret_cast<const char*>(data), size));
+    size_t decoded = 0;
+    while (const size_t buffered = input.Buffered()) {
+        decoded += buffered;
+        if (decoded > kMostDecodedBytes) return false;
+        input.Skip(buffered);
+    }
+    return true;
+}
 
 // The reading half of a conversion run, with its refusals; the list is empty
 // when the run would stop before writing.
@@ -89,6 +107,7 @@ void Convert(const uint8_t* data, size_t size, bool reverseComplement)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    if (!DecodesToLittle(data, size)) return 0;
     Convert(data, size, false);
     Convert(data, size, true);
     return 0;

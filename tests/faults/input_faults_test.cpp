@@ -12,11 +12,13 @@
 #include "convert/byte_source.h"
 #include "convert/conversion_run.h"
 #include "fault_test_helpers.h"
+#include "tests/support/compressed_bytes.h"
 #include "tests/support/expected_workbook.h"
 #include "tests/support/recording_messages.h"
 #include "tests/support/test_support.h"
 
 using namespace Rozideve;
+using rozideve_test::Compressed;
 using rozideve_test::DifferencesFromXlrd;
 using rozideve_test::ErrorMessage;
 using rozideve_test::ExpectedSheet;
@@ -115,6 +117,44 @@ TEST_F(InputFaults, BinaryFileIsRefusedAsSequencesOfUnequalLength)
     EXPECT_FALSE(run.converted);
     EXPECT_EQ(run.messages.messages,
               std::vector<ShownMessage>{ErrorMessage("Sequences are not the same length, cannot continue.")});
+    ExpectNothingWritten();
+}
+
+// A table of what was decoded before the damage would look complete: the
+// run stops, and the message names the file and the cause.
+TEST_F(InputFaults, DamagedOrCutCompressedInputIsRefusedWithItsCause)
+{
+    const std::string fasta = fault_test::VariedFasta(50, 300);
+    std::string flipped = Compressed(Compression::Xz, fasta);
+    flipped[flipped.size() / 2] = static_cast<char>(flipped[flipped.size() / 2] ^ 0x01);
+    std::string cut = Compressed(Compression::Bzip2, fasta);
+    cut.resize(cut.size() - 10);
+    const std::string path = (dir / "in.fasta").string();
+    const struct {
+        std::string bytes;
+        std::string cause;
+    } cases[] = {
+        {flipped, "xz data is damaged: compressed data is corrupt"},
+        {cut, "the bzip2 data ends too early: the file is incomplete"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cause);
+        const Outcome refused = Convert(c.bytes);
+        EXPECT_FALSE(refused.converted);
+        EXPECT_EQ(refused.messages.messages,
+                  std::vector<ShownMessage>{
+                      ErrorMessage("Error reading input file, cannot continue.\n" + path + ": " + c.cause)});
+        ExpectNothingWritten();
+    }
+}
+
+// Compressed nothing is an empty file.
+TEST_F(InputFaults, EmptyCompressedInputHoldsNoSequence)
+{
+    const Outcome refused = Convert(Compressed(Compression::Zstd, ""));
+    EXPECT_FALSE(refused.converted);
+    EXPECT_EQ(refused.messages.messages,
+              std::vector<ShownMessage>{ErrorMessage("No sequences found in input file, cannot continue.")});
     ExpectNothingWritten();
 }
 
