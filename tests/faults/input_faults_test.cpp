@@ -149,7 +149,11 @@ TEST_F(InputFaults, OnlyHeaderMarksAreRefusedAsHoldingNoSequence)
 
 TEST_F(InputFaults, HeaderOfAHundredThousandCharactersFitsItsCellAsACount)
 {
-    const Outcome run = Convert(">" + std::string(100000, 'n') + "\nACGT\n>b\nACGA\n");
+    // Built by appending: GCC 12 at -O3 misreads ">" + std::string(...) as an overlapping copy.
+    std::string fasta = ">";
+    fasta.append(100000, 'n');
+    fasta += "\nACGT\n>b\nACGA\n";
+    const Outcome run = Convert(fasta);
     EXPECT_TRUE(run.converted);
     EXPECT_EQ(run.messages.messages, (std::vector<ShownMessage>{kOneListShortened, kConverted}));
 
