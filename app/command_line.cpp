@@ -3,17 +3,16 @@
 #include <string_view>
 
 #include "app/version_info.h"
+#include "platform/program_version.h"
 
 namespace Rozideve {
 
 namespace {
 
+// As rozideve-convert says it, so that scripts read both alike.
 void PrintVersion(std::ostream& out)
 {
-    out << kProductName << ' ' << kProductVersion << '\n'
-        << kFileDescription << '\n'
-        << "File version: " << kFileVersion << '\n'
-        << "Product version: " << kProductVersion << '\n';
+    out << Platform::VersionLine("rozideve") << '\n';
 }
 
 void PrintHelp(std::ostream& out)
@@ -24,8 +23,8 @@ void PrintHelp(std::ostream& out)
         << ": opens the converter dialog, which turns a FASTA file of aligned DNA\n"
            "sequences into a haplotype table saved as an Excel 97 workbook (.xls).\n"
            "\n"
-           "  -h, --help     show this help and exit\n"
-           "  -v, --version  show version information and exit\n"
+           "  -h, --help         show this help and exit\n"
+           "  -V, -v, --version  show the version and exit\n"
            "\n"
            "The dialog needs a display. Without one, use the command-line front end:\n"
            "  rozideve-convert [--id PREFIX] [--reverse-complement] INPUT.fasta OUTPUT.xls\n";
@@ -37,7 +36,7 @@ std::optional<int> AnswerInformationRequest(int argc, const char* const* argv, s
 {
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i] ? argv[i] : "";
-        if (argument == "--version" || argument == "-v") {
+        if (argument == "--version" || argument == "-v" || argument == "-V") {
             PrintVersion(out);
             return 0;
         }

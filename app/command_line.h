@@ -10,7 +10,7 @@
 
 namespace Rozideve {
 
-// Answers --version (-v) and --help (-h) on `out` and returns the exit status;
+// Answers --version (-V, -v) and --help (-h) on `out` and returns the exit status;
 // returns nothing when the dialog should open. Must run before the QApplication
 // exists: its constructor needs a display.
 std::optional<int> AnswerInformationRequest(int argc, const char* const* argv, std::ostream& out);

@@ -8,6 +8,7 @@
 #include "app/command_line.h"
 #include "app/converter_application.h"
 #include "platform/gsf_library.h"
+#include "platform/interrupt_cleanup.h"
 #include "platform/worker_threads.h"
 
 int main(int argc, char** argv)
@@ -20,6 +21,8 @@ int main(int argc, char** argv)
     if (const auto status = Rozideve::ExplainMissingDisplay(argc, argv, environment, std::cerr))
         return *status;
 
+    // Before any helper thread starts: the handlers are the whole process's.
+    Rozideve::Platform::InstallInterruptCleanup();
     Rozideve::Platform::AllowWorkerThreads();
     Rozideve::Platform::PreloadGsf();
     Rozideve::ZEdevuvIri application(argc, argv);

@@ -1,77 +1,215 @@
 #include "cli/command_line.h"
 
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <memory>
+
 #include "convert/cell_text.h"
 #include "convert/identifier.h"
 
 namespace Rozideve {
 
+namespace {
+
+constexpr char kUsage[] = "[OPTIONS] INPUT OUTPUT.xls";
+
+constexpr char kDescription[] =
+    "Groups the aligned DNA sequences of a FASTA file into haplotypes (? and N\n"
+    "match any base) and writes the haplotype table as an Excel 97 workbook.";
+
+constexpr char kFooter[] =
+    "Short options combine (-ri PREFIX); -- ends the options, for paths that\n"
+    "begin with -. After a conversion one line on standard output sums it up:\n"
+    "  40 sequences, 6 haplotypes, 15 variable positions, 1 sheet: OUTPUT.xls\n"
+    "\n"
+    "Exit status: 0 converted, 1 input refused or file not written, 2 usage error.";
+
+// Each group in the order of its first option, positional arguments among
+// the options of their group; value names and several spellings of an option
+// written out as the user types them ("-i, --id PREFIX").
+class GroupedHelp : public CLI::Formatter {
+public:
+    std::string make_help(const CLI::App* app, std::string name, CLI::AppFormatMode) const override
+    {
+        std::vector<std::pair<std::string, const CLI::Option*>> rows;
+        size_t width = 0;
+        for (const CLI::Option* option : app->get_options()) {
+            rows.emplace_back(Spelling(*option), option);
+            width = std::max(width, rows.back().first.size());
+        }
+        std::string text = "Usage: " + name + " " + kUsage + "\n\n" + app->get_description() + "\n";
+        for (const std::string& group : app->get_groups()) {
+            text += "\n" + group + ":\n";
+            for (const auto& [spelling, option] : rows) {
+                if (option->get_group() != group) continue;
+                std::string line = "  " + spelling + std::string(width - spelling.size() + 2, ' ');
+                for (const char c : option->get_description()) {
+                    line += c;
+                    if (c == '\n') line += std::string(width + 4, ' ');
+                }
+                text += line + "\n";
+            }
+        }
+        return text + "\n" + app->get_footer() + "\n";
+    }
+
+private:
+    static std::string Spelling(const CLI::Option& option)
+    {
+        if (option.get_positional()) return option.get_name();
+        std::string spelling;
+        for (const std::string& s : option.get_snames()) spelling += (spelling.empty() ? "-" : ", -") + s;
+        for (const std::string& l : option.get_lnames()) spelling += (spelling.empty() ? "--" : ", --") + l;
+        if (option.get_items_expected_min() > 0) spelling += " " + option.get_type_name();
+        return spelling;
+    }
+};
+
+struct Parser {
+    CLI::App app;
+    CLI::Option* input = nullptr;
+    CLI::Option* output = nullptr;
+    bool version = false;
+};
+
+std::unique_ptr<Parser> MakeParser(const std::string& program, CommandLine& line)
+{
+    auto parser = std::make_unique<Parser>();
+    CLI::App& app = parser->app;
+    app.name(program);
+    app.description(kDescription);
+    app.footer(kFooter);
+    app.formatter(std::make_shared<GroupedHelp>());
+    // Checked by ParseCommandLine, which words the errors.
+    app.allow_extras();
+
+    parser->input =
+        app.add_option("INPUT", line.inputPath, "the FASTA file of aligned sequences; - reads standard input")
+            ->group("Input");
+    app.add_flag("-r,--reverse-complement", line.reverseComplement,
+                 "use the reverse complement of every sequence")
+        ->group("Input");
+
+    app.add_option("-i,--id", line.identifier,
+                   "haplotype identifier: labels are PREFIX1, PREFIX2, ...\n(at most " +
+                       std::to_string(kMaxIdentifierCharacters) + " characters; longer ones are cut)")
+        ->type_name("PREFIX")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+        ->group("Table");
+
+    parser->output = app.add_option("OUTPUT.xls", line.outputPath,
+                                    "the workbook to write; a file there is replaced only once\n"
+                                    "the new one is complete")
+                         ->group("Output");
+
+    app.set_help_flag("-h,--help", "show this help and exit")->group("Information");
+    app.add_flag("-V,-v,--version", parser->version, "show the version and exit")->group("Information");
+    return parser;
+}
+
+// The option an argument spells: "--id" of "--id=x", "-i" of "-ri".
+std::string OptionSpelled(const std::string& argument)
+{
+    if (argument.rfind("--", 0) == 0) return argument.substr(0, argument.find('='));
+    return argument.size() > 1 ? std::string("-") + argument.back() : argument;
+}
+
+// CLI11 reads "--id=" as "--id" with the next argument as its value; here the
+// value is empty, as it reads.
+std::vector<std::string> SplitEmptyValues(const CLI::App& app, const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> split;
+    bool optionsEnded = false;
+    for (const std::string& argument : arguments) {
+        if (argument == "--") optionsEnded = true;
+        const bool emptyValue = !optionsEnded && argument.size() > 3 && argument.rfind("--", 0) == 0 &&
+                                argument.find('=') == argument.size() - 1;
+        const CLI::Option* option =
+            emptyValue ? app.get_option_no_throw(argument.substr(0, argument.size() - 1)) : nullptr;
+        if (option && option->get_items_expected_min() > 0) {
+            split.push_back(argument.substr(0, argument.size() - 1));
+            split.emplace_back();
+        } else {
+            split.push_back(argument);
+        }
+    }
+    return split;
+}
+
+// What CLI11 left over: an unknown option before "--", or arguments beyond
+// the two paths. Empty when nothing is left.
+std::string LeftoverProblem(const std::vector<std::string>& leftovers)
+{
+    bool optionsEnded = false, extraPath = false;
+    for (const std::string& argument : leftovers) {
+        if (argument == "--" && !optionsEnded) {
+            optionsEnded = true;
+        } else if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
+            return "unknown option " + argument.substr(0, argument.find('='));
+        } else {
+            extraPath = true;
+        }
+    }
+    return extraPath ? "too many arguments" : "";
+}
+
+}  // namespace
+
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
 {
     CommandLine line;
-    std::vector<std::string> paths;
-    bool optionsEnded = false;
-    for (size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& a = arguments[i];
-        if (optionsEnded || a.empty() || a[0] != '-' || a == "-") {
-            paths.push_back(a);
-        } else if (a == "--") {
-            optionsEnded = true;
-        } else if (a == "-h" || a == "--help") {
-            line.action = CommandLine::Action::Help;
-            return line;
-        } else if (a == "-V" || a == "--version") {
-            line.action = CommandLine::Action::Version;
-            return line;
-        } else if (a == "-r" || a == "--reverse-complement") {
-            line.reverseComplement = true;
-        } else if (a == "-i" || a == "--id") {
-            if (i + 1 >= arguments.size()) {
-                line.error = "option " + a + " needs a value";
-                return line;
-            }
-            line.identifier = arguments[++i];
-        } else if (a.rfind("--id=", 0) == 0) {
-            line.identifier = a.substr(5);
-        } else if (a.rfind("-i", 0) == 0) {
-            line.identifier = a.substr(2);
-        } else {
-            line.error = "unknown option " + a;
-            return line;
-        }
-    }
-    if (paths.size() != 2) {
-        line.error = paths.size() < 2 ? "missing input or output file" : "too many arguments";
+    const auto parser = MakeParser("rozideve-convert", line);
+    std::vector<std::string> reversed = SplitEmptyValues(parser->app, arguments);
+    std::reverse(reversed.begin(), reversed.end());  // CLI11 takes them from the back
+    try {
+        parser->app.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        line.action = CommandLine::Action::Help;
+        return line;
+    } catch (const CLI::ArgumentMismatch& e) {
+        // Only an option at the very end can lack its value.
+        const CLI::Option* option =
+            arguments.empty() ? nullptr : parser->app.get_option_no_throw(OptionSpelled(arguments.back()));
+        line.error = option && option->get_items_expected_min() > 0
+                         ? "option " + OptionSpelled(arguments.back()) + " needs a value"
+                         : e.what();
+        return line;
+    } catch (const CLI::ParseError& e) {
+        line.error = e.what();
         return line;
     }
-    line.inputPath = paths[0];
-    line.outputPath = paths[1];
-    line.identifier = CutCharacters(line.identifier, kMaxIdentifierCharacters);
+    if (parser->version) {
+        line.action = CommandLine::Action::Version;
+        return line;
+    }
+    line.error = LeftoverProblem(parser->app.remaining());
+    if (!line.error.empty()) return line;
+    if (parser->input->count() == 0 || parser->output->count() == 0) {
+        line.error = "missing input or output file";
+        return line;
+    }
+
+    const std::string cut = CutCharacters(line.identifier, kMaxIdentifierCharacters);
+    if (cut.size() < line.identifier.size()) {
+        line.warnings.push_back("The haplotype identifier is longer than " +
+                                std::to_string(kMaxIdentifierCharacters) + " characters; using \"" + cut +
+                                "\".");
+        line.identifier = cut;
+    }
     line.action = CommandLine::Action::Convert;
     return line;
 }
 
-std::string UsageText(const std::string& program)
+std::string HelpText(const std::string& program)
 {
-    std::string text = "Usage: ";
-    text += program;
-    text +=
-        " [--id PREFIX] [--reverse-complement] INPUT OUTPUT.xls\n"
-        "\n"
-        "Groups the aligned DNA sequences of a FASTA file into haplotypes (? and N\n"
-        "match any base) and writes the haplotype table as an Excel 97 workbook.\n"
-        "\n"
-        "Options:\n"
-        "  -i, --id PREFIX           haplotype identifier: labels are PREFIX1, PREFIX2, ...\n"
-        "                            (at most ";
-    text += std::to_string(kMaxIdentifierCharacters);
-    text +=
-        " characters; longer ones are cut)\n"
-        "  -r, --reverse-complement  use the reverse complement of every sequence\n"
-        "  -h, --help                show this help and exit\n"
-        "  -V, --version             show the version and exit\n"
-        "\n"
-        "Exit status: 0 converted, 1 input refused or file not written, 2 usage error.\n";
-    return text;
+    CommandLine unused;
+    const auto parser = MakeParser(program, unused);
+    return parser->app.help();
+}
+
+std::string UsageHint(const std::string& program)
+{
+    return "Usage: " + program + " " + kUsage + "\nTry '" + program + " --help' for more information.\n";
 }
 
 }  // namespace Rozideve

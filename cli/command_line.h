@@ -1,6 +1,9 @@
 #pragma once
 // Arguments of rozideve-convert:
-//   rozideve-convert [--id PREFIX] [--reverse-complement] INPUT OUTPUT.xls
+//   rozideve-convert [OPTIONS] INPUT OUTPUT.xls
+// Short options combine (-ri PREFIX, -iPREFIX), long ones take their value
+// after a space or "=", and "--" ends the options, for paths that begin with
+// "-". INPUT "-" is standard input. The help lists the options by group.
 
 #include <string>
 #include <vector>
@@ -10,14 +13,19 @@ namespace Rozideve {
 struct CommandLine {
     enum class Action { Convert, Help, Version, UsageError };
     Action action = Action::UsageError;
-    std::string error;  // what was wrong, for a usage error
-    std::string identifier;
+    std::string error;       // what was wrong, for a usage error, naming the argument
+    std::string identifier;  // cut to kMaxIdentifierCharacters
     bool reverseComplement = false;
     std::string inputPath;
     std::string outputPath;
+    // For the user before the run: what was taken otherwise than given.
+    std::vector<std::string> warnings;
 };
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
-std::string UsageText(const std::string& program);
+// The whole help, for --help.
+std::string HelpText(const std::string& program);
+// What follows a usage error: the usage line and where to find more.
+std::string UsageHint(const std::string& program);
 
 }  // namespace Rozideve

@@ -4,7 +4,8 @@
 
 namespace Rozideve {
 
-ConsoleMessages::ConsoleMessages(std::FILE* stream, bool showProgress) : out(stream), progress(showProgress)
+ConsoleMessages::ConsoleMessages(std::FILE* stream, bool showProgress, std::FILE* summaryStream)
+    : out(stream), progress(showProgress), summaryOut(summaryStream)
 {
 }
 
@@ -44,6 +45,14 @@ void ConsoleMessages::SetStatusText(const std::string& text)
     std::fprintf(out, "\r\033[K%s", text.c_str());
     std::fflush(out);
     progressLineOpen = true;
+}
+
+void ConsoleMessages::ReportSummary(const ConversionSummary& summary)
+{
+    EndProgressLine();
+    const std::string line = SummaryLine(summary) + "\n";
+    std::fwrite(line.data(), 1, line.size(), summaryOut);
+    std::fflush(summaryOut);
 }
 
 }  // namespace Rozideve

@@ -15,6 +15,8 @@
 #include "convert/conversion_input.h"
 #include "convert/conversion_run.h"
 #include "platform/gsf_library.h"
+#include "platform/interrupt_cleanup.h"
+#include "platform/program_version.h"
 #include "platform/worker_threads.h"
 
 int main(int argc, char** argv)
@@ -24,30 +26,34 @@ int main(int argc, char** argv)
     const CommandLine line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     switch (line.action) {
         case CommandLine::Action::Help:
-            std::fputs(UsageText(program).c_str(), stdout);
+            std::fputs(HelpText(program).c_str(), stdout);
             return 0;
         case CommandLine::Action::Version:
-            std::printf("%s %s\n", program.c_str(), ROZIDEVE_VERSION);
+            std::printf("%s\n", Platform::VersionLine(program).c_str());
             return 0;
         case CommandLine::Action::UsageError:
-            std::fprintf(stderr, "%s: %s\n\n%s", program.c_str(), line.error.c_str(),
-                         UsageText(program).c_str());
+            std::fprintf(stderr, "%s: %s\n%s", program.c_str(), line.error.c_str(),
+                         UsageHint(program).c_str());
             return 2;
         case CommandLine::Action::Convert:
             break;
     }
 
+    // Before any helper thread starts: the handlers are the whole process's.
+    Platform::InstallInterruptCleanup();
     // A conversion may use the processors, and load the container library on
     // one of them while it reads.
     Platform::AllowWorkerThreads();
     Platform::PreloadGsf();
-    ConsoleMessages console(stderr, isatty(STDERR_FILENO) == 1);
+    ConsoleMessages console(stderr, isatty(STDERR_FILENO) == 1, stdout);
     // For the benchmark: the time of each stage on stderr after the run.
     const char* stageTimesWanted = std::getenv("ROZIDEVE_STAGE_TIMES");
     StageTimes stageTimes(console, stderr);
     const bool timed = stageTimesWanted && std::string_view(stageTimesWanted) == "1";
     MessageService& messages = timed ? static_cast<MessageService&>(stageTimes) : console;
 
+    for (const std::string& warning : line.warnings)
+        messages.ShowMessage(MessageOwner::None, warning, "Warning", MessageIcon::Warning);
     ByteSource input;
     if (!OpenConversionInput(input, line.inputPath, messages)) return 1;
     const bool converted =

@@ -45,6 +45,11 @@ void StageTimes::SetStatusText(const std::string& text)
     console.SetStatusText(text);
 }
 
+void StageTimes::ReportSummary(const ConversionSummary& summary)
+{
+    console.ReportSummary(summary);
+}
+
 void StageTimes::CloseStage(bool finished)
 {
     const Clock::time_point now = Clock::now();

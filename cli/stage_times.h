@@ -21,6 +21,7 @@ public:
     void ShowMessage(MessageOwner owner, const std::string& text, const std::string& title,
                      MessageIcon icon) override;
     void SetStatusText(const std::string& text) override;
+    void ReportSummary(const ConversionSummary& summary) override;
 
     // Ends the run: a stage still open (a run that stopped early) is reported
     // marked "(stopped)", then the total.

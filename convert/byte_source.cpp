@@ -300,4 +300,13 @@ bool ByteSource::Seek(uint64_t offset)
     return true;
 }
 
+bool ByteSource::SameFileAs(const std::string& path) const
+{
+    struct stat reading {
+    }, named{};
+    if (fd < 0 || path.empty() || ::fstat(fd, &reading) != 0 || ::stat(path.c_str(), &named) != 0)
+        return false;
+    return reading.st_dev == named.st_dev && reading.st_ino == named.st_ino;
+}
+
 }  // namespace Rozideve

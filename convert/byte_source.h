@@ -92,6 +92,11 @@ public:
     // Seek takes it.
     uint64_t Offset() const { return bufferStart + static_cast<uint64_t>(cursor - buffer.data()); }
 
+    // True when `path` names the file being read: the same device and inode,
+    // through any name or link. False for bytes in memory, and when `path`
+    // names nothing.
+    bool SameFileAs(const std::string& path) const;
+
     bool Ended() const { return ended; }
     bool Failed() const { return failed; }
     // Why Open or a read failed, in the system's words ("No such file or

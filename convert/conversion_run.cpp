@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "convert/cell_text.h"
 #include "convert/haplotype.h"
 #include "convert/haplotype_rows.h"
 #include "convert/haplotype_workbook.h"
@@ -15,6 +16,10 @@ namespace Rozideve {
 
 namespace {
 
+// A record's name in a message: whole up to this many characters; a name can
+// run to thousands, and the message must stay readable.
+constexpr size_t kShownNameCharacters = 60;
+
 // The status line says the run failed before the box says why, so that it is
 // not left showing a stage that never ended.
 bool Refuse(MessageService& messages, const std::string& text)
@@ -24,27 +29,92 @@ bool Refuse(MessageService& messages, const std::string& text)
     return false;
 }
 
+std::string Characters(size_t count)
+{
+    return std::to_string(count) + (count == 1 ? " character" : " characters");
+}
+
+// A record's name as a message shows it: cut when long, and with control
+// bytes (an escape sequence of a binary file would act on the terminal) as "?".
+std::string ShownName(const std::string& name)
+{
+    std::string shown = CutCharacters(name, kShownNameCharacters);
+    const bool cut = shown.size() < name.size();
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    return cut ? shown + "..." : shown;
+}
+
+std::string UnequalLengthText(size_t record, const std::string& name, size_t length, size_t firstLength)
+{
+    const std::string shown = ShownName(name);
+    return "Sequences are not the same length, cannot continue.\nRecord " + std::to_string(record) + " (\"" +
+           shown + "\") has " + Characters(length) + "; the first record has " + Characters(firstLength) +
+           ".";
+}
+
+// FASTA begins with ">" (blank lines before it are harmless). Looks only at
+// what the first read brought in, without taking it, so the reading that
+// follows starts from the same place. When that holds nothing but blanks,
+// it is not FASTA if it is the whole input; otherwise (a pipe that has sent
+// only so much yet) the input is given the benefit of the doubt.
+bool LooksLikeFasta(ByteSource& input)
+{
+    const size_t buffered = input.Buffered();
+    const uint8_t* bytes = input.Data();
+    for (size_t i = 0; i < buffered; ++i) {
+        const uint8_t c = bytes[i];
+        if (c == '\n' || c == '\r' || c == ' ' || c == '\t') continue;
+        return c == '>';
+    }
+    return buffered == 0 || input.TotalBytes() == 0 || input.TotalBytes() > buffered;
+}
+
 }  // namespace
 
 bool RunConversion(ByteSource& input, const std::string& outputPath, const std::string& identifier,
                    bool reverseComplement, MessageService& messages)
 {
+    // Both checks come before anything is read, so that the user hears at
+    // once, and before anything is written, so that the input stays as it is.
+    if (outputPath.empty()) {
+        return Refuse(messages,
+                      "No output file was given, cannot continue.\nChoose the .xls file to write the "
+                      "table to.");
+    }
+    if (input.SameFileAs(outputPath)) {
+        return Refuse(messages, "The output file is the input file, cannot continue.\nWriting the table to " +
+                                    outputPath +
+                                    " would replace the sequences it is made from; choose another "
+                                    "output file.");
+    }
+
     messages.SetStatusText(kStatusReading);
+    if (!LooksLikeFasta(input)) {
+        messages.ShowMessage(MessageOwner::None,
+                             "The input file does not look like FASTA: it does not begin with \">\".\nIt is "
+                             "converted all the same; check that this is the file you meant.",
+                             "Warning", MessageIcon::Warning);
+    }
     HaplotypeList list;
     std::optional<size_t> commonLength;
+    size_t records = 0;
+    size_t sequences = 0;
 
     StartReading(input);
     std::string name, sequence;
     while (!input.Ended() && !input.Failed()) {
         if (!ReadRecord(input, reverseComplement, name, sequence, messages)) break;
+        ++records;
         if (!commonLength) {
             commonLength = sequence.size();
         } else if (sequence.empty()) {
             continue;
         } else if (sequence.size() != *commonLength) {
-            return Refuse(messages, "Sequences are not the same length, cannot continue.");
+            return Refuse(messages, UnequalLengthText(records, name, sequence.size(), *commonLength));
         }
         list.Add(sequence, name);
+        ++sequences;
         // A worksheet has rows for 65535 haplotypes; a table that dropped the
         // rest would be wrong, so stop at the first one beyond.
         if (list.Count() > kMaxHaplotypes) {
@@ -82,13 +152,21 @@ bool RunConversion(ByteSource& input, const std::string& outputPath, const std::
     }
 
     messages.SetStatusText(kStatusWriting);
-    if (!WriteHaplotypeWorkbook(list, outputPath, identifier, std::move(mask), messages)) {
-        messages.SetStatusText(kStatusFailed);
-        return false;
+    const WorkbookWritten workbook =
+        WriteHaplotypeWorkbook(list, outputPath, identifier, std::move(mask), messages);
+    if (!workbook.written) {
+        return Refuse(messages, workbook.error);
     }
     messages.SetStatusText(kStatusDone);
     messages.ShowMessage(MessageOwner::None, "File sucessfully converted", "Complete",
                          MessageIcon::Information);
+    ConversionSummary summary;
+    summary.sequences = sequences;
+    summary.haplotypes = list.Count();
+    summary.variablePositions = variablePositions;
+    summary.sheets = static_cast<size_t>(workbook.sheets);
+    summary.outputPath = outputPath;
+    messages.ReportSummary(summary);
     return true;
 }
 

@@ -8,9 +8,12 @@
 
 namespace Rozideve {
 
-// Reports everything itself through `messages` (status texts, errors, the
-// success message). Returns true when the workbook was written and is in place
-// at `outputPath`, false otherwise (for the command line's exit status).
+// Reports everything itself through `messages` (status texts, errors,
+// warnings, the success message and then the summary). An empty output path,
+// or one that names the input file itself, is refused before anything is read
+// or written. Input that does not begin with ">" is read all the same, after a
+// warning. Returns true when the workbook was written and is in place at
+// `outputPath`, false otherwise (for the command line's exit status).
 bool RunConversion(ByteSource& input, const std::string& outputPath, const std::string& identifier,
                    bool reverseComplement, MessageService& messages);
 

@@ -6,6 +6,7 @@
 
 #include "convert/cell_text.h"
 #include "convert/haplotype_sheets.h"
+#include "convert/write_error_text.h"
 #include "platform/gsf_library.h"
 #include "xls/model/excel_book.h"
 #include "xls/model/format_manager.h"
@@ -255,22 +256,24 @@ std::vector<uint8_t> RenderHaplotypeStream(const HaplotypeList& list, const std:
     return RenderWorkbookStream(table.content, threads);
 }
 
-bool WriteHaplotypeWorkbook(const HaplotypeList& list, const std::string& outputPath,
-                            const std::string& identifier, VariableSiteMask mask, MessageService& messages)
+WorkbookWritten WriteHaplotypeWorkbook(const HaplotypeList& list, const std::string& outputPath,
+                                       const std::string& identifier, VariableSiteMask mask,
+                                       MessageService& messages)
 {
     StreamedTable table(list, identifier, std::move(mask));
     const size_t shortenedLists = table.shortenedLists;
+    WorkbookWritten result;
     if (!SaveTable(table.book, table.content, outputPath)) {
         // Without the container library no folder check would help.
         const std::string& problem = Platform::GsfProblem();
-        messages.ShowMessage(
-            MessageOwner::None,
-            "Error writing file at " + outputPath + "\n" +
-                (problem.empty() ? "Make sure the folder exists, and is not currently open."
-                                 : "The library that writes .xls files could not be loaded: " + problem),
-            "Error", MessageIcon::Error);
-        return false;
+        result.error = problem.empty()
+                           ? WriteErrorText(outputPath, table.book.storage.Failure())
+                           : "Error writing file at " + outputPath +
+                                 "\nThe library that writes .xls files could not be loaded: " + problem;
+        return result;
     }
+    result.written = true;
+    result.sheets = table.book.SheetCount();
     if (shortenedLists > 0) {
         messages.ShowMessage(
             MessageOwner::None,
@@ -280,7 +283,7 @@ bool WriteHaplotypeWorkbook(const HaplotypeList& list, const std::string& output
                 " characters) and shortened to the names that fit, followed by \"... (N more)\".",
             "Warning", MessageIcon::Warning);
     }
-    return true;
+    return result;
 }
 
 }  // namespace Rozideve

@@ -26,12 +26,21 @@ class ExcelSheet;
 class FormatManager;
 struct CellStyle;
 
-// Writes and saves the table at `outputPath`. True when the file is written
-// and in place; on failure it has shown "Error writing file at ..." itself.
-// Takes over the mask. ID lists too long for one cell are shortened, and one
-// warning says how many were, after a successful save.
-bool WriteHaplotypeWorkbook(const HaplotypeList& list, const std::string& outputPath,
-                            const std::string& identifier, VariableSiteMask mask, MessageService& messages);
+struct WorkbookWritten {
+    bool written = false;  // the file is complete and in place
+    // When not written: the message that says why ("Error writing file at
+    // ..." with the cause), for the caller to show once it has marked the run
+    // failed.
+    std::string error;
+    int sheets = 0;  // the worksheets of the file written
+};
+
+// Writes and saves the table at `outputPath`. Takes over the mask. ID lists
+// too long for one cell are shortened, and one warning says how many were,
+// after a successful save.
+WorkbookWritten WriteHaplotypeWorkbook(const HaplotypeList& list, const std::string& outputPath,
+                                       const std::string& identifier, VariableSiteMask mask,
+                                       MessageService& messages);
 
 // The Workbook stream WriteHaplotypeWorkbook saves, in memory, for checks.
 std::vector<uint8_t> RenderHaplotypeStream(const HaplotypeList& list, const std::string& identifier,

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "convert/conversion_summary.h"
+
 namespace Rozideve {
 
 enum class MessageIcon { Error, Information, Warning };
@@ -27,6 +29,9 @@ public:
     // as after an error, without a message: nothing is written, no temporary
     // file is left, and an earlier file at the output path stays as it was.
     virtual bool StopRequested() { return false; }
+    // After a run that succeeded, once its success message has been shown:
+    // what it did, in numbers. Only the command line shows it.
+    virtual void ReportSummary(const ConversionSummary& /*summary*/) {}
 };
 
 }  // namespace Rozideve

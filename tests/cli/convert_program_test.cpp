@@ -106,12 +106,17 @@ ProgramRun RunProgram(const std::vector<std::string>& arguments, const fs::path&
     return run;
 }
 
-const std::string kUsageLine =
-    "Usage: rozideve-convert [--id PREFIX] [--reverse-complement] INPUT OUTPUT.xls\n";
+const std::string kUsageLine = "Usage: rozideve-convert [OPTIONS] INPUT OUTPUT.xls\n";
+const std::string kUsageHint = kUsageLine + "Try 'rozideve-convert --help' for more information.\n";
 const std::string kConverted = "Complete: File sucessfully converted\n";
 
 // Two haplotypes that differ at the last of four positions.
 const std::string kTwoHaplotypes = ">a\nAACG\n>b\nAACC\n>c\nAACG\n";
+// What a run on kTwoHaplotypes prints on stdout.
+std::string TwoHaplotypesSummary(const std::string& output)
+{
+    return "3 sequences, 2 haplotypes, 1 variable position, 1 sheet: " + output + "\n";
+}
 
 // The table of kTwoHaplotypes, read forwards or reversed and complemented.
 ExpectedWorkbook TwoHaplotypeTable(const std::u16string& identifier, bool reversed)
@@ -144,7 +149,7 @@ TEST_F(ConvertProgram, ConvertsQuietlyWhenStderrIsNotATerminal)
 {
     const ProgramRun run = RunProgram({"--id", "H", Input(kTwoHaplotypes).string(), Output()});
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.out, TwoHaplotypesSummary(Output()));
     EXPECT_EQ(run.err, kConverted);
     EXPECT_EQ(DifferencesFromXlrd(Output(), TwoHaplotypeTable(u"H", false)), "");
 }
@@ -153,7 +158,7 @@ TEST_F(ConvertProgram, ShowsTheStagesAsAProgressLineOnATerminal)
 {
     const ProgramRun run = RunProgram({Input(kTwoHaplotypes).string(), Output()}, {}, true);
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.out, TwoHaplotypesSummary(Output()));
     size_t at = 0;
     for (const char* stage : {"Reading...", "Processing...", "Writing...", "Done!"}) {
         at = run.err.find(std::string("\r\033[K") + stage, at);
@@ -164,7 +169,7 @@ TEST_F(ConvertProgram, ShowsTheStagesAsAProgressLineOnATerminal)
     EXPECT_TRUE(fs::exists(Output()));
 }
 
-TEST_F(ConvertProgram, UsageErrorsExitWithTwoAndExplainOnStderr)
+TEST_F(ConvertProgram, UsageErrorsExitWithTwoAndNameTheArgument)
 {
     struct Case {
         std::vector<std::string> arguments;
@@ -173,10 +178,20 @@ TEST_F(ConvertProgram, UsageErrorsExitWithTwoAndExplainOnStderr)
     const std::vector<Case> cases = {
         {{}, "missing input or output file"},
         {{"in.fasta"}, "missing input or output file"},
+        {{"-r", "--", "in.fasta"}, "missing input or output file"},
         {{"in.fasta", "out.xls", "more.xls"}, "too many arguments"},
+        {{"in.fasta", "out.xls", "--", "more.xls"}, "too many arguments"},
         {{"--frobnicate", "in.fasta", "out.xls"}, "unknown option --frobnicate"},
+        {{"--frobnicate=3", "in.fasta", "out.xls"}, "unknown option --frobnicate"},
+        {{"in.fasta", "out.xls", "-x"}, "unknown option -x"},
+        // Each short option of a group is known or not on its own.
+        {{"-rx", "in.fasta", "out.xls"}, "unknown option -x"},
+        // Unknown options are named before extra paths.
+        {{"in.fasta", "out.xls", "more.xls", "--frobnicate"}, "unknown option --frobnicate"},
+        {{"--rev", "in.fasta", "out.xls"}, "unknown option --rev"},
         {{"in.fasta", "out.xls", "--id"}, "option --id needs a value"},
         {{"in.fasta", "out.xls", "-i"}, "option -i needs a value"},
+        {{"in.fasta", "out.xls", "-ri"}, "option -i needs a value"},
     };
     for (const Case& c : cases) {
         std::string shown;
@@ -185,25 +200,58 @@ TEST_F(ConvertProgram, UsageErrorsExitWithTwoAndExplainOnStderr)
         const ProgramRun run = RunProgram(c.arguments, dir.path());
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err.substr(0, run.err.find('\n')), "rozideve-convert: " + c.problem);
-        EXPECT_NE(run.err.find("\n\n" + kUsageLine), std::string::npos) << run.err;
+        EXPECT_EQ(run.err, "rozideve-convert: " + c.problem + "\n" + kUsageHint);
     }
     EXPECT_EQ(rozideve_test::ListFolder(dir.path()), std::vector<std::string>{});
 }
 
-TEST_F(ConvertProgram, HelpAndVersionGoToStdoutAndSucceed)
+TEST_F(ConvertProgram, HelpListsTheOptionsByGroup)
 {
-    for (const std::string option : {"--help", "-h"}) {
-        SCOPED_TRACE(option);
-        const ProgramRun run = RunProgram({option});
+    const std::string help =
+        kUsageLine +
+        "\n"
+        "Groups the aligned DNA sequences of a FASTA file into haplotypes (? and N\n"
+        "match any base) and writes the haplotype table as an Excel 97 workbook.\n"
+        "\n"
+        "Input:\n"
+        "  INPUT                     the FASTA file of aligned sequences; - reads standard input\n"
+        "  -r, --reverse-complement  use the reverse complement of every sequence\n"
+        "\n"
+        "Table:\n"
+        "  -i, --id PREFIX           haplotype identifier: labels are PREFIX1, PREFIX2, ...\n"
+        "                            (at most 29 characters; longer ones are cut)\n"
+        "\n"
+        "Output:\n"
+        "  OUTPUT.xls                the workbook to write; a file there is replaced only once\n"
+        "                            the new one is complete\n"
+        "\n"
+        "Information:\n"
+        "  -h, --help                show this help and exit\n"
+        "  -V, -v, --version         show the version and exit\n"
+        "\n"
+        "Short options combine (-ri PREFIX); -- ends the options, for paths that\n"
+        "begin with -. After a conversion one line on standard output sums it up:\n"
+        "  40 sequences, 6 haplotypes, 15 variable positions, 1 sheet: OUTPUT.xls\n"
+        "\n"
+        "Exit status: 0 converted, 1 input refused or file not written, 2 usage error.\n";
+    // Help wins over everything else on the line, even a mistake.
+    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+             {"--help"}, {"-h"}, {"-rh"}, {"in.fasta", "out.xls", "--help"}, {"--frobnicate", "-h"}}) {
+        SCOPED_TRACE(arguments.front());
+        const ProgramRun run = RunProgram(arguments, dir.path());
         EXPECT_EQ(run.exitCode, 0);
-        EXPECT_EQ(run.out.substr(0, kUsageLine.size()), kUsageLine);
-        EXPECT_NE(run.out.find("--reverse-complement"), std::string::npos);
+        EXPECT_EQ(run.out, help);
         EXPECT_EQ(run.err, "");
     }
-    for (const std::string option : {"--version", "-V"}) {
-        SCOPED_TRACE(option);
-        const ProgramRun run = RunProgram({option});
+    EXPECT_EQ(rozideve_test::ListFolder(dir.path()), std::vector<std::string>{});
+}
+
+TEST_F(ConvertProgram, VersionGoesToStdoutAndSucceeds)
+{
+    for (const std::vector<std::string>& arguments :
+         std::vector<std::vector<std::string>>{{"--version"}, {"-V"}, {"-v"}, {"-rV"}, {"in.fasta", "-v"}}) {
+        SCOPED_TRACE(arguments.back());
+        const ProgramRun run = RunProgram(arguments, dir.path());
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(run.out, "rozideve-convert " ROZIDEVE_VERSION "\n");
         EXPECT_EQ(run.err, "");
@@ -214,6 +262,8 @@ TEST_F(ConvertProgram, FailuresExitWithOneAndShowTheErrorOnStderr)
 {
     const fs::path folderOutput = dir / "missing" / "table.xls";
     fs::create_directory(dir / "a folder");
+    const std::string input = Input(kTwoHaplotypes).string();
+    fs::create_symlink("input.fasta", dir / "link.xls");
     struct Case {
         const char* what;
         std::string input;
@@ -222,7 +272,8 @@ TEST_F(ConvertProgram, FailuresExitWithOneAndShowTheErrorOnStderr)
     };
     const std::vector<Case> cases = {
         {"unequal lengths", Input(">a\nACGT\n>b\nACG\n", "unequal.fasta").string(), Output(),
-         "Error: Sequences are not the same length, cannot continue.\n"},
+         "Error: Sequences are not the same length, cannot continue.\n"
+         "  Record 2 (\"b\") has 3 characters; the first record has 4 characters.\n"},
         {"empty input", Input("", "empty.fasta").string(), Output(),
          "Error: No sequences found in input file, cannot continue.\n"},
         {"missing input", (dir / "absent.fasta").string(), Output(),
@@ -230,27 +281,61 @@ TEST_F(ConvertProgram, FailuresExitWithOneAndShowTheErrorOnStderr)
              ": No such file or directory\n"},
         {"input is a folder", (dir / "a folder").string(), Output(),
          "Error: Unable to open input file\n  " + (dir / "a folder").string() + ": Is a directory\n"},
-        {"output folder missing", Input(kTwoHaplotypes).string(), folderOutput.string(),
-         "Error: Error writing file at " + folderOutput.string() +
-             "\n  Make sure the folder exists, and is not currently open.\n"},
+        {"output folder missing", input, folderOutput.string(),
+         "Error: Error writing file at " + folderOutput.string() + "\n  Folder " +
+             (dir / "missing").string() +
+             ": No such file or directory\n  Make sure the folder exists, and is not currently open.\n"},
+        {"output is a folder", input, (dir / "a folder").string(),
+         "Error: Error writing file at " + (dir / "a folder").string() + "\n  File " +
+             (dir / "a folder").string() +
+             ": Is a directory\n  A folder has this name: choose another name for the output file.\n"},
+        {"no output path", input, "",
+         "Error: No output file was given, cannot continue.\n  Choose the .xls file to write the table "
+         "to.\n"},
+        {"output is the input", input, input,
+         "Error: The output file is the input file, cannot continue.\n  Writing the table to " + input +
+             " would replace the sequences it is made from; choose another output file.\n"},
+        {"output is a link to the input", input, (dir / "link.xls").string(),
+         "Error: The output file is the input file, cannot continue.\n  Writing the table to " +
+             (dir / "link.xls").string() +
+             " would replace the sequences it is made from; choose another output file.\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        const auto before = rozideve_test::ListFolder(dir.path());
         const ProgramRun run = RunProgram({c.input, c.output});
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, c.err);
-        EXPECT_FALSE(fs::exists(c.output));
+        EXPECT_EQ(rozideve_test::ListFolder(dir.path()), before);
     }
+    EXPECT_EQ(rozideve_test::ReadFileBytes(input),
+              std::vector<uint8_t>(kTwoHaplotypes.begin(), kTwoHaplotypes.end()));
 }
 
-TEST_F(ConvertProgram, IdentifierIsTakenInEveryFormAndCutTo29Characters)
+TEST_F(ConvertProgram, InputThatIsNotFastaIsConvertedAfterAWarning)
+{
+    const ProgramRun run = RunProgram({Input("hello world\nACGT\n").string(), Output()});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err,
+              "Warning: The input file does not look like FASTA: it does not begin with \">\".\n"
+              "  It is converted all the same; check that this is the file you meant.\n" +
+                  kConverted);
+    EXPECT_EQ(run.out, "1 sequence, 1 haplotype, 0 variable positions, 1 sheet: " + Output() + "\n");
+}
+
+TEST_F(ConvertProgram, IdentifierIsTakenInEveryFormAndCutTo29CharactersWithAWarning)
 {
     std::string umlauts;
     for (int i = 0; i < 40; ++i) umlauts += "ü";
+    std::string cutUmlauts;
+    for (int i = 0; i < 29; ++i) cutUmlauts += "ü";
+    const std::string longer = "Warning: The haplotype identifier is longer than 29 characters; using ";
     struct Case {
         std::vector<std::string> options;
         std::u16string labelPrefix;
+        std::string warning = "";
+        bool reversed = false;
     };
     const std::vector<Case> cases = {
         {{"-i", "H"}, u"H"},
@@ -258,9 +343,19 @@ TEST_F(ConvertProgram, IdentifierIsTakenInEveryFormAndCutTo29Characters)
         {{"--id", "Hap-"}, u"Hap-"},
         {{"--id=Hap-"}, u"Hap-"},
         {{"--id="}, u""},
+        {{"--id", ""}, u""},
         {{}, u""},
-        {{"--id", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcd"}, u"ABCDEFGHIJKLMNOPQRSTUVWXYZ012"},
-        {{"--id", umlauts}, std::u16string(29, u'ü')},
+        // The last one given counts.
+        {{"--id", "A", "-i", "B"}, u"B"},
+        // A value may begin with a dash.
+        {{"--id", "-x-"}, u"-x-"},
+        {{"-ri", "H"}, u"H", "", true},
+        {{"-riH"}, u"H", "", true},
+        {{"--id", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcd"},
+         u"ABCDEFGHIJKLMNOPQRSTUVWXYZ012",
+         longer + "\"ABCDEFGHIJKLMNOPQRSTUVWXYZ012\".\n"},
+        {{"--id", umlauts}, std::u16string(29, u'ü'), longer + "\"" + cutUmlauts + "\".\n"},
+        {{"--id", std::string(29, 'x')}, std::u16string(29, u'x')},
     };
     const std::string input = Input(kTwoHaplotypes).string();
     for (const Case& c : cases) {
@@ -272,7 +367,8 @@ TEST_F(ConvertProgram, IdentifierIsTakenInEveryFormAndCutTo29Characters)
         arguments.push_back(Output());
         const ProgramRun run = RunProgram(arguments);
         EXPECT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_EQ(DifferencesFromXlrd(Output(), TwoHaplotypeTable(c.labelPrefix, false)), "");
+        EXPECT_EQ(run.err, c.warning + kConverted);
+        EXPECT_EQ(DifferencesFromXlrd(Output(), TwoHaplotypeTable(c.labelPrefix, c.reversed)), "");
     }
 }
 
@@ -293,6 +389,7 @@ TEST_F(ConvertProgram, DoubleDashEndsOptionsForPathsStartingWithADash)
     const ProgramRun run = RunProgram({"--id", "H", "--", "-input.fasta", "-table.xls"}, dir.path());
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, kConverted);
+    EXPECT_EQ(run.out, TwoHaplotypesSummary("-table.xls"));
     EXPECT_EQ(DifferencesFromXlrd(dir / "-table.xls", TwoHaplotypeTable(u"H", false)), "");
 }
 
@@ -311,6 +408,7 @@ TEST_F(ConvertProgram, ExampleOfTheReadmeIsReproducibleAndConverts)
     const ProgramRun run = RunProgram({"--id", "H", (examples / "example.fasta").string(), Output()});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.err, kConverted);
+    EXPECT_EQ(run.out, "40 sequences, 6 haplotypes, 15 variable positions, 1 sheet: " + Output() + "\n");
 
     // As the README describes it: six haplotypes over 15 variable positions.
     ExpectedWorkbook book;

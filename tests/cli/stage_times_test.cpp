@@ -59,7 +59,10 @@ TEST(StageTimes, ReportEveryStageOfAConversionBesideItsMessages)
     std::vector<std::string> messages;
     EXPECT_EQ(Stages(result.output, messages),
               (std::vector<std::string>{"read+group", "reference+sites", "table+save", "total"}));
-    EXPECT_EQ(messages, std::vector<std::string>{"Complete: File sucessfully converted"});
+    EXPECT_EQ(messages,
+              (std::vector<std::string>{
+                  "Complete: File sucessfully converted",
+                  "2 sequences, 2 haplotypes, 1 variable position, 1 sheet: " + (dir / "out.xls").string()}));
     EXPECT_TRUE(std::filesystem::exists(dir / "out.xls"));
 }
 
@@ -70,8 +73,9 @@ TEST(StageTimes, MarkTheStageWhereARefusedRunStopped)
     EXPECT_EQ(result.exitCode, 1) << result.output;
     std::vector<std::string> messages;
     EXPECT_EQ(Stages(result.output, messages), (std::vector<std::string>{"read+group!", "total"}));
-    EXPECT_EQ(messages,
-              std::vector<std::string>{"Error: Sequences are not the same length, cannot continue."});
+    EXPECT_EQ(messages, (std::vector<std::string>{
+                            "Error: Sequences are not the same length, cannot continue.",
+                            "  Record 2 (\"b\") has 3 characters; the first record has 4 characters."}));
 }
 
 TEST(StageTimes, StayOffUnlessTheVariableIsExactlyOne)
@@ -81,7 +85,11 @@ TEST(StageTimes, StayOffUnlessTheVariableIsExactlyOne)
         TempDir dir;
         const auto result = Convert(environment, ">a\nACGT\n", dir);
         EXPECT_EQ(result.exitCode, 0) << environment;
-        EXPECT_EQ(result.output, "Complete: File sucessfully converted\n") << environment;
+        EXPECT_EQ(result.output,
+                  "Complete: File sucessfully converted\n1 sequence, 1 haplotype, 0 variable "
+                  "positions, 1 sheet: " +
+                      (dir / "out.xls").string() + "\n")
+            << environment;
     }
 }
 

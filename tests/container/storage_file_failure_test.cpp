@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -44,25 +45,29 @@ TEST(StorageFileFailure, CreateContainerRefusesPathsItCannotReplace)
     struct Case {
         const char* name;
         std::function<void(const fs::path&)> prepare;
-        std::string path;  // relative to the test folder
+        std::string path;     // relative to the test folder
+        std::string failure;  // as Described
     };
     const Case cases[] = {
-        {"folder missing", [](const fs::path&) {}, "missing/out.xls"},
-        {"path is a directory", [](const fs::path& d) { fs::create_directory(d / "out.xls"); }, "out.xls"},
+        {"folder missing", [](const fs::path&) {}, "missing/out.xls",
+         "folder missing: No such file or directory"},
+        {"path is a directory", [](const fs::path& d) { fs::create_directory(d / "out.xls"); }, "out.xls",
+         "file out.xls: Is a directory"},
         {"path is a directory, with a slash", [](const fs::path& d) { fs::create_directory(d / "out"); },
-         "out/"},
+         "out/", "file out/: Is a directory"},
         {"empty directory behind a link",
          [](const fs::path& d) {
              fs::create_directory(d / "dir");
              fs::create_directory_symlink("dir", d / "out.xls");
          },
-         "out.xls"},
+         "out.xls", "file dir: Is a directory"},
         {"a file where a folder should be",
-         [](const fs::path& d) { WriteFileBytes(d / "notes.txt", std::string("text")); },
-         "notes.txt/out.xls"},
+         [](const fs::path& d) { WriteFileBytes(d / "notes.txt", std::string("text")); }, "notes.txt/out.xls",
+         "folder notes.txt: Not a directory"},
         {"named pipe", [](const fs::path& d) { ASSERT_EQ(mkfifo((d / "out.xls").c_str(), 0644), 0); },
-         "out.xls"},
-        {"link loop", [](const fs::path& d) { fs::create_symlink("out.xls", d / "out.xls"); }, "out.xls"},
+         "out.xls", "file out.xls: Not a regular file"},
+        {"link loop", [](const fs::path& d) { fs::create_symlink("out.xls", d / "out.xls"); }, "out.xls",
+         "file out.xls: Too many levels of symbolic links"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -76,10 +81,26 @@ TEST(StorageFileFailure, CreateContainerRefusesPathsItCannotReplace)
         EXPECT_EQ(storage.AddStream(), -1);
         EXPECT_TRUE(storage.Close());
         EXPECT_EQ(ListFolder(dir.path()), before);
+        EXPECT_EQ(Described(storage.Failure(), dir.path()), c.failure);
     }
     StorageFile storage;
     EXPECT_FALSE(storage.CreateContainer(""));
     EXPECT_FALSE(storage.IsOpen());
+    EXPECT_EQ(storage.Failure().error, ENOENT);
+}
+
+TEST(StorageFileFailure, TheCauseIsKeptUntilTheNextContainer)
+{
+    TempDir dir;
+    StorageFile storage;
+    ASSERT_FALSE(storage.CreateContainer((dir / "missing" / "out.xls").string()));
+    EXPECT_TRUE(storage.Close());
+    EXPECT_EQ(Described(storage.Failure(), dir.path()), "folder missing: No such file or directory");
+
+    const auto bytes = StreamBytes(100);
+    EXPECT_EQ(Save(storage, (dir / "out.xls").string(), bytes), kSaved);
+    EXPECT_EQ(storage.Failure().error, 0);
+    EXPECT_EQ(storage.Failure().reason, "");
 }
 
 TEST(StorageFileFailure, StepsThatFailOrAreMissingDiscardTheContainer)
@@ -88,7 +109,9 @@ TEST(StorageFileFailure, StepsThatFailOrAreMissingDiscardTheContainer)
     struct Case {
         const char* name;
         std::function<void(StorageFile&)> steps;
+        std::string failure = "";  // as Described: only what the user could act on is noted
     };
+    const std::string tooLarge = "file out.xls: Larger than an .xls file can hold (2 GB)";
     const Case cases[] = {
         {"closed right after creation", [](StorageFile&) {}},
         {"stream added, never written", [](StorageFile& s) { EXPECT_EQ(s.AddStream(), 1); }},
@@ -127,13 +150,15 @@ TEST(StorageFileFailure, StepsThatFailOrAreMissingDiscardTheContainer)
              EXPECT_EQ(s.AppendToStream(bytes.data(), bytes.size()), 1);
              EXPECT_EQ(s.AppendToStream(bytes.data(), size_t{0x80000000} - bytes.size() + 1), -1);
              EXPECT_EQ(s.FinishStream(), -1);
-         }},
+         },
+         tooLarge},
         {"longer than the format allows",
          [&](StorageFile& s) {
              EXPECT_EQ(s.AddStream(), 1);
              // Refused on the length alone; the buffer is never read.
              EXPECT_EQ(s.WriteStream(bytes.data(), size_t{0x80000001}), -1);
-         }},
+         },
+         tooLarge},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -148,6 +173,7 @@ TEST(StorageFileFailure, StepsThatFailOrAreMissingDiscardTheContainer)
                 if (!byDestructor) {
                     EXPECT_FALSE(storage.Close()) << "no file was put in place";
                     EXPECT_FALSE(storage.IsOpen());
+                    EXPECT_EQ(Described(storage.Failure(), dir.path()), c.failure);
                 }
             }
             EXPECT_EQ(ReadFileBytes(dir / "out.xls"), EarlierBytes());
@@ -182,6 +208,7 @@ TEST(StorageFileFailure, CloseReportsFailureWhenTheFileCannotBeMovedIntoPlace)
     WriteFileBytes(dir / "out.xls" / "keep.txt", kEarlier);
 
     EXPECT_FALSE(storage.Close());
+    EXPECT_EQ(Described(storage.Failure(), dir.path()), "file out.xls: Is a directory");
     EXPECT_EQ(ListFolder(dir.path()), std::vector<std::string>{"out.xls"});
     EXPECT_EQ(ListFolder(dir / "out.xls"), std::vector<std::string>{"keep.txt"});
     EXPECT_EQ(ReadFileBytes(dir / "out.xls" / "keep.txt"), EarlierBytes());
@@ -204,15 +231,21 @@ TEST(StorageFileFailure, WriteErrorsKeepTheEarlierFile)
         SCOPED_TRACE(c.length);
         TempDir dir;
         WriteFileBytes(dir / "out.xls", kEarlier);
-        const int code = RunInChild([&] {
+        const ChildReport child = RunInChildReporting([&](std::string& report) {
             signal(SIGXFSZ, SIG_IGN);
             const rlimit limit{1024, 1024};
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 100;
-            return Encode(Save((dir / "out.xls").string(), StreamBytes(c.length)));
+            StorageFile storage;
+            const int code = Encode(Save(storage, (dir / "out.xls").string(), StreamBytes(c.length)));
+            report = Described(storage.Failure(), dir.path());
+            return code;
         });
+        const int code = child.code;
         ASSERT_NE(code, 100) << "could not limit the file size";
         ASSERT_GE(code, 0) << "the saving process crashed";
         EXPECT_EQ(Decode(code), c.expected);
+        // Whichever step met the limit, the cause is the system's.
+        EXPECT_EQ(child.report, "file out.xls: File too large");
         EXPECT_EQ(ReadFileBytes(dir / "out.xls"), EarlierBytes());
         EXPECT_EQ(ListFolder(dir.path()), std::vector<std::string>{"out.xls"});
     }
@@ -232,16 +265,21 @@ TEST(StorageFileFailure, ReadOnlyFolderKeepsItsWritableEarlierFile)
     ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
     ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
 
-    const int code = RunInChild([&] {
+    const ChildReport child = RunInChildReporting([&](std::string& report) {
         if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
             return 100;
         if (access(folder.c_str(), W_OK) == 0) return 101;
-        return Encode(Save((folder / "out.xls").string(), StreamBytes(100)));
+        StorageFile storage;
+        const int code = Encode(Save(storage, (folder / "out.xls").string(), StreamBytes(100)));
+        report = Described(storage.Failure(), dir.path());
+        return code;
     });
+    const int code = child.code;
     if (code == 100 || code == 101)
         GTEST_SKIP() << "cannot run without the right to write into a read-only folder here";
     ASSERT_GE(code, 0) << "the saving process crashed";
     EXPECT_EQ(Decode(code), kRefused);
+    EXPECT_EQ(child.report, "folder read-only: Permission denied");
     ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
     EXPECT_EQ(ReadFileBytes(folder / "out.xls"), EarlierBytes());
     EXPECT_EQ(ListFolder(folder), std::vector<std::string>{"out.xls"});
@@ -258,16 +296,21 @@ TEST(StorageFileFailure, ReadOnlyEarlierFileIsNotReplaced)
     WriteFileBytes(dir / "out.xls", kEarlier);
     ASSERT_EQ(chmod((dir / "out.xls").c_str(), 0444), 0);
 
-    const int code = RunInChild([&] {
+    const ChildReport child = RunInChildReporting([&](std::string& report) {
         if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
             return 100;
         if (access((dir / "out.xls").c_str(), W_OK) == 0) return 101;
-        return Encode(Save((dir / "out.xls").string(), StreamBytes(100)));
+        StorageFile storage;
+        const int code = Encode(Save(storage, (dir / "out.xls").string(), StreamBytes(100)));
+        report = Described(storage.Failure(), dir.path());
+        return code;
     });
+    const int code = child.code;
     if (code == 100 || code == 101)
         GTEST_SKIP() << "cannot run without the right to write a read-only file here";
     ASSERT_GE(code, 0) << "the saving process crashed";
     EXPECT_EQ(Decode(code), kRefused);
+    EXPECT_EQ(child.report, "file out.xls: Permission denied");
     EXPECT_EQ(ReadFileBytes(dir / "out.xls"), EarlierBytes());
     EXPECT_EQ(ListFolder(dir.path()), std::vector<std::string>{"out.xls"});
 }

@@ -93,6 +93,47 @@ inline int RunInChild(const std::function<int()>& body)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// What `body` reports on a pipe, and its result as RunInChild gives it.
+struct ChildReport {
+    int code = -1;
+    std::string report;
+};
+
+inline ChildReport RunInChildReporting(const std::function<int(std::string&)>& body)
+{
+    ChildReport result;
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return result;
+    result.code = RunInChild([&] {
+        close(pipeEnds[0]);
+        std::string report;
+        const int code = body(report);
+        const bool sent =
+            write(pipeEnds[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
+        return sent ? code : 102;
+    });
+    close(pipeEnds[1]);
+    char buffer[512];
+    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        result.report.append(buffer, static_cast<size_t>(n));
+    close(pipeEnds[0]);
+    return result;
+}
+
+// A noted failure as "file out.xls: File too large" or "folder missing: No
+// such file or directory", with the path relative to `folder`.
+inline std::string Described(const Rozideve::StorageFailure& failure, const std::filesystem::path& folder)
+{
+    if (failure.reason.empty()) return "";
+    const std::string base = folder.string();
+    std::string path = failure.path;
+    if (path == base)
+        path = ".";
+    else if (path.rfind(base + "/", 0) == 0)
+        path = path.substr(base.size() + 1);
+    return (failure.inFolder ? "folder " : "file ") + path + ": " + failure.reason;
+}
+
 inline int Encode(const SaveSteps& s)
 {
     return (s.created ? 1 : 0) | (s.added == 1 ? 2 : 0) | (s.written == 1 ? 4 : 0) | (s.closed ? 8 : 0);

@@ -101,6 +101,14 @@ protected:
     TempDir dir;
 };
 
+std::string Repeat(const std::string& piece, size_t times)
+{
+    std::string out;
+    out.reserve(piece.size() * times);
+    for (size_t i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
 // The five records of the worked example: ACGT three times, ACAT and ACGA once.
 const std::string kExample = ">a\nACGT\n>b\nACAT\n>c\nACGT\n>d\nACGA\n>e\nACGT\n";
 
@@ -114,12 +122,25 @@ ExpectedWorkbook ExampleTable()
     return book;
 }
 
+ConversionSummary Summary(size_t sequences, size_t haplotypes, size_t positions, size_t sheets,
+                          const fs::path& output)
+{
+    ConversionSummary summary;
+    summary.sequences = sequences;
+    summary.haplotypes = haplotypes;
+    summary.variablePositions = positions;
+    summary.sheets = sheets;
+    summary.outputPath = output.string();
+    return summary;
+}
+
 TEST_F(ConversionEndToEnd, WorkedExampleShowsVariablePositionsWithDotsForHaplotypeOnesBases)
 {
     const Conversion run = Convert(kExample, "H");
     EXPECT_TRUE(run.converted);
     EXPECT_EQ(run.messages.messages, std::vector<ShownMessage>{kConverted});
     EXPECT_EQ(run.messages.statusTexts, kStagesOfARun);
+    EXPECT_EQ(run.messages.summaries, std::vector<ConversionSummary>{Summary(5, 3, 2, 1, Output())});
     EXPECT_EQ(DifferencesFromXlrd(Output(), ExampleTable()), "");
 }
 
@@ -213,6 +234,8 @@ TEST_F(ConversionEndToEnd, OneHaplotypeHasNoPositionColumnsAndEmptySequencesAfte
     const Conversion run = Convert(">a\nACGT\n>b\n>c\nACNT\n>d\n");
     EXPECT_TRUE(run.converted);
     EXPECT_EQ(run.messages.messages, std::vector<ShownMessage>{kConverted});
+    // The records without bases are not in the table, nor in its count.
+    EXPECT_EQ(run.messages.summaries, std::vector<ConversionSummary>{Summary(2, 1, 0, 1, Output())});
 
     ExpectedWorkbook book;
     Row(Header(book.Sheet("Sheet1"), {}), 1, u"1", 2, u"a, c", {});
@@ -254,6 +277,9 @@ TEST_F(ConversionEndToEnd, PositionsBeyondColumn255ContinueOnAnotherWorksheetTha
             ConvertTo(">p\n" + p + "\n>q\n" + p + "\n>r\n" + r + "\n>s\n" + s + "\n", output);
         EXPECT_TRUE(run.converted);
         EXPECT_EQ(run.messages.messages, std::vector<ShownMessage>{kConverted});
+        EXPECT_EQ(run.messages.summaries,
+                  std::vector<ConversionSummary>{
+                      Summary(4, 3, static_cast<size_t>(variable), variable == 253 ? 1 : 2, output)});
 
         ExpectedWorkbook book;
         const int onFirst = std::min(variable, 253);
@@ -287,11 +313,23 @@ TEST_F(ConversionEndToEnd, RefusedInputWritesNothingAndStopsAtReading)
         std::string fasta;
         std::string message;
     };
-    const std::string unequal = "Sequences are not the same length, cannot continue.";
+    const std::string unequal = "Sequences are not the same length, cannot continue.\n";
     const std::string none = "No sequences found in input file, cannot continue.";
     const std::vector<Case> cases = {
-        {"unequal lengths", ">a\nACGT\n>b\nACG\n>c\nACGT\n", unequal},
-        {"an empty first sequence fixes the length", ">a\n>b\nACGT\n", unequal},
+        {"unequal lengths", ">a\nACGT\n>b\nACG\n>c\nACGT\n",
+         unequal + "Record 2 (\"b\") has 3 characters; the first record has 4 characters."},
+        {"an empty first sequence fixes the length", ">a\n>b\nACGT\n",
+         unequal + "Record 2 (\"b\") has 4 characters; the first record has 0 characters."},
+        {"records without bases count, as read", ">a\nACGT\n>b\n>c\n>lab sample 4\nA\n",
+         unequal + "Record 4 (\"lab sample 4\") has 1 character; the first record has 4 characters."},
+        {"a long name is cut", ">a\nA\n>" + std::string(70, 'x') + "\nAC\n",
+         unequal + "Record 2 (\"" + std::string(60, 'x') +
+             "...\") has 2 characters; the first record has 1 character."},
+        {"control bytes in a name are shown as ?", ">a\nA\n>\x1b[2J\tname\x7f\nAC\n",
+         unequal + "Record 2 (\"?[2J?name?\") has 2 characters; the first record has 1 character."},
+        {"a name in UTF-8 is cut between its characters", ">a\nA\n>" + Repeat("ü", 61) + "\nAC\n",
+         unequal + "Record 2 (\"" + Repeat("ü", 60) +
+             "...\") has 2 characters; the first record has 1 character."},
         {"empty file", "", none},
         {"one byte", ">", none},
     };
@@ -307,6 +345,7 @@ TEST_F(ConversionEndToEnd, RefusedInputWritesNothingAndStopsAtReading)
             EXPECT_FALSE(run.converted);
             EXPECT_EQ(run.messages.messages, std::vector<ShownMessage>{ErrorMessage(c.message)});
             EXPECT_EQ(run.messages.statusTexts, kStoppedWhileReading);
+            EXPECT_EQ(run.messages.summaries, std::vector<ConversionSummary>{});
             if (outputExists)
                 EXPECT_EQ(ReadFileBytes(Output()), std::vector<uint8_t>(earlier.begin(), earlier.end()));
             else
@@ -320,11 +359,14 @@ TEST_F(ConversionEndToEnd, OutputInAMissingFolderIsReportedAndNoSuccessIsShown)
     const fs::path output = dir / "missing" / "table.xls";
     const Conversion run = ConvertTo(kExample, output, "H");
     EXPECT_FALSE(run.converted);
-    EXPECT_EQ(
-        run.messages.messages,
-        std::vector<ShownMessage>{ErrorMessage("Error writing file at " + output.string() +
-                                               "\nMake sure the folder exists, and is not currently open.")});
+    EXPECT_EQ(run.messages.messages,
+              std::vector<ShownMessage>{ErrorMessage("Error writing file at " + output.string() +
+                                                     "\nFolder " + (dir / "missing").string() +
+                                                     ": No such file or directory\nMake sure the folder "
+                                                     "exists, and is not currently open.")});
     EXPECT_EQ(run.messages.statusTexts, kFailedWhileWriting);
+    // The status line no longer says "Writing..." under the box.
+    EXPECT_EQ(run.messages.statusUnderMessages, std::vector<std::string>{"Conversion failed"});
     EXPECT_FALSE(fs::exists(dir / "missing"));
 }
 
@@ -356,14 +398,6 @@ TEST_F(ConversionEndToEnd, NamesInUtf8BecomeTheirCharactersOtherBytesStayLatin1)
     sheet.Text(3, 0, u"Ü-3").Number(3, 1, 1).Latin1(3, 2, "caf\xe9").Text(3, 3, u"G");
     Row(sheet, 4, u"Ü-4", 1, u"\U0001F9EC lab", {u"T"});
     EXPECT_EQ(DifferencesFromXlrd(Output(), book), "");
-}
-
-std::string Repeat(const std::string& piece, size_t times)
-{
-    std::string out;
-    out.reserve(piece.size() * times);
-    for (size_t i = 0; i < times; ++i) out += piece;
-    return out;
 }
 
 TEST_F(ConversionEndToEnd, IdListsLongerThanACellEndWithACountOfTheRestAndOneWarning)

@@ -62,7 +62,7 @@ TEST(TableSize, EstimateIsCloseToTheFileWritten)
     rozideve_test::TempDir dir;
     rozideve_test::RecordingMessages messages;
     const auto path = dir / "table.xls";
-    ASSERT_TRUE(WriteHaplotypeWorkbook(list, path.string(), "Hap-", mask, messages));
+    ASSERT_TRUE(WriteHaplotypeWorkbook(list, path.string(), "Hap-", mask, messages).written);
     const auto fileSize = std::filesystem::file_size(path);
     // The compound file adds its header and allocation tables (well under 2%).
     EXPECT_GE(size.streamBytes * 102 / 100, fileSize);

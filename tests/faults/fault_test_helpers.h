@@ -28,11 +28,24 @@ inline rozideve_test::CommandResult Convert(const std::filesystem::path& input,
                                      Quote(output.string()));
 }
 
-// What the command line prints for a save that failed.
-inline std::string WriteError(const std::filesystem::path& output)
+// What the command line prints for a save that failed: the first line, then
+// each line of why, indented under it.
+inline std::string WriteError(const std::filesystem::path& output, const std::vector<std::string>& why)
 {
-    return "Error: Error writing file at " + output.string() +
-           "\n  Make sure the folder exists, and is not currently open.\n";
+    std::string text = "Error: Error writing file at " + output.string() + "\n";
+    for (const std::string& line : why) text += "  " + line + "\n";
+    return text;
+}
+
+inline const std::string kMissingFolderAdvice = "Make sure the folder exists, and is not currently open.";
+inline const std::string kFileTooLargeAdvice =
+    "The file would be larger than this disk or a limit on file sizes allows: save the table on another "
+    "disk, or raise the limit.";
+
+// The summary line of a run that wrote `output`, as it follows the success message.
+inline std::string Converted(const std::string& summary, const std::filesystem::path& output)
+{
+    return "Complete: File sucessfully converted\n" + summary + ": " + output.string() + "\n";
 }
 
 // A small table, written by the program itself: the earlier output that a

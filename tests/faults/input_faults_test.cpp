@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -111,12 +112,25 @@ TEST_F(InputFaults, DirectoryAsInputIsReportedByTheProgram)
     EXPECT_EQ(ReadFileBytes(Output()), earlier);
 }
 
+const ShownMessage kNotFasta{MessageOwner::None,
+                             "The input file does not look like FASTA: it does not begin with \">\".\nIt is "
+                             "converted all the same; check that this is the file you meant.",
+                             "Warning", MessageIcon::Warning};
+
 TEST_F(InputFaults, BinaryFileIsRefusedAsSequencesOfUnequalLength)
 {
     const Outcome run = Convert(BinaryBytes(64 * 1024));
     EXPECT_FALSE(run.converted);
-    EXPECT_EQ(run.messages.messages,
-              std::vector<ShownMessage>{ErrorMessage("Sequences are not the same length, cannot continue.")});
+    ASSERT_EQ(run.messages.messages.size(), 2u);
+    EXPECT_EQ(run.messages.messages[0], kNotFasta);
+    // The record that differs, by its number and its name, whatever bytes
+    // the name holds: none of them a control byte that would act on a terminal.
+    const std::regex unequal(
+        "Sequences are not the same length, cannot continue\\.\n"
+        "Record [0-9]+ \\(\"[^\\x00-\\x1f\\x7f]*\"\\) has [0-9]+ characters?; the first record has [0-9]+ "
+        "characters?\\.");
+    EXPECT_TRUE(std::regex_match(run.messages.messages[1].text, unequal)) << run.messages.messages[1].text;
+    EXPECT_EQ(run.messages.messages[1].title, "Error");
     ExpectNothingWritten();
 }
 
@@ -175,7 +189,11 @@ TEST_F(InputFaults, OnlyHeaderMarksAreRefusedAsHoldingNoSequence)
 
 TEST_F(InputFaults, HeaderOfAHundredThousandCharactersFitsItsCellAsACount)
 {
-    const Outcome run = Convert(">" + std::string(100000, 'n') + "\nACGT\n>b\nACGA\n");
+    // Built by appending: GCC 12 at -O3 misreads ">" + std::string(...) as an overlapping copy.
+    std::string fasta = ">";
+    fasta.append(100000, 'n');
+    fasta += "\nACGT\n>b\nACGA\n";
+    const Outcome run = Convert(fasta);
     EXPECT_TRUE(run.converted);
     EXPECT_EQ(run.messages.messages, (std::vector<ShownMessage>{kOneListShortened, kConverted}));
 
@@ -212,7 +230,8 @@ TEST_F(InputFaults, OneEnormousLineWithoutLineEndHoldsNoSequence)
     const Outcome run = Convert(std::string(8 << 20, 'A'));
     EXPECT_FALSE(run.converted);
     EXPECT_EQ(run.messages.messages,
-              std::vector<ShownMessage>{ErrorMessage("No sequences found in input file, cannot continue.")});
+              (std::vector<ShownMessage>{
+                  kNotFasta, ErrorMessage("No sequences found in input file, cannot continue.")}));
     ExpectNothingWritten();
 }
 

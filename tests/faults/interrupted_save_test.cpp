@@ -1,21 +1,30 @@
-// A conversion that dies in the middle of its save, with nothing of the
-// program running any more (as after SIGKILL or a power cut). The earlier file
-// at the output path must be intact; the only thing that may remain is the
-// hidden temporary file the save was writing, beside the output and never at
-// its path.
+// A conversion interrupted in the middle of its save: by Ctrl-C (SIGINT),
+// SIGTERM or a closed terminal (SIGHUP), or by a file size limit. The earlier
+// file at the output path must be intact and the hidden temporary file the
+// save was writing gone; a signal ends the program with that signal, a file
+// size limit is reported as a write error.
 //
-// The program dies at a fixed point of the save rather than after a wait:
-// under a file size limit, with SIGXFSZ at its default action, the kernel ends
-// it at its first write past the limit.
+// The signal arrives at a fixed point of the save, never after a wait: the
+// test runs the program under ptrace(2) and stops it as the system call that
+// creates the temporary file returns, at its first write into that file, or
+// at its fsync just before the rename. While it is stopped there the
+// temporary file exists and the output path is untouched; the test checks
+// that, sends the signal to the main thread, and lets the program go on.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstring>
 #include <filesystem>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -41,66 +50,250 @@ bool IsTempOf(const std::string& name, const std::string& output)
         name, std::regex("\\." + std::regex_replace(output, std::regex("\\."), "\\.") + "\\.[A-Za-z0-9]{6}"));
 }
 
-// The program on `input` and `output` in a child process whose files cannot
-// grow past `limit` bytes; its wait status, or -1 if it could not be started.
-int RunUnderFileSizeLimit(const fs::path& input, const fs::path& output, rlim_t limit)
+// What the folder holds besides the input and the output.
+std::vector<std::string> Others(const fs::path& folder)
 {
-    const std::string program = Program(), in = input.string(), out = output.string();
-    std::vector<char*> argv{const_cast<char*>(program.c_str()), const_cast<char*>(in.c_str()),
-                            const_cast<char*>(out.c_str()), nullptr};
-    const pid_t pid = fork();
-    if (pid < 0) return -1;
-    if (pid == 0) {
-        // SIGXFSZ ignored or blocked would survive exec and turn the death
-        // into a failed write; a core dump would leave a file of its own.
-        const rlimit fileSize{limit, limit};
-        const rlimit noCore{0, 0};
-        struct sigaction defaultAction {};
-        defaultAction.sa_handler = SIG_DFL;
-        sigset_t xfsz;
-        sigemptyset(&xfsz);
-        sigaddset(&xfsz, SIGXFSZ);
-        if (setrlimit(RLIMIT_FSIZE, &fileSize) == 0 && setrlimit(RLIMIT_CORE, &noCore) == 0 &&
-            sigaction(SIGXFSZ, &defaultAction, nullptr) == 0 && sigprocmask(SIG_UNBLOCK, &xfsz, nullptr) == 0)
-            execv(program.c_str(), argv.data());
-        _exit(127);
+    std::vector<std::string> others;
+    for (const auto& name : ListFolder(folder))
+        if (name != "in.fasta" && name != "out.xls") others.push_back(name);
+    return others;
+}
+
+// The argument vector of the program on dir/in.fasta and dir/out.xls.
+struct Arguments {
+    explicit Arguments(const fs::path& dir)
+        : words{Program(), (dir / "in.fasta").string(), (dir / "out.xls").string()}
+    {
+        for (auto& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
     }
+    std::vector<std::string> words;
+    std::vector<char*> argv;
+};
+
+// In the child before exec: the three signals as a fresh login shell has them,
+// whatever the test runner inherited (a background job ignores SIGINT).
+void DefaultSignals()
+{
+    struct sigaction defaultAction {};
+    defaultAction.sa_handler = SIG_DFL;
+    sigset_t caught;
+    sigemptyset(&caught);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGXFSZ}) {
+        sigaction(signal, &defaultAction, nullptr);
+        sigaddset(&caught, signal);
+    }
+    sigprocmask(SIG_UNBLOCK, &caught, nullptr);
+}
+
+int WaitFor(pid_t pid)
+{
     int status = 0;
     while (waitpid(pid, &status, 0) < 0)
         if (errno != EINTR) return -1;
     return status;
 }
 
+// Where the program is stopped for the signal.
+enum class SavePoint { TempFileCreated, FirstWrite, SyncBeforeRename };
+
+const char* Describe(SavePoint point)
+{
+    switch (point) {
+        case SavePoint::TempFileCreated:
+            return "as the temporary file is created";
+        case SavePoint::FirstWrite:
+            return "at the first write into it";
+        case SavePoint::SyncBeforeRename:
+            return "at its fsync before the rename";
+    }
+    return "";
+}
+
+bool IsWrite(uint64_t nr)
+{
+    return nr == SYS_write || nr == SYS_writev || nr == SYS_pwrite64 || nr == SYS_pwritev;
+}
+
+bool IsCreatingOpen(const __ptrace_syscall_info& entry)
+{
+    uint64_t flags = 0;
+    if (entry.entry.nr == SYS_openat) flags = entry.entry.args[2];
+#ifdef SYS_open
+    else if (entry.entry.nr == SYS_open)
+        flags = entry.entry.args[1];
+#endif
+    else
+        return false;
+    return (flags & O_CREAT) && (flags & O_EXCL);
+}
+
+// The name of the file behind a descriptor of the traced program.
+std::string OpenedName(pid_t pid, int64_t fd)
+{
+    char target[PATH_MAX];
+    const std::string link = "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd);
+    const ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
+    return n > 0 ? fs::path(std::string(target, static_cast<size_t>(n))).filename().string() : "";
+}
+
+struct Interrupted {
+    std::string problem;              // why the run did not go as planned; empty when it did
+    std::vector<std::string> during;  // the folder's other files while stopped
+    int status = 0;                   // the program's wait status at its end
+};
+
+// Runs the program traced, stops its main thread at `point`, sends `signal`
+// to it and lets it go on. Nothing here waits for time to pass: each step
+// waits for the program's next system call.
+Interrupted InterruptSave(const fs::path& dir, SavePoint point, int signal)
+{
+    Interrupted run;
+    Arguments arguments(dir);
+    const pid_t pid = fork();
+    if (pid < 0) {
+        run.problem = "cannot fork";
+        return run;
+    }
+    if (pid == 0) {
+        const int nothing = open("/dev/null", O_RDWR);
+        dup2(nothing, STDIN_FILENO);
+        dup2(nothing, STDOUT_FILENO);
+        dup2(nothing, STDERR_FILENO);
+        DefaultSignals();
+        const rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+        if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(125);
+        execv(arguments.argv[0], arguments.argv.data());
+        _exit(127);
+    }
+    int status = WaitFor(pid);
+    if (!WIFSTOPPED(status)) {
+        run.problem = WIFEXITED(status) && WEXITSTATUS(status) == 125 ? "ptrace is not permitted here"
+                                                                      : "the program did not start";
+        run.status = status;
+        return run;
+    }
+    ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
+
+    __ptrace_syscall_info entry{};
+    int64_t tempFd = -1;
+    int deliver = 0;
+    for (;;) {
+        if (ptrace(PTRACE_SYSCALL, pid, nullptr, deliver) != 0) {
+            run.problem = std::string("ptrace failed: ") + std::strerror(errno);
+            break;
+        }
+        deliver = 0;
+        status = WaitFor(pid);
+        if (!WIFSTOPPED(status)) {
+            run.problem = "the program ended before it was stopped " + std::string(Describe(point));
+            run.status = status;
+            return run;
+        }
+        if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+            // A signal of its own (not the trap of an exec) goes on to it.
+            if (WSTOPSIG(status) != SIGTRAP) deliver = WSTOPSIG(status);
+            continue;
+        }
+        __ptrace_syscall_info info{};
+        ptrace(PTRACE_GET_SYSCALL_INFO, pid, sizeof info, &info);
+        if (info.op == PTRACE_SYSCALL_INFO_ENTRY) {
+            entry = info;
+            continue;
+        }
+        if (info.op != PTRACE_SYSCALL_INFO_EXIT || info.exit.is_error) continue;
+        if (tempFd < 0 && IsCreatingOpen(entry) && IsTempOf(OpenedName(pid, info.exit.rval), "out.xls")) {
+            tempFd = info.exit.rval;
+            if (point == SavePoint::TempFileCreated) break;
+        } else if (tempFd >= 0 && static_cast<int64_t>(entry.entry.args[0]) == tempFd) {
+            if (point == SavePoint::FirstWrite && IsWrite(entry.entry.nr)) break;
+            if (point == SavePoint::SyncBeforeRename && entry.entry.nr == SYS_fsync) break;
+        }
+    }
+    if (run.problem.empty()) {
+        run.during = Others(dir);
+        syscall(SYS_tgkill, pid, pid, signal);
+        ptrace(PTRACE_DETACH, pid, nullptr, 0);
+    } else {
+        kill(pid, SIGKILL);
+    }
+    run.status = WaitFor(pid);
+    return run;
+}
+
 }  // namespace
 
-TEST(InterruptedSave, KilledWhileSavingLeavesTheEarlierFileIntact)
+TEST(InterruptedSave, SignalDuringTheSaveRemovesTheTemporaryFileAndEndsTheProgramByIt)
 {
+    for (const SavePoint point :
+         {SavePoint::TempFileCreated, SavePoint::FirstWrite, SavePoint::SyncBeforeRename}) {
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+            SCOPED_TRACE(std::string(strsignal(signal)) + " " + Describe(point));
+            TempDir dir;
+            const auto earlier = MakeEarlierFile(dir / "out.xls");
+            ASSERT_FALSE(earlier.empty());
+            WriteFileBytes(dir / "in.fasta", VariedFasta(150, 200));
+
+            const Interrupted run = InterruptSave(dir.path(), point, signal);
+            if (run.problem == "ptrace is not permitted here") GTEST_SKIP() << run.problem;
+            ASSERT_EQ(run.problem, "") << "wait status " << run.status;
+
+            ASSERT_EQ(run.during.size(), 1u) << "no temporary file while stopped in the save";
+            EXPECT_TRUE(IsTempOf(run.during[0], "out.xls")) << run.during[0];
+            EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == signal)
+                << "wait status " << run.status;
+            EXPECT_EQ(ReadFileBytes(dir / "out.xls"), earlier);
+            EXPECT_EQ(Others(dir.path()), std::vector<std::string>{});
+        }
+    }
+}
+
+TEST(InterruptedSave, FileSizeLimitIsReportedAsAWriteErrorNotACrash)
+{
+    // The limit's own signal, SIGXFSZ, at its default action would end the
+    // program at its first write past the limit, leaving the temporary file;
+    // the program ignores it, so that the write fails and is reported.
     TempDir dir;
     const auto output = dir / "out.xls";
     const auto earlier = MakeEarlierFile(output);
     ASSERT_FALSE(earlier.empty());
     WriteFileBytes(dir / "in.fasta", VariedFasta(150, 200));
 
-    const int status = RunUnderFileSizeLimit(dir / "in.fasta", output, kFileSizeLimit);
-    ASSERT_NE(status, -1) << "could not start " << Program();
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ)
-        << "the conversion was not ended by the file size limit; wait status " << status;
+    int errPipe[2];
+    ASSERT_EQ(pipe(errPipe), 0);
+    Arguments arguments(dir.path());
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        close(errPipe[0]);
+        dup2(errPipe[1], STDERR_FILENO);
+        dup2(errPipe[1], STDOUT_FILENO);
+        DefaultSignals();
+        const rlimit fileSize{kFileSizeLimit, kFileSizeLimit};
+        const rlimit noCore{0, 0};
+        if (setrlimit(RLIMIT_FSIZE, &fileSize) == 0 && setrlimit(RLIMIT_CORE, &noCore) == 0)
+            execv(arguments.argv[0], arguments.argv.data());
+        _exit(127);
+    }
+    close(errPipe[1]);
+    std::string printed;
+    char buffer[4096];
+    for (ssize_t n; (n = read(errPipe[0], buffer, sizeof buffer)) > 0;)
+        printed.append(buffer, static_cast<size_t>(n));
+    close(errPipe[0]);
+    const int status = WaitFor(pid);
 
+    ASSERT_TRUE(WIFEXITED(status)) << "wait status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(printed,
+              WriteError(output, {"File " + output.string() + ": File too large", kFileTooLargeAdvice}));
     EXPECT_EQ(ReadFileBytes(output), earlier);
-    std::vector<std::string> left;
-    for (const auto& name : ListFolder(dir.path()))
-        if (name != "in.fasta" && name != "out.xls") left.push_back(name);
-    // A program that dies cannot remove its temporary file: the one it was
-    // writing stays, and nothing else.
-    ASSERT_EQ(left.size(), 1u);
-    EXPECT_TRUE(IsTempOf(left[0], "out.xls")) << left[0];
-    EXPECT_LE(fs::file_size(dir / left[0]), kFileSizeLimit);
+    EXPECT_EQ(Others(dir.path()), std::vector<std::string>{});
 
-    // The next conversion replaces the earlier file and is not disturbed by
-    // the leftover; its file is larger than the limit, so the save above was
-    // cut short.
+    // The same conversion without the limit makes a larger file, so the save
+    // above was cut short by the limit.
     const auto again = Convert(dir / "in.fasta", output);
     EXPECT_EQ(again.exitCode, 0) << again.output;
-    EXPECT_NE(ReadFileBytes(output), earlier);
     EXPECT_GT(fs::file_size(output), kFileSizeLimit);
 }

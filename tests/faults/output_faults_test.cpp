@@ -48,7 +48,8 @@ TEST(OutputFaults, FileSizeLimitReachedMidSaveKeepsTheEarlierFile)
     const auto result = Convert(dir / "in.fasta", output, "trap '' XFSZ; exec prlimit --fsize=262144 ");
 
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.output, WriteError(output));
+    EXPECT_EQ(result.output,
+              WriteError(output, {"File " + output.string() + ": File too large", kFileTooLargeAdvice}));
     EXPECT_EQ(ReadFileBytes(output), earlier);
     EXPECT_EQ(ListFolder(dir.path()), (std::vector<std::string>{"in.fasta", "out.xls"}));
 
@@ -64,12 +65,37 @@ TEST(OutputFaults, OutputPathsThatCannotBeWrittenAreReportedAndLeftAlone)
         const char* name;
         std::function<void(const fs::path&)> prepare;
         std::string output;  // relative to the test folder
+        // The lines that say why; PATH stands for the test folder.
+        std::vector<std::string> why;
     };
+    const std::string isAFolder = "A folder has this name: choose another name for the output file.";
     const Case cases[] = {
-        {"a directory", [](const fs::path& d) { fs::create_directory(d / "out.xls"); }, "out.xls"},
-        {"in a missing folder", [](const fs::path&) {}, "missing/out.xls"},
+        {"a directory",
+         [](const fs::path& d) { fs::create_directory(d / "out.xls"); },
+         "out.xls",
+         {"File PATH/out.xls: Is a directory", isAFolder}},
+        {"in a missing folder",
+         [](const fs::path&) {},
+         "missing/out.xls",
+         {"Folder PATH/missing: No such file or directory", kMissingFolderAdvice}},
         {"a dangling link into a missing folder",
-         [](const fs::path& d) { fs::create_symlink("missing/target.xls", d / "out.xls"); }, "out.xls"},
+         [](const fs::path& d) { fs::create_symlink("missing/target.xls", d / "out.xls"); },
+         "out.xls",
+         {"Folder PATH/missing: No such file or directory", kMissingFolderAdvice}},
+        {"a file where a folder should be",
+         [](const fs::path& d) { WriteFileBytes(d / "notes.txt", std::string("text")); },
+         "notes.txt/out.xls",
+         {"Folder PATH/notes.txt: Not a directory",
+          "A part of the path is a file, not a folder: check the path."}},
+        {"a named pipe",
+         [](const fs::path& d) { ASSERT_EQ(mkfifo((d / "out.xls").c_str(), 0644), 0); },
+         "out.xls",
+         {"File PATH/out.xls: Not a regular file"}},
+        {"a link to itself",
+         [](const fs::path& d) { fs::create_symlink("out.xls", d / "out.xls"); },
+         "out.xls",
+         {"File PATH/out.xls: Too many levels of symbolic links",
+          "Symbolic links on the path lead round in a circle: check where they point."}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -80,8 +106,14 @@ TEST(OutputFaults, OutputPathsThatCannotBeWrittenAreReportedAndLeftAlone)
 
         const auto result = Convert(dir / "in.fasta", dir / c.output);
 
+        std::vector<std::string> why;
+        for (std::string line : c.why) {
+            if (const size_t at = line.find("PATH"); at != std::string::npos)
+                line.replace(at, 4, dir.path().string());
+            why.push_back(line);
+        }
         EXPECT_EQ(result.exitCode, 1);
-        EXPECT_EQ(result.output, WriteError(dir / c.output));
+        EXPECT_EQ(result.output, WriteError(dir / c.output, why));
         EXPECT_EQ(ListFolder(dir.path()), before);
     }
 }
@@ -95,7 +127,10 @@ TEST(OutputFaults, DirectoryAtTheOutputPathKeepsItsContents)
 
     const auto result = Convert(dir / "in.fasta", dir / "out.xls");
 
-    EXPECT_EQ(result.output, WriteError(dir / "out.xls"));
+    EXPECT_EQ(
+        result.output,
+        WriteError(dir / "out.xls", {"File " + (dir / "out.xls").string() + ": Is a directory",
+                                     "A folder has this name: choose another name for the output file."}));
     EXPECT_EQ(ListFolder(dir / "out.xls"), std::vector<std::string>{"inside.txt"});
     EXPECT_EQ(ListFolder(dir.path()), (std::vector<std::string>{"in.fasta", "out.xls"}));
 }
@@ -113,7 +148,8 @@ TEST(OutputFaults, DanglingLinkIntoAnExistingFolderCreatesItsTarget)
     const auto result = Convert(dir / "in.fasta", dir / "out.xls");
 
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.output, "Complete: File sucessfully converted\n");
+    EXPECT_EQ(result.output,
+              Converted("2 sequences, 2 haplotypes, 1 variable position, 1 sheet", dir / "out.xls"));
     ASSERT_TRUE(fs::is_symlink(dir / "out.xls"));
     EXPECT_EQ(fs::read_symlink(dir / "out.xls"), "tables/target.xls");
     EXPECT_EQ(ListFolder(dir / "tables"), std::vector<std::string>{"target.xls"});
@@ -150,7 +186,39 @@ TEST(OutputFaults, ReadOnlyFolderIsReportedAndItsFileKept)
     const auto result = Convert(dir / "in.fasta", output, prefix);
 
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.output, WriteError(output));
+    EXPECT_EQ(
+        result.output,
+        WriteError(output, {"Folder " + (dir / "shared").string() + ": Permission denied",
+                            "You may not create files in this folder: choose another folder, or ask for "
+                            "write access to this one."}));
     EXPECT_EQ(ReadFileBytes(output), earlier);
     EXPECT_EQ(ListFolder(dir / "shared"), std::vector<std::string>{"out.xls"});
+}
+
+TEST(OutputFaults, FullDiskIsReportedAndTheEarlierFileKept)
+{
+    // A small file system of its own in a private mount namespace, which
+    // ends with the shell that made it.
+    if (rozideve_test::RunCommand("unshare -m true").exitCode != 0)
+        GTEST_SKIP() << "cannot make a mount namespace here";
+    TempDir dir;
+    fs::create_directory(dir / "disk");
+    WriteFileBytes(dir / "in.fasta", VariedFasta(150, 200));
+    const auto earlier = MakeEarlierFile(dir / "earlier.xls");
+    ASSERT_FALSE(earlier.empty());
+    const fs::path output = dir / "disk" / "out.xls";
+    using rozideve_test::Quote;
+    const std::string script =
+        "mount -t tmpfs -o size=128k tmpfs " + Quote((dir / "disk").string()) + " || exit 99; cp " +
+        Quote((dir / "earlier.xls").string()) + " " + Quote(output.string()) + " && " + Quote(Program()) +
+        " " + Quote((dir / "in.fasta").string()) + " " + Quote(output.string()) +
+        "; echo \"exit $?\"; ls -A " + Quote((dir / "disk").string()) + "; cmp -s " +
+        Quote((dir / "earlier.xls").string()) + " " + Quote(output.string()) + " && echo kept";
+    const auto result = rozideve_test::RunCommand("unshare -m sh -c " + Quote(script));
+    if (result.exitCode == 99) GTEST_SKIP() << "cannot mount a file system here: " << result.output;
+
+    EXPECT_EQ(result.output,
+              WriteError(output, {"File " + output.string() + ": No space left on device",
+                                  "Make room on the disk, or save the table on another disk."}) +
+                  "exit 1\nout.xls\nkept\n");
 }

@@ -7,6 +7,16 @@
 
 #include "convert/message_service.h"
 
+namespace Rozideve {
+
+// For gtest's messages: the summary as the command line prints it.
+inline void PrintTo(const ConversionSummary& summary, std::ostream* out)
+{
+    *out << SummaryLine(summary);
+}
+
+}  // namespace Rozideve
+
 namespace rozideve_test {
 
 struct ShownMessage {
@@ -43,11 +53,16 @@ public:
                      Rozideve::MessageIcon icon) override
     {
         messages.push_back({owner, text, title, icon});
+        statusUnderMessages.push_back(statusTexts.empty() ? std::string() : statusTexts.back());
     }
     void SetStatusText(const std::string& text) override { statusTexts.push_back(text); }
+    void ReportSummary(const Rozideve::ConversionSummary& summary) override { summaries.push_back(summary); }
 
     std::vector<ShownMessage> messages;
     std::vector<std::string> statusTexts;
+    // The status line as each message was shown.
+    std::vector<std::string> statusUnderMessages;
+    std::vector<Rozideve::ConversionSummary> summaries;
 };
 
 }  // namespace rozideve_test

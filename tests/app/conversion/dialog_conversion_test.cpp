@@ -169,7 +169,8 @@ private slots:
         ui.Convert();
 
         QCOMPARE(Describe(ui.messages.messages),
-                 QStringList{"[Sequences are not the same length, cannot continue.|Error|error|none]"});
+                 QStringList{"[Sequences are not the same length, cannot continue.\nRecord 2 (\"b\") has 3 "
+                             "characters; the first record has 4 characters.|Error|error|none]"});
         QCOMPARE(ui.Status(), QStringLiteral("Conversion failed"));
         QVERIFY(!QFile::exists(output));
     }

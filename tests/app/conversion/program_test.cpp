@@ -4,7 +4,6 @@
 #include <QProcessEnvironment>
 #include <QTest>
 
-#include "tests/app/support/project_version.h"
 #include "tests/app/support/qt_test_registry.h"
 
 namespace {
@@ -42,12 +41,11 @@ class ProgramTest : public QObject {
 private slots:
     void VersionAndHelpNeedNoDisplay()
     {
-        const Outcome version = RunWithoutDisplay({QStringLiteral("--version")});
-        QCOMPARE(version.exitCode, 0);
-        const QString number = rozideve_app_test::FourPartProjectVersion();
-        QCOMPARE(version.output, QStringLiteral("Rozideve %1\nCompares DNA sequences\nFile version: %1\n"
-                                                "Product version: %1\n")
-                                     .arg(number));
+        for (const char* option : {"--version", "-V", "-v"}) {
+            const Outcome version = RunWithoutDisplay({QString::fromLatin1(option)});
+            QCOMPARE(version.exitCode, 0);
+            QCOMPARE(version.output, QStringLiteral("rozideve " ROZIDEVE_PROJECT_VERSION "\n"));
+        }
 
         const Outcome help = RunWithoutDisplay({QStringLiteral("--help")});
         QCOMPARE(help.exitCode, 0);

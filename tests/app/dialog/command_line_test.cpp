@@ -5,7 +5,6 @@
 #include <QTest>
 #include <sstream>
 
-#include "tests/app/support/project_version.h"
 #include "tests/app/support/qt_test_registry.h"
 
 using namespace Rozideve;
@@ -19,13 +18,13 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("status");  // -1: the dialog opens
         QTest::addColumn<QStringList>("expectedLines");
-        const QString number = rozideve_app_test::FourPartProjectVersion();
-        const QStringList version{"Rozideve " + number, "Compares DNA sequences", "File version: " + number,
-                                  "Product version: " + number};
+        // As rozideve-convert shows it.
+        const QStringList version{QStringLiteral("rozideve " ROZIDEVE_PROJECT_VERSION)};
         const QStringList help{
             "Usage: rozideve [--version | --help]",
             "  rozideve-convert [--id PREFIX] [--reverse-complement] INPUT.fasta OUTPUT.xls"};
         QTest::newRow("--version") << QStringList{"--version"} << 0 << version;
+        QTest::newRow("-V") << QStringList{"-V"} << 0 << version;
         QTest::newRow("-v after a toolkit option")
             << QStringList{"-platform", "offscreen", "-v"} << 0 << version;
         QTest::newRow("--help") << QStringList{"--help"} << 0 << help;

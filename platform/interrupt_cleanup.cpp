@@ -1,0 +1,99 @@
+#include "platform/interrupt_cleanup.h"
+
+#include <limits.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+
+namespace Rozideve::Platform {
+
+namespace {
+
+enum State : int {
+    kNone,     // no temporary file
+    kNaming,   // a name is being copied in; nothing created yet
+    kClaimed,  // the create call runs: the file may or may not exist
+    kCreated,  // the file exists and is ours
+};
+
+static_assert(std::atomic<int>::is_always_lock_free, "the handler reads these without locks");
+std::atomic<int> state{kNone};
+// The signal that came while the state was kClaimed; 0 when none.
+std::atomic<int> heldSignal{0};
+char temporaryPath[PATH_MAX];
+
+constexpr int kCaughtSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// Only async-signal-safe calls from here on: it runs in the handler.
+[[noreturn]] void EndBySignal(int signal)
+{
+    if (state.load() == kCreated) unlink(temporaryPath);
+    struct sigaction original {};
+    original.sa_handler = SIG_DFL;
+    sigemptyset(&original.sa_mask);
+    sigaction(signal, &original, nullptr);
+    sigset_t unblocked;
+    sigemptyset(&unblocked);
+    sigaddset(&unblocked, signal);
+    sigprocmask(SIG_UNBLOCK, &unblocked, nullptr);
+    raise(signal);
+    // Not reached: the default action of each caught signal ends the program.
+    _exit(128 + signal);
+}
+
+void OnSignal(int signal)
+{
+    // Whoever sees the other's store last acts: this handler, or the settling
+    // thread (both loads and stores are sequentially consistent).
+    heldSignal.store(signal);
+    if (state.load() == kClaimed) return;
+    EndBySignal(signal);
+}
+
+}  // namespace
+
+void InstallInterruptCleanup()
+{
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGXFSZ, &ignore, nullptr);
+
+    struct sigaction cleanup {};
+    cleanup.sa_handler = OnSignal;
+    sigemptyset(&cleanup.sa_mask);
+    for (const int signal : kCaughtSignals) sigaddset(&cleanup.sa_mask, signal);
+    // A signal held while a file is created must not break other threads' calls.
+    cleanup.sa_flags = SA_RESTART;
+    for (const int signal : kCaughtSignals) {
+        struct sigaction current {};
+        if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) continue;
+        sigaction(signal, &cleanup, nullptr);
+    }
+}
+
+bool ClaimTemporaryFile(const char* path)
+{
+    const size_t length = std::strlen(path);
+    if (length >= sizeof temporaryPath) return false;
+    int expected = kNone;
+    if (!state.compare_exchange_strong(expected, kNaming)) return false;
+    std::memcpy(temporaryPath, path, length + 1);
+    state.store(kClaimed);
+    return true;
+}
+
+void SettleTemporaryFile(bool created)
+{
+    state.store(created ? kCreated : kNone);
+    if (const int signal = heldSignal.load()) EndBySignal(signal);
+}
+
+void ForgetTemporaryFile()
+{
+    state.store(kNone);
+}
+
+}  // namespace Rozideve::Platform

@@ -1,0 +1,34 @@
+#pragma once
+// Nothing left behind by an interrupted save. While a save writes its hidden
+// temporary file, SIGINT, SIGTERM and SIGHUP remove that file, then end the
+// program by the same signal, as it would have ended without a handler (the
+// shell and any caller see the usual status). The one path is kept in a
+// static buffer, so the handler needs nothing but unlink(2) and raise(3).
+//
+// A file size limit (RLIMIT_FSIZE) would otherwise end the program by SIGXFSZ
+// halfway through a write; with SIGXFSZ ignored the write fails with EFBIG
+// and the save reports "File too large" like any other write error.
+//
+// The temporary file is registered in two steps around the call that creates
+// it, so that no signal can fall between its creation and its registration:
+// a signal that comes while the create call runs is held until the caller
+// says whether the file came into being.
+
+namespace Rozideve::Platform {
+
+// Installs the handlers for the whole process; from main, before any other
+// thread starts. A signal that was ignored when the program started (nohup,
+// a background job of a shell) stays ignored. SIGXFSZ is ignored.
+void InstallInterruptCleanup();
+
+// Names the temporary file about to be created (with O_EXCL, so that it is
+// ours once created). False when the name is too long to keep or another
+// file is registered already: that file is then not cleaned up.
+bool ClaimTemporaryFile(const char* path);
+// After the create call of a claimed name: `created` says whether the file
+// exists now. A signal that came meanwhile takes effect here.
+void SettleTemporaryFile(bool created);
+// After the registered file was renamed into place or removed.
+void ForgetTemporaryFile();
+
+}  // namespace Rozideve::Platform
