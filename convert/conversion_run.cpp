@@ -6,6 +6,7 @@
 #include "convert/haplotype.h"
 #include "convert/haplotype_rows.h"
 #include "convert/haplotype_workbook.h"
+#include "convert/reading_progress.h"
 #include "convert/reference_sites.h"
 #include "convert/sequence_reader.h"
 #include "convert/status_texts.h"
@@ -24,6 +25,13 @@ bool Refuse(MessageService& messages, const std::string& text)
     return false;
 }
 
+// The user asked to stop: nothing to explain, nothing written.
+bool Stopped(MessageService& messages)
+{
+    messages.SetStatusText(kStatusFailed);
+    return false;
+}
+
 }  // namespace
 
 bool RunConversion(ByteSource& input, const std::string& outputPath, const std::string& identifier,
@@ -34,9 +42,11 @@ bool RunConversion(ByteSource& input, const std::string& outputPath, const std::
     std::optional<size_t> commonLength;
 
     StartReading(input);
+    ReadingProgress progress(input, messages);
     std::string name, sequence;
     while (!input.Ended() && !input.Failed()) {
         if (!ReadRecord(input, reverseComplement, name, sequence, messages)) break;
+        if (!progress.Check()) return Stopped(messages);
         if (!commonLength) {
             commonLength = sequence.size();
         } else if (sequence.empty()) {
@@ -63,6 +73,8 @@ bool RunConversion(ByteSource& input, const std::string& outputPath, const std::
         return Refuse(messages, "No sequences found in input file, cannot continue.");
     }
 
+    if (messages.StopRequested()) return Stopped(messages);
+
     messages.SetStatusText(kStatusProcessing);
     VariableSiteMask mask;
     {
@@ -76,6 +88,8 @@ bool RunConversion(ByteSource& input, const std::string& outputPath, const std::
     if (!tooLarge.empty()) {
         return Refuse(messages, tooLarge);
     }
+
+    if (messages.StopRequested()) return Stopped(messages);
 
     messages.SetStatusText(kStatusWriting);
     if (!WriteHaplotypeWorkbook(list, outputPath, identifier, std::move(mask), messages)) {

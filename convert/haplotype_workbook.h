@@ -28,8 +28,9 @@ struct CellStyle;
 
 // Writes and saves the table at `outputPath`. True when the file is written
 // and in place; on failure it has shown "Error writing file at ..." itself.
-// Takes over the mask. ID lists too long for one cell are shortened, and one
-// warning says how many were, after a successful save.
+// Tells `messages` the share of rows saved, and stops without a message when
+// it asks to (an earlier file at the path stays). Takes over the mask. ID lists too long for one cell are
+// shortened, and one warning says how many were, after a successful save.
 bool WriteHaplotypeWorkbook(const HaplotypeList& list, const std::string& outputPath,
                             const std::string& identifier, VariableSiteMask mask, MessageService& messages);
 
