@@ -67,7 +67,9 @@ std::string LargeAlignment()
         std::string sequence(600, 'A');
         for (int bit = 0; bit < 5; ++bit)
             if ((i % 20) >> bit & 1) sequence[100 * bit + 7] = 'G';
-        fasta += ">individual" + std::to_string(i) + "\n" + sequence + "\n";
+        fasta += ">individual";
+        fasta += std::to_string(i);
+        fasta += '\n' + sequence + '\n';
     }
     return fasta;
 }

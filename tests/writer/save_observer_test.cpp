@@ -28,7 +28,7 @@ void FillBook(ExcelBook& book)
             for (int c = 0; c < 20; ++c) {
                 ExcelCell* cell = book.SheetAt(s)->CellAt(r, c);
                 if (c % 3 == 0)
-                    cell->AssignText("t" + std::to_string(r % 7));
+                    cell->AssignText(std::string(1 + r % 7, 't'));
                 else
                     cell->AssignInteger(r * c);
             }
