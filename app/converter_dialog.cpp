@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -16,45 +17,59 @@
 #include <cmath>
 #include <utility>
 
+#include "app/conversion_thread.h"
 #include "app/dialog_template.h"
 #include "app/dialog_unit_layout.h"
 #include "app/file_picker.h"
 #include "app/message_box_service.h"
+#include "app/stop_question.h"
 #include "convert/conversion_input.h"
 #include "convert/identifier.h"
 #include "convert/status_texts.h"
 
 namespace Rozideve {
 
-namespace {
-
 // Hands the run's status texts to the status line and everything else on to
-// the message service.
-class StatusLineReporter final : public MessageService {
+// the message service, which hears the status texts too.
+class RUzurudAva::RunReporter final : public MessageService {
 public:
-    StatusLineReporter(QLabel& statusLine, MessageService& messages)
-        : statusLine(statusLine), messages(messages)
-    {
-    }
+    explicit RunReporter(RUzurudAva& dialog) : dialog(dialog) {}
 
     void ShowMessage(MessageOwner owner, const std::string& text, const std::string& title,
                      MessageIcon icon) override
     {
-        messages.ShowMessage(owner, text, title, icon);
+        dialog.messages->ShowMessage(owner, text, title, icon);
     }
 
     void SetStatusText(const std::string& text) override
     {
-        statusLine.setText(TextFromBytes(text));
-        // The run keeps the event loop busy until it ends: paint now, or only
-        // the last status would ever be seen.
-        statusLine.repaint();
-        messages.SetStatusText(text);
+        dialog.ShowStatus(text);
+        dialog.messages->SetStatusText(text);
     }
 
 private:
-    QLabel& statusLine;
-    MessageService& messages;
+    RUzurudAva& dialog;
+};
+
+namespace {
+
+// A refusal before any run: the status line says so before the box says why,
+// as a run's own refusals do.
+class RefusalReporter final : public MessageService {
+public:
+    explicit RefusalReporter(MessageService& reporter) : reporter(reporter) {}
+
+    void ShowMessage(MessageOwner owner, const std::string& text, const std::string& title,
+                     MessageIcon icon) override
+    {
+        reporter.SetStatusText(kStatusFailed);
+        reporter.ShowMessage(owner, text, title, icon);
+    }
+
+    void SetStatusText(const std::string& text) override { reporter.SetStatusText(text); }
+
+private:
+    MessageService& reporter;
 };
 
 // The identifier goes to the conversion as UTF-8, which stores a label with
@@ -91,7 +106,11 @@ RUzurudAva::RUzurudAva(ConversionFunction conversion)
       messageBoxes(std::make_unique<MessageBoxService>(this)),
       messages(messageBoxes.get()),
       desktopPicker(std::make_unique<FileDialogPicker>()),
-      picker(desktopPicker.get())
+      picker(desktopPicker.get()),
+      questionBox(std::make_unique<StopQuestionBox>()),
+      stopQuestion(questionBox.get()),
+      runReporter(std::make_unique<RunReporter>(*this)),
+      run(std::make_unique<ConversionThread>(*runReporter))
 {
     // A fixed frame with a close box only: no minimise, maximise or help button.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -103,6 +122,8 @@ RUzurudAva::RUzurudAva(ConversionFunction conversion)
     CreateControls();
     ApplyTemplateLayout();
     Control(ControlId::kConvert)->setFocus();
+    connect(run.get(), &ConversionThread::progressChanged, this, &RUzurudAva::ShowProgress);
+    connect(run.get(), &ConversionThread::finished, this, &RUzurudAva::OnRunFinished);
 }
 
 RUzurudAva::~RUzurudAva() = default;
@@ -115,6 +136,11 @@ void RUzurudAva::SetMessageService(MessageService* service)
 void RUzurudAva::SetFilePicker(FilePicker* filePicker)
 {
     picker = filePicker ? filePicker : desktopPicker.get();
+}
+
+void RUzurudAva::SetStopQuestion(StopQuestion* question)
+{
+    stopQuestion = question ? question : questionBox.get();
 }
 
 QWidget* RUzurudAva::Control(int id) const
@@ -153,6 +179,15 @@ void RUzurudAva::CreateControls()
                 widget = label;
                 break;
             }
+            case ControlKind::ProgressBar: {
+                auto* bar = new QProgressBar(this);
+                bar->setRange(0, 100);
+                bar->setTextVisible(false);
+                // Shown during runs only.
+                bar->hide();
+                widget = bar;
+                break;
+            }
         }
         widget->setObjectName(c.id == kNoControlId ? QStringLiteral("static")
                                                    : QStringLiteral("control%1").arg(c.id));
@@ -176,6 +211,11 @@ void RUzurudAva::CreateControls()
             &RUzurudAva::OnOpenFile);
     connect(static_cast<QPushButton*>(Control(ControlId::kChooseFile)), &QPushButton::clicked, this,
             &RUzurudAva::OnChooseFile);
+    // The status line tells of the last run, which a changed field no longer is.
+    for (QLineEdit* edit : {input, output, identifier})
+        connect(edit, &QLineEdit::textChanged, this, &RUzurudAva::ClearStatus);
+    connect(static_cast<QCheckBox*>(Control(ControlId::kReverseComplement)), &QCheckBox::toggled, this,
+            &RUzurudAva::ClearStatus);
 }
 
 void RUzurudAva::ApplyTemplateLayout()
@@ -188,7 +228,7 @@ void RUzurudAva::ApplyTemplateLayout()
     std::vector<int> needed;
     for (size_t i = 0; i < controls.size(); ++i) {
         const TemplateControl& c = dialogTemplate.controls[i];
-        if (c.kind == ControlKind::Edit) {
+        if (c.kind == ControlKind::Edit || c.kind == ControlKind::ProgressBar) {
             needed.push_back(0);
         } else if (c.id == ControlId::kStatusLine) {
             double widest = 0;
@@ -243,23 +283,112 @@ std::string RUzurudAva::IdentifierText() const
                            kMaxIdentifierCharacters);
 }
 
+bool RUzurudAva::Converting() const
+{
+    return run->Running();
+}
+
 void RUzurudAva::OnConvert()
 {
-    // A message box of the run could let a second press through.
-    if (converting) return;
+    // Enter in the identifier field, or a direct call, can come during a run.
+    if (Converting()) return;
 
-    ByteSource input;
-    if (!OpenConversionInput(input, PathText(ControlId::kInputPath), *messages)) return;
+    auto input = std::make_unique<ByteSource>();
+    RefusalReporter refusal(*runReporter);
+    if (!OpenConversionInput(*input, PathText(ControlId::kInputPath), refusal)) return;
     const std::string outputPath = PathText(ControlId::kOutputPath);
     const bool reverseComplement =
         static_cast<QCheckBox*>(Control(ControlId::kReverseComplement))->isChecked();
     const std::string identifier = IdentifierText();
 
-    converting = true;
-    StatusLineReporter reporter(*static_cast<QLabel*>(Control(ControlId::kStatusLine)), *messages);
-    conversion(input, outputPath, identifier, reverseComplement, reporter);
-    converting = false;
-    input.Close();
+    runInput = std::move(input);
+    ByteSource& source = *runInput;
+    run->Start([this, &source, outputPath, identifier, reverseComplement](MessageService& relay) {
+        return conversion(source, outputPath, identifier, reverseComplement, relay);
+    });
+    SetRunning(true);
+}
+
+void RUzurudAva::OnRunFinished(bool converted)
+{
+    runInput.reset();
+    SetRunning(false);
+    emit conversionFinished(converted);
+    if (closeAfterRun) {
+        closeAfterRun = false;
+        QDialog::reject();
+    }
+}
+
+void RUzurudAva::SetRunning(bool running)
+{
+    if (running) focusBeforeRun = focusWidget();
+    // Focus moves on to Exit when "Convert" is disabled; Enter must not then
+    // press it, only a click or Space.
+    static_cast<QPushButton*>(Control(ControlId::kExit))->setAutoDefault(!running);
+    for (int id : {ControlId::kInputPath, ControlId::kOutputPath, ControlId::kReverseComplement,
+                   ControlId::kOpenFile, ControlId::kChooseFile, ControlId::kConvert})
+        Control(id)->setEnabled(!running);
+    auto* bar = static_cast<QProgressBar*>(Control(ControlId::kProgress));
+    bar->setRange(0, 0);
+    bar->setVisible(running);
+    if (running) {
+        setCursor(Qt::BusyCursor);
+    } else {
+        unsetCursor();
+        // Disabling the control that had the focus moved it on.
+        if (focusBeforeRun && focusBeforeRun != focusWidget()) focusBeforeRun->setFocus();
+    }
+}
+
+void RUzurudAva::ShowStatus(const std::string& text)
+{
+    auto* statusLine = static_cast<QLabel*>(Control(ControlId::kStatusLine));
+    statusLine->setText(TextFromBytes(text));
+    // Painted now: a stage over before the next paint would never be seen.
+    statusLine->repaint();
+    auto* bar = static_cast<QProgressBar*>(Control(ControlId::kProgress));
+    if (text == kStatusDone || text == kStatusFailed) {
+        bar->hide();
+    } else {
+        // Each stage's progress starts afresh; until the run says how far it
+        // is, the bar only shows that it is busy.
+        bar->setRange(0, 0);
+    }
+}
+
+void RUzurudAva::ShowProgress(int percent)
+{
+    auto* bar = static_cast<QProgressBar*>(Control(ControlId::kProgress));
+    bar->setRange(0, 100);
+    bar->setValue(percent);
+}
+
+void RUzurudAva::ClearStatus()
+{
+    // During a run the status line shows its stage.
+    if (!Converting()) static_cast<QLabel*>(Control(ControlId::kStatusLine))->clear();
+}
+
+void RUzurudAva::reject()
+{
+    if (!Converting()) {
+        QDialog::reject();
+        return;
+    }
+    // Already asked, or asking: the run is stopping, or the user is deciding.
+    if (closeAfterRun || askingToStop) return;
+    askingToStop = true;
+    const bool stop = stopQuestion->Ask(this);
+    askingToStop = false;
+    if (!stop) return;
+    if (!Converting()) {
+        // The run ended while the question was up.
+        QDialog::reject();
+        return;
+    }
+    closeAfterRun = true;
+    run->RequestStop();
 }
 
 void RUzurudAva::OnExit()
@@ -271,7 +400,8 @@ void RUzurudAva::OnOpenFile()
 {
     const FileRequest request{
         FileRequest::Purpose::OpenExisting,
-        {QStringLiteral("Fasta Files (*.fas *.fst *.fsa *.fasta)"), QStringLiteral("All Files (*)")},
+        {QStringLiteral("Fasta Files (*.fas *.fst *.fsa *.fasta *.fa *.fna *.ffn *.aln)"),
+         QStringLiteral("Compressed FASTA (*.gz *.xz *.bz2 *.zst)"), QStringLiteral("All Files (*)")},
         QStringLiteral("fas")};
     if (const auto path = picker->Pick(this, request))
         static_cast<QLineEdit*>(Control(ControlId::kInputPath))->setText(*path);
@@ -283,7 +413,8 @@ void RUzurudAva::OnChooseFile()
                               {QStringLiteral("Excel Files (*.xls)"), QStringLiteral("All Files (*)")},
                               QStringLiteral("xls")};
     if (const auto path = picker->Pick(this, request))
-        static_cast<QLineEdit*>(Control(ControlId::kOutputPath))->setText(*path);
+        static_cast<QLineEdit*>(Control(ControlId::kOutputPath))
+            ->setText(WithDefaultSuffix(*path, request.defaultSuffix));
 }
 
 }  // namespace Rozideve

@@ -6,7 +6,7 @@ namespace Rozideve {
 
 namespace {
 
-constexpr std::array<TemplateControl, 12> kControls{{
+constexpr std::array<TemplateControl, 13> kControls{{
     {ControlId::kConvert, ControlKind::DefaultButton, "Convert", 155, 86, 50, 14},
     {ControlId::kExit, ControlKind::Button, "Exit", 211, 86, 50, 14},
     {ControlId::kReverseComplement, ControlKind::CheckBox, "Use reverse complement", 157, 68, 95, 10},
@@ -18,7 +18,9 @@ constexpr std::array<TemplateControl, 12> kControls{{
     {kNoControlId, ControlKind::Static, "Output File", 7, 34, 36, 8},
     {ControlId::kIdentifier, ControlKind::Edit, "", 7, 72, 128, 12},
     {kNoControlId, ControlKind::Static, "Haplotype Identifier", 7, 60, 65, 8},
-    {ControlId::kStatusLine, ControlKind::Static, "", 7, 88, 130, 8},
+    // The status line shares its row with the progress of a run.
+    {ControlId::kStatusLine, ControlKind::Static, "", 7, 88, 79, 8},
+    {ControlId::kProgress, ControlKind::ProgressBar, "", 90, 88, 59, 8},
 }};
 
 constexpr DialogTemplate kTemplate{"Rozideve", 268, 106, kControls};

@@ -6,7 +6,7 @@
 
 namespace Rozideve {
 
-enum class ControlKind { DefaultButton, Button, CheckBox, Edit, Static };
+enum class ControlKind { DefaultButton, Button, CheckBox, Edit, Static, ProgressBar };
 
 // Control identifiers of the template; static texts without one use kNoControlId.
 namespace ControlId {
@@ -19,6 +19,7 @@ inline constexpr int kChooseFile = 1003;
 inline constexpr int kOutputPath = 1004;
 inline constexpr int kIdentifier = 1005;
 inline constexpr int kStatusLine = 1007;
+inline constexpr int kProgress = 1008;
 }  // namespace ControlId
 inline constexpr int kNoControlId = -1;
 

@@ -1,6 +1,7 @@
 #include "app/file_picker.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace Rozideve {
 
@@ -14,6 +15,13 @@ void ConfigureFileDialog(QFileDialog& dialog, const FileRequest& request)
     dialog.setNameFilters(request.nameFilters);
     if (!request.nameFilters.isEmpty()) dialog.selectNameFilter(request.nameFilters.first());
     dialog.setDefaultSuffix(request.defaultSuffix);
+}
+
+QString WithDefaultSuffix(const QString& path, const QString& suffix)
+{
+    const QString name = QFileInfo(path).fileName();
+    if (suffix.isEmpty() || name.isEmpty() || name.contains(QLatin1Char('.'))) return path;
+    return path + QLatin1Char('.') + suffix;
 }
 
 std::optional<QString> FileDialogPicker::Pick(QWidget* owner, const FileRequest& request)

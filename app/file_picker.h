@@ -34,4 +34,9 @@ public:
 
 void ConfigureFileDialog(QFileDialog& dialog, const FileRequest& request);
 
+// `path` with "." and `suffix` added when its file name has no dot, as a
+// save picker should have done with a name typed without extension (some
+// desktops' pickers do not); otherwise, or with no suffix, `path` itself.
+QString WithDefaultSuffix(const QString& path, const QString& suffix);
+
 }  // namespace Rozideve

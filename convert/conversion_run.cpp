@@ -7,6 +7,7 @@
 #include "convert/haplotype.h"
 #include "convert/haplotype_rows.h"
 #include "convert/haplotype_workbook.h"
+#include "convert/reading_progress.h"
 #include "convert/reference_sites.h"
 #include "convert/sequence_reader.h"
 #include "convert/status_texts.h"
@@ -70,6 +71,13 @@ bool LooksLikeFasta(ByteSource& input)
     return buffered == 0 || input.TotalBytes() == 0 || input.TotalBytes() > buffered;
 }
 
+// The user asked to stop: nothing to explain, nothing written.
+bool Stopped(MessageService& messages)
+{
+    messages.SetStatusText(kStatusFailed);
+    return false;
+}
+
 }  // namespace
 
 bool RunConversion(ByteSource& input, const std::string& outputPath, const std::string& identifier,
@@ -102,10 +110,12 @@ bool RunConversion(ByteSource& input, const std::string& outputPath, const std::
     size_t sequences = 0;
 
     StartReading(input);
+    ReadingProgress progress(input, messages);
     std::string name, sequence;
     while (!input.Ended() && !input.Failed()) {
         if (!ReadRecord(input, reverseComplement, name, sequence, messages)) break;
         ++records;
+        if (!progress.Check()) return Stopped(messages);
         if (!commonLength) {
             commonLength = sequence.size();
         } else if (sequence.empty()) {
@@ -137,6 +147,8 @@ bool RunConversion(ByteSource& input, const std::string& outputPath, const std::
         return Refuse(messages, "No sequences found in input file, cannot continue.");
     }
 
+    if (messages.StopRequested()) return Stopped(messages);
+
     messages.SetStatusText(kStatusProcessing);
     VariableSiteMask mask;
     {
@@ -151,12 +163,13 @@ bool RunConversion(ByteSource& input, const std::string& outputPath, const std::
         return Refuse(messages, tooLarge);
     }
 
+    if (messages.StopRequested()) return Stopped(messages);
+
     messages.SetStatusText(kStatusWriting);
     const WorkbookWritten workbook =
         WriteHaplotypeWorkbook(list, outputPath, identifier, std::move(mask), messages);
-    if (!workbook.written) {
-        return Refuse(messages, workbook.error);
-    }
+    if (workbook.stopped) return Stopped(messages);
+    if (!workbook.written) return Refuse(messages, workbook.error);
     messages.SetStatusText(kStatusDone);
     messages.ShowMessage(MessageOwner::None, "File sucessfully converted", "Complete",
                          MessageIcon::Information);

@@ -83,12 +83,14 @@ CellStyle RowStyle(FormatManager& formats)
     return MakeStyle(formats, 0, 0x28, 0);
 }
 
-bool SaveTable(ExcelBook& book, const WorkbookContent& content, const std::string& outputPath)
+bool SaveTable(ExcelBook& book, const WorkbookContent& content, const std::string& outputPath,
+               const SaveObserver& observer)
 {
     // The file reaches the output path only when the container is completed
     // by Close; until then an earlier file there stays as it was.
     const bool written = book.storage.Close() && book.storage.CreateContainer(outputPath) &&
-                         book.storage.AddStream() == 1 && SaveWorkbookStream(content, book.storage);
+                         book.storage.AddStream() == 1 &&
+                         SaveWorkbookStream(content, book.storage, SaveThreads::Allowed(), observer);
     return book.storage.Close() && written;
 }
 
@@ -260,10 +262,27 @@ WorkbookWritten WriteHaplotypeWorkbook(const HaplotypeList& list, const std::str
                                        const std::string& identifier, VariableSiteMask mask,
                                        MessageService& messages)
 {
+    messages.SetProgress(0);
     StreamedTable table(list, identifier, std::move(mask));
     const size_t shortenedLists = table.shortenedLists;
     WorkbookWritten result;
-    if (!SaveTable(table.book, table.content, outputPath)) {
+    bool stopped = false;
+    uint64_t shownPercent = 0;
+    const SaveObserver observer{[&](uint64_t done, uint64_t total) {
+        const uint64_t percent = done * 100 / total;
+        if (percent != shownPercent) {
+            shownPercent = percent;
+            messages.SetProgress(static_cast<double>(done) / static_cast<double>(total));
+        }
+        stopped = messages.StopRequested();
+        return !stopped;
+    }};
+    if (!SaveTable(table.book, table.content, outputPath, observer)) {
+        // A stop is the user's own doing: nothing to explain.
+        if (stopped) {
+            result.stopped = true;
+            return result;
+        }
         // Without the container library no folder check would help.
         const std::string& problem = Platform::GsfProblem();
         result.error = problem.empty()

@@ -28,16 +28,18 @@ struct CellStyle;
 
 struct WorkbookWritten {
     bool written = false;  // the file is complete and in place
-    // When not written: the message that says why ("Error writing file at
-    // ..." with the cause), for the caller to show once it has marked the run
+    bool stopped = false;  // not written because the user asked to stop
+    // When neither: the message that says why ("Error writing file at ..."
+    // with the cause), for the caller to show once it has marked the run
     // failed.
     std::string error;
     int sheets = 0;  // the worksheets of the file written
 };
 
-// Writes and saves the table at `outputPath`. Takes over the mask. ID lists
-// too long for one cell are shortened, and one warning says how many were,
-// after a successful save.
+// Writes and saves the table at `outputPath`. Takes over the mask. Tells
+// `messages` the share of rows saved, and stops when it asks to (an earlier
+// file at the path stays). ID lists too long for one cell are shortened, and
+// one warning says how many were, after a successful save.
 WorkbookWritten WriteHaplotypeWorkbook(const HaplotypeList& list, const std::string& outputPath,
                                        const std::string& identifier, VariableSiteMask mask,
                                        MessageService& messages);

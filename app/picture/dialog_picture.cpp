@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QProgressBar>
 #include <cstdio>
 #include <string>
 
@@ -43,7 +44,10 @@ int main(int argc, char** argv)
     qobject_cast<QLineEdit*>(dialog.Control(ControlId::kIdentifier))->setText(QStringLiteral("CytB-"));
     qobject_cast<QCheckBox*>(dialog.Control(ControlId::kReverseComplement))->setChecked(true);
     qobject_cast<QLabel*>(dialog.Control(ControlId::kStatusLine))
-        ->setText(QString::fromLatin1(kStatusProcessing));
+        ->setText(QString::fromLatin1(kStatusWriting));
+    auto* progress = qobject_cast<QProgressBar*>(dialog.Control(ControlId::kProgress));
+    progress->setValue(60);
+    progress->show();
     dialog.show();
     QApplication::processEvents();
 

@@ -27,7 +27,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kConverted = "Complete: File sucessfully converted\n";
+// What a successful run of Alignment() into `output` prints.
+std::string Converted(const fs::path& output)
+{
+    return "Complete: File sucessfully converted\n300 sequences, 300 haplotypes, 11 variable positions, 1 "
+           "sheet: " +
+           output.string() + "\n";
+}
 
 // Haplotypes of 400 bases on 300 records, wrapped at 60 columns.
 std::string Alignment()
@@ -62,7 +68,7 @@ TEST(CompressedInputProgram, PlainCompressedAndPipedInputWriteTheSameWorkbook)
     WriteFileBytes(dir / "plain.fasta", text);
     const fs::path expectedPath = dir / "plain.xls";
     ASSERT_EQ(RunConvert(Quote((dir / "plain.fasta").string()) + " " + Quote(expectedPath.string())).output,
-              kConverted);
+              Converted(expectedPath));
     const std::vector<uint8_t> expected = ReadFileBytes(expectedPath);
     ASSERT_FALSE(expected.empty());
 
@@ -98,14 +104,14 @@ TEST(CompressedInputProgram, PlainCompressedAndPipedInputWriteTheSameWorkbook)
             const CommandResult run =
                 RunConvert(way.inputArgument + " " + Quote(out.string()), way.before, way.after);
             EXPECT_EQ(run.exitCode, 0);
-            EXPECT_EQ(run.output, kConverted);
+            EXPECT_EQ(run.output, Converted(out));
             EXPECT_TRUE(ReadFileBytes(out) == expected);
         }
     }
     const fs::path out = dir / "piped-plain.xls";
     const CommandResult run =
         RunConvert("- " + Quote(out.string()), "cat " + Quote((dir / "plain.fasta").string()) + " | ");
-    EXPECT_EQ(run.output, kConverted);
+    EXPECT_EQ(run.output, Converted(out));
     EXPECT_TRUE(ReadFileBytes(out) == expected);
 }
 

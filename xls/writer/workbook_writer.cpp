@@ -1,6 +1,7 @@
 #include "xls/writer/workbook_writer.h"
 
 #include <exception>
+#include <mutex>
 #include <thread>
 #include <utility>
 
@@ -36,16 +37,21 @@ struct FirstPass {
 
 class Save {
 public:
-    Save(const WorkbookContent& book, SaveThreads allowed) : content(book), threads(allowed) {}
+    Save(const WorkbookContent& book, SaveThreads allowed, const SaveObserver& observer)
+        : content(book), threads(allowed), observer(observer)
+    {
+    }
 
     bool WriteTo(const ChunkedStreamWriter::Sink& sink)
     {
         if (!content.globals || content.globals->boundSheets.size() != content.sheets.size()) return false;
         const uint64_t cells = CellCount();
         const unsigned passThreads = threads.count >= 2 && cells >= threads.fromCells ? threads.count : 1;
+        for (const SheetSource* sheet : content.sheets)
+            rowsTotal += 2 * static_cast<uint64_t>(sheet->RowCount());
         pass.globals = *content.globals;
         StringTableBuilder strings(pass.globals.sst);
-        SizeBook(strings, passThreads, cells);
+        if (!SizeBook(strings, passThreads, cells)) return false;
         const StreamPlan plan(pass.globals.FullSize(), std::move(pass.sizes));
         if (!plan.Fits()) return false;
         plan.FillSheetPositions(pass.globals);
@@ -54,6 +60,19 @@ public:
     }
 
 private:
+    // Tells the observer of a row block gone through; false once the save is
+    // to stop.
+    bool Advance(const SheetSource& sheet, size_t block)
+    {
+        if (!observer.rows) return true;
+        const BlockRows rows = RowsOfBlock(sheet.RowCount(), block);
+        std::lock_guard<std::mutex> lock(observerMutex);
+        if (stopped) return false;
+        rowsDone += static_cast<uint64_t>(rows.end - rows.first);
+        stopped = !observer.rows(rowsDone, rowsTotal);
+        return !stopped;
+    }
+
     uint64_t CellCount() const
     {
         uint64_t total = 0;
@@ -81,8 +100,9 @@ private:
     // Sizes the row blocks from `from` up to `to`, noting the texts met in
     // order, and builds the head and tail records of each sheet whose first
     // block is among them. Merged ranges go to their sheet's records, or to
-    // `splitRanges` for a sheet whose head another part builds.
-    void SizeBlocks(BlockPosition from, BlockPosition to, StringTableBuilder& strings,
+    // `splitRanges` for a sheet whose head another part builds. False when the
+    // save is to stop.
+    bool SizeBlocks(BlockPosition from, BlockPosition to, StringTableBuilder& strings,
                     std::vector<MergedRange>& splitRanges)
     {
         for (size_t i = from.sheet; i < content.sheets.size() && i <= to.sheet; ++i) {
@@ -95,11 +115,13 @@ private:
             for (size_t k = first; k < end; ++k) {
                 pass.blockNotes[i][k] = strings.NotedCount();
                 blocks[k] = SizeRowBlock(sheet, k, strings, ranges);
+                if (!Advance(sheet, k)) return false;
             }
         }
+        return true;
     }
 
-    void SizeBook(StringTableBuilder& strings, unsigned passThreads, uint64_t cells)
+    bool SizeBook(StringTableBuilder& strings, unsigned passThreads, uint64_t cells)
     {
         const size_t sheetCount = content.sheets.size();
         pass.sheets.resize(sheetCount);
@@ -113,41 +135,43 @@ private:
         const BlockPosition start{0, 0}, end{sheetCount, 0};
         // The first part starts at a sheet's start, so it has no ranges to hand over.
         std::vector<MergedRange> none;
-        if (passThreads < 2) {
-            SizeBlocks(start, end, strings, none);
-        } else {
-            SizeHalves(strings, SecondHalfStart(cells), none);
-        }
+        const bool sized = passThreads < 2 ? SizeBlocks(start, end, strings, none)
+                                           : SizeHalves(strings, SecondHalfStart(cells), none);
+        if (!sized) return false;
         for (size_t i = 0; i < sheetCount; ++i) {
             pass.sizes[i].head = pass.sheets[i].HeadSize();
             pass.sizes[i].tail = pass.sheets[i].TailSize();
         }
+        return true;
     }
 
     // The second half meets its texts in a table of its own, which then joins
     // the first's as if the first had gone on to meet them.
-    void SizeHalves(StringTableBuilder& strings, BlockPosition split, std::vector<MergedRange>& none)
+    bool SizeHalves(StringTableBuilder& strings, BlockPosition split, std::vector<MergedRange>& none)
     {
         const BlockPosition start{0, 0}, end{content.sheets.size(), 0};
         RurozAreze::SharedStringTable laterTable;
         StringTableBuilder later(laterTable);
         std::vector<MergedRange> laterRanges;
         std::exception_ptr thrown;
+        bool laterSized = false;
         std::thread helper([&] {
             try {
-                SizeBlocks(split, end, later, laterRanges);
+                laterSized = SizeBlocks(split, end, later, laterRanges);
             } catch (...) {
                 thrown = std::current_exception();
             }
         });
+        bool firstSized = false;
         try {
-            SizeBlocks(start, split, strings, none);
+            firstSized = SizeBlocks(start, split, strings, none);
         } catch (...) {
             helper.join();
             throw;
         }
         helper.join();
         if (thrown) std::rethrow_exception(thrown);
+        if (!firstSized || !laterSized) return false;
         // A sheet cut in two: the ranges of its second part follow the first's.
         if (split.sheet < content.sheets.size()) {
             auto& ranges = pass.sheets[split.sheet].mergedCells.ranges;
@@ -159,10 +183,11 @@ private:
             const size_t first = i == split.sheet ? split.block : 0;
             for (size_t k = first; k < pass.blockNotes[i].size(); ++k) pass.blockNotes[i][k] += base;
         }
+        return true;
     }
 
     bool Render(const StreamPlan& plan, const StringTableBuilder& strings,
-                const ChunkedStreamWriter::Sink& sink, unsigned passThreads) const
+                const ChunkedStreamWriter::Sink& sink, unsigned passThreads)
     {
         const auto render = [&](size_t index, uint8_t* room) -> uint32_t {
             const StreamPiece& piece = plan.Pieces()[index];
@@ -177,13 +202,21 @@ private:
                     break;
             }
             const StringReplay replay(strings, pass.blockNotes[piece.sheet][piece.block]);
-            return WriteRowBlock(*content.sheets[piece.sheet], piece.block, replay, room);
+            const SheetSource& sheet = *content.sheets[piece.sheet];
+            const uint32_t written = WriteRowBlock(sheet, piece.block, replay, room);
+            // A block that comes out at a size it cannot have fails the write.
+            return Advance(sheet, piece.block) ? written : 0;
         };
         return OrderedParallelWriter(plan.PieceSizes(), render).WriteTo(sink, passThreads);
     }
 
     const WorkbookContent& content;
     const SaveThreads threads;
+    const SaveObserver& observer;
+    std::mutex observerMutex;
+    uint64_t rowsDone = 0;
+    uint64_t rowsTotal = 0;
+    bool stopped = false;
     FirstPass pass;
 };
 
@@ -197,18 +230,19 @@ SaveThreads SaveThreads::Allowed()
 }
 
 bool WriteWorkbookStream(const WorkbookContent& content, const ChunkedStreamWriter::Sink& sink,
-                         SaveThreads threads)
+                         SaveThreads threads, const SaveObserver& observer)
 {
-    return Save(content, threads).WriteTo(sink);
+    return Save(content, threads, observer).WriteTo(sink);
 }
 
-bool SaveWorkbookStream(const WorkbookContent& content, StorageFile& storage, SaveThreads threads)
+bool SaveWorkbookStream(const WorkbookContent& content, StorageFile& storage, SaveThreads threads,
+                        const SaveObserver& observer)
 {
     if (!storage.IsOpen()) return false;
     const bool written = WriteWorkbookStream(
         content,
         [&](const uint8_t* data, size_t length) { return storage.AppendToStream(data, length) == 1; },
-        threads);
+        threads, observer);
     return written && storage.FinishStream() == 1;
 }
 

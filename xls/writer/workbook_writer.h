@@ -10,6 +10,7 @@
 // block), the second on chunks of the stream laid out side by side.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "xls/records/workbook.h"
@@ -30,6 +31,16 @@ struct SaveThreads {
     static SaveThreads Allowed();
 };
 
+// Follows a save and may stop it. The save goes through every row twice, to
+// size it and then to write it; after each row block of either pass it tells
+// `rows` how many rows it has gone through and how many it will (twice the
+// rows of all sheets). Returning false stops the save, which then fails as if
+// its sink had. Calls come one at a time, though not always from the same
+// thread; with `rows` empty the save checks nothing.
+struct SaveObserver {
+    std::function<bool(uint64_t done, uint64_t total)> rows;
+};
+
 // What a save reads: the globals records every sheet shares (fonts, number
 // formats, XFs, styles and one BOUNDSHEET per sheet, in order; its SST is not
 // read) and the sheets.
@@ -42,12 +53,12 @@ struct WorkbookContent {
 // sheets do not match the BOUNDSHEETs or the stream would be longer than a
 // Workbook stream can be; false as well when the sink fails.
 bool WriteWorkbookStream(const WorkbookContent& content, const ChunkedStreamWriter::Sink& sink,
-                         SaveThreads threads = SaveThreads::Allowed());
+                         SaveThreads threads = SaveThreads::Allowed(), const SaveObserver& observer = {});
 // The same into the stream "Workbook" of an open container (AddStream done),
 // finished on success. A stream cut short is never finished, so the
 // container discards it.
 bool SaveWorkbookStream(const WorkbookContent& content, StorageFile& storage,
-                        SaveThreads threads = SaveThreads::Allowed());
+                        SaveThreads threads = SaveThreads::Allowed(), const SaveObserver& observer = {});
 // The same stream in memory, for checks; empty when it cannot be written.
 std::vector<uint8_t> RenderWorkbookStream(const WorkbookContent& content,
                                           SaveThreads threads = SaveThreads::Allowed());

@@ -1,7 +1,8 @@
 // The dialog driving the real conversion: the file it writes, read back by
-// xlrd, and what the user sees on the way.
+// xlrd, what the user sees on the way, and a run stopped by closing.
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,11 +16,13 @@
 #include "app/converter_dialog.h"
 #include "app/dialog_template.h"
 #include "convert/conversion_run.h"
+#include "tests/app/support/dialog_runs.h"
 #include "tests/app/support/qt_test_registry.h"
 #include "tests/app/support/recording_messages.h"
 
 using namespace Rozideve;
 using rozideve_app_test::Describe;
+using rozideve_app_test::FakeStopQuestion;
 using rozideve_app_test::RecordingMessages;
 using rozideve_app_test::ToStringList;
 
@@ -75,7 +78,11 @@ public:
         qobject_cast<QCheckBox*>(dialog.Control(ControlId::kReverseComplement))->setChecked(reverse);
     }
 
-    void Convert() { QTest::mouseClick(dialog.Control(ControlId::kConvert), Qt::LeftButton); }
+    void Convert()
+    {
+        QTest::mouseClick(dialog.Control(ControlId::kConvert), Qt::LeftButton);
+        if (!rozideve_app_test::WaitForRun(dialog)) qFatal("the run did not end");
+    }
     QString Status() { return qobject_cast<QLabel*>(dialog.Control(ControlId::kStatusLine))->text(); }
 
     RUzurudAva dialog;
@@ -173,6 +180,42 @@ private slots:
                              "characters; the first record has 4 characters.|Error|error|none]"});
         QCOMPARE(ui.Status(), QStringLiteral("Conversion failed"));
         QVERIFY(!QFile::exists(output));
+    }
+
+    // Closing the dialog once the run has begun to write, and answering Yes:
+    // the run stops, the earlier file stays, no temporary file is left, and
+    // the dialog closes without a message.
+    void StoppingWhileWritingKeepsTheEarlierFile()
+    {
+        QTemporaryDir folder;
+        const QString output = folder.filePath(QStringLiteral("haplotypes.xls"));
+        const QByteArray earlier = "an earlier table, to be kept";
+        WriteFile(output, earlier);
+        QByteArray alignment;
+        for (int i = 0; i < 300; ++i)
+            alignment += ">ind" + QByteArray::number(i) + "\nAC" + "GTAC"[i % 4] + "T\n";
+        DialogUnderTest ui;
+        FakeStopQuestion question;
+        question.answers = {true};
+        ui.dialog.SetStopQuestion(&question);
+        ui.Fill(WriteFile(folder.filePath(QStringLiteral("aligned.fas")), alignment), output,
+                QStringLiteral("H"));
+        // The run waits while the dialog shows "Writing...", so the stop is
+        // asked for before the save's first row block.
+        ui.messages.onStatus = [&](const std::string& text) {
+            if (text == "Writing...") ui.dialog.close();
+        };
+
+        ui.Convert();
+
+        QCOMPARE(question.asked, 1);
+        QCOMPARE(ToStringList(ui.messages.statuses),
+                 (QStringList{"Reading...", "Processing...", "Writing...", "Conversion failed"}));
+        QCOMPARE(Describe(ui.messages.messages), QStringList());
+        QVERIFY(!ui.dialog.isVisible());
+        QCOMPARE(ReadFile(output), earlier);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                 (QStringList{"aligned.fas", "haplotypes.xls"}));
     }
 };
 

@@ -1,5 +1,6 @@
 // The dialog's handlers with a stand-in conversion: what "Convert" hands over,
-// how the run's reports reach the user, the keys, and the file pickers.
+// how the run's reports reach the user, the dialog during a run, the keys,
+// and the file pickers.
 
 #include <QApplication>
 #include <QCheckBox>
@@ -10,7 +11,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -20,16 +23,21 @@
 #include "app/converter_dialog.h"
 #include "app/dialog_template.h"
 #include "app/file_picker.h"
+#include "tests/app/support/dialog_runs.h"
 #include "tests/app/support/fake_file_picker.h"
 #include "tests/app/support/qt_test_registry.h"
 #include "tests/app/support/recording_messages.h"
+#include "tests/app/support/run_latch.h"
 
 using namespace Rozideve;
 using rozideve_app_test::Describe;
 using rozideve_app_test::FakeFilePicker;
+using rozideve_app_test::FakeStopQuestion;
 using rozideve_app_test::RecordedMessage;
 using rozideve_app_test::RecordingMessages;
+using rozideve_app_test::RunLatch;
 using rozideve_app_test::ToStringList;
+using rozideve_app_test::WaitForRun;
 
 namespace {
 
@@ -40,7 +48,8 @@ struct ConversionCall {
     bool reverseComplement = false;
 };
 
-// Stands in for the conversion: records what it was given, then plays `script`.
+// Stands in for the conversion: records what it was given, then plays
+// `script` (on the run's thread) and returns what it returns.
 class FakeConversion {
 public:
     RUzurudAva::ConversionFunction Function()
@@ -51,13 +60,12 @@ public:
             for (int c = input.Get(); c != ByteSource::kEnd; c = input.Get())
                 call.input += static_cast<char>(c);
             calls.push_back(call);
-            if (script) script(messages);
-            return true;
+            return script ? script(messages) : true;
         };
     }
 
     std::vector<ConversionCall> calls;
-    std::function<void(MessageService&)> script;
+    std::function<bool(MessageService&)> script;
 };
 
 QLineEdit* Edit(RUzurudAva& dialog, int id)
@@ -74,6 +82,18 @@ void Click(RUzurudAva& dialog, int id)
 {
     QTest::mouseClick(dialog.Control(id), Qt::LeftButton);
 }
+
+// Presses "Convert" and waits until the run it started, if any, has ended.
+void Convert(RUzurudAva& dialog)
+{
+    Click(dialog, ControlId::kConvert);
+    if (!WaitForRun(dialog)) qFatal("the run did not end");
+}
+
+// The controls a run disables; the identifier field and Exit stay usable.
+const QList<int> kDisabledDuringARun{ControlId::kInputPath,         ControlId::kOutputPath,
+                                     ControlId::kReverseComplement, ControlId::kOpenFile,
+                                     ControlId::kChooseFile,        ControlId::kConvert};
 
 QString WriteFile(const QString& path, const QByteArray& bytes)
 {
@@ -127,7 +147,7 @@ private slots:
         Edit(dialog, ControlId::kIdentifier)->setText(typed);
         qobject_cast<QCheckBox*>(dialog.Control(ControlId::kReverseComplement))->setChecked(ticked);
 
-        Click(dialog, ControlId::kConvert);
+        Convert(dialog);
 
         QCOMPARE(conversion.calls.size(), size_t{1});
         const ConversionCall& call = conversion.calls[0];
@@ -158,7 +178,7 @@ private slots:
         Edit(dialog, ControlId::kInputPath)->setText(input);
         Edit(dialog, ControlId::kOutputPath)->setText(output);
 
-        Click(dialog, ControlId::kConvert);
+        Convert(dialog);
 
         QCOMPARE(Describe(messages.messages), QStringList());
         QCOMPARE(conversion.calls.size(), size_t{1});
@@ -167,7 +187,7 @@ private slots:
     }
 
     // Statuses land on the status line, which is painted before the run goes
-    // on; messages pass through unchanged and in order.
+    // on; messages pass through unchanged and in order, on the dialog's thread.
     void RunReportsReachTheUserAsTheyHappen()
     {
         QTemporaryDir folder;
@@ -181,6 +201,7 @@ private slots:
             m.ShowMessage(MessageOwner::None, "File sucessfully converted", "Complete",
                           MessageIcon::Information);
             m.SetStatusText("Done!");
+            return true;
         };
         RUzurudAva dialog(conversion.Function());
         RecordingMessages messages(StatusLine(dialog));
@@ -193,7 +214,7 @@ private slots:
         QCoreApplication::processEvents();
         const int paintsBefore = messages.StatusLinePaints();
 
-        Click(dialog, ControlId::kConvert);
+        Convert(dialog);
 
         const QStringList stages{"Reading...", "Processing...", "Writing...", "Done!"};
         QCOMPARE(ToStringList(messages.statuses), stages);
@@ -208,24 +229,214 @@ private slots:
                  (QStringList{"[Unhandled base identifier X|Error|error|none]",
                               "[Some sequences were skipped|Warning|warning|none]",
                               "[File sucessfully converted|Complete|information|none]"}));
+        QVERIFY(messages.allOnGuiThread);
         QVERIFY(dialog.isVisible());
         QCOMPARE(StatusLine(dialog)->text(), QStringLiteral("Done!"));
     }
 
-    // A press that reaches the dialog while a run's message box is up must
-    // not start a second run inside the first.
+    // A press or an Enter that reaches the dialog during a run must not
+    // start a second one, nor press Exit, which the focus moved on to.
     void ConvertDoesNotReenterARun()
     {
         QTemporaryDir folder;
+        RunLatch latch;
         FakeConversion conversion;
+        conversion.script = [&](MessageService&) {
+            latch.Hold();
+            return true;
+        };
         RUzurudAva dialog(conversion.Function());
-        conversion.script = [&](MessageService&) { dialog.OnConvert(); };
+        // A failed check must not leave the run held while the dialog waits for it.
+        const auto releaseRun = qScopeGuard([&] { latch.Release(); });
+        FakeStopQuestion question;
+        dialog.SetStopQuestion(&question);
         Edit(dialog, ControlId::kInputPath)
             ->setText(WriteFile(folder.filePath(QStringLiteral("in.fas")), kFasta));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
         Click(dialog, ControlId::kConvert);
+        QVERIFY(latch.WaitUntilHeld());
+
+        Click(dialog, ControlId::kConvert);
+        QTest::keyClick(dialog.Control(ControlId::kIdentifier), Qt::Key_Return);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        dialog.OnConvert();
+        latch.Release();
+        QVERIFY(WaitForRun(dialog));
         QCOMPARE(conversion.calls.size(), size_t{1});
-        Click(dialog, ControlId::kConvert);
+        QCOMPARE(question.asked, 0);
+        QVERIFY(dialog.isVisible());
+        // The focus is back where it was for the next Enter.
+        QCOMPARE(QApplication::focusWidget(), dialog.Control(ControlId::kConvert));
+
+        Convert(dialog);
         QCOMPARE(conversion.calls.size(), size_t{2});
+    }
+
+    // While a run waits on its thread, the window takes input and shows
+    // that the run is going; afterwards it is as before.
+    void DuringARunTheWindowTakesInputAndShowsProgress()
+    {
+        QTemporaryDir folder;
+        RunLatch latch;
+        FakeConversion conversion;
+        conversion.script = [&](MessageService& m) {
+            m.SetStatusText("Reading...");
+            m.SetProgress(0.427);
+            latch.Hold();
+            m.SetStatusText("Done!");
+            return true;
+        };
+        RUzurudAva dialog(conversion.Function());
+        // A failed check must not leave the run held while the dialog waits for it.
+        const auto releaseRun = qScopeGuard([&] { latch.Release(); });
+        RecordingMessages messages;
+        dialog.SetMessageService(&messages);
+        Edit(dialog, ControlId::kInputPath)
+            ->setText(WriteFile(folder.filePath(QStringLiteral("in.fas")), kFasta));
+        Edit(dialog, ControlId::kIdentifier)->setText(QStringLiteral("H"));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        auto* bar = qobject_cast<QProgressBar*>(dialog.Control(ControlId::kProgress));
+        QVERIFY(bar);
+        QVERIFY(!bar->isVisible());
+        QCOMPARE(dialog.cursor().shape(), Qt::ArrowCursor);
+
+        Click(dialog, ControlId::kConvert);
+        QVERIFY(latch.WaitUntilHeld());
+
+        QVERIFY(dialog.Converting());
+        for (int id : kDisabledDuringARun)
+            QVERIFY2(!dialog.Control(id)->isEnabled(), qPrintable(QStringLiteral("control %1").arg(id)));
+        QVERIFY(dialog.Control(ControlId::kExit)->isEnabled());
+        QVERIFY(dialog.Control(ControlId::kIdentifier)->isEnabled());
+        QCOMPARE(dialog.cursor().shape(), Qt::BusyCursor);
+        QVERIFY(bar->isVisible());
+        QCOMPARE(bar->value(), 42);
+        QCOMPARE(bar->maximum(), 100);
+        QCOMPARE(StatusLine(dialog)->text(), QStringLiteral("Reading..."));
+        dialog.Control(ControlId::kIdentifier)->setFocus();
+        QTest::keyClick(dialog.Control(ControlId::kIdentifier), Qt::Key_X);
+        QCOMPARE(Edit(dialog, ControlId::kIdentifier)->text(), QStringLiteral("Hx"));
+        // Typing during a run leaves the run's status alone.
+        QCOMPARE(StatusLine(dialog)->text(), QStringLiteral("Reading..."));
+
+        latch.Release();
+        QVERIFY(WaitForRun(dialog));
+
+        for (int id : kDisabledDuringARun) QVERIFY(dialog.Control(id)->isEnabled());
+        QCOMPARE(dialog.cursor().shape(), Qt::ArrowCursor);
+        QVERIFY(!bar->isVisible());
+        QCOMPARE(StatusLine(dialog)->text(), QStringLiteral("Done!"));
+        QCOMPARE(conversion.calls.size(), size_t{1});
+        QCOMPARE(QByteArray::fromStdString(conversion.calls[0].identifier), QByteArray("H"));
+        QVERIFY(dialog.isVisible());
+    }
+
+    // Exit, Escape and the close box ask during a run. No lets it go on; Yes
+    // asks the run to stop, and the dialog closes once it has ended.
+    void ClosingDuringARunAsksWhetherToStop_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("stop");
+        for (const char* how : {"escape", "close", "exit"}) {
+            QTest::addRow("%s, No", how) << QString::fromLatin1(how) << false;
+            QTest::addRow("%s, Yes", how) << QString::fromLatin1(how) << true;
+        }
+    }
+
+    void ClosingDuringARunAsksWhetherToStop()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, stop);
+        QTemporaryDir folder;
+        RunLatch latch;
+        FakeConversion conversion;
+        bool stopRequested = false;
+        conversion.script = [&](MessageService& m) {
+            latch.Hold();
+            stopRequested = m.StopRequested();
+            return !stopRequested;
+        };
+        RUzurudAva dialog(conversion.Function());
+        // A failed check must not leave the run held while the dialog waits for it.
+        const auto releaseRun = qScopeGuard([&] { latch.Release(); });
+        FakeStopQuestion question;
+        question.answers = {stop};
+        dialog.SetStopQuestion(&question);
+        RecordingMessages messages;
+        dialog.SetMessageService(&messages);
+        Edit(dialog, ControlId::kInputPath)
+            ->setText(WriteFile(folder.filePath(QStringLiteral("in.fas")), kFasta));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QSignalSpy finished(&dialog, &RUzurudAva::conversionFinished);
+        Click(dialog, ControlId::kConvert);
+        QVERIFY(latch.WaitUntilHeld());
+
+        if (how == QLatin1String("escape")) {
+            dialog.Control(ControlId::kIdentifier)->setFocus();
+            QTest::keyClick(dialog.Control(ControlId::kIdentifier), Qt::Key_Escape);
+        } else if (how == QLatin1String("close")) {
+            dialog.close();
+        } else {
+            Click(dialog, ControlId::kExit);
+        }
+        QCOMPARE(question.asked, 1);
+        // Whatever the answer, the dialog waits for the run.
+        QVERIFY(dialog.isVisible());
+        QVERIFY(dialog.Converting());
+        // A second try while the run is stopping does not ask again.
+        if (stop) dialog.close();
+        QCOMPARE(question.asked, 1);
+
+        latch.Release();
+        QVERIFY(WaitForRun(dialog));
+
+        QCOMPARE(stopRequested, stop);
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished[0][0].toBool(), !stop);
+        QCOMPARE(dialog.isVisible(), !stop);
+        if (stop) QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QCOMPARE(Describe(messages.messages), QStringList());
+    }
+
+    // The status line tells of the last run until a field changes.
+    void StatusIsClearedWhenAFieldChanges_data()
+    {
+        QTest::addColumn<int>("fieldId");
+        for (int id : {ControlId::kInputPath, ControlId::kOutputPath, ControlId::kIdentifier,
+                       ControlId::kReverseComplement})
+            QTest::addRow("control %d", id) << id;
+    }
+
+    void StatusIsClearedWhenAFieldChanges()
+    {
+        QFETCH(int, fieldId);
+        QTemporaryDir folder;
+        FakeConversion conversion;
+        conversion.script = [](MessageService& m) {
+            m.SetStatusText("Done!");
+            return true;
+        };
+        RUzurudAva dialog(conversion.Function());
+        RecordingMessages messages;
+        dialog.SetMessageService(&messages);
+        Edit(dialog, ControlId::kInputPath)
+            ->setText(WriteFile(folder.filePath(QStringLiteral("in.fas")), kFasta));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        Convert(dialog);
+        QCOMPARE(StatusLine(dialog)->text(), QStringLiteral("Done!"));
+
+        QWidget* field = dialog.Control(fieldId);
+        field->setFocus();
+        if (qobject_cast<QCheckBox*>(field))
+            QTest::keyClick(field, Qt::Key_Space);
+        else
+            QTest::keyClick(field, Qt::Key_A);
+
+        QCOMPARE(StatusLine(dialog)->text(), QString());
     }
 
     void UnreadableInputShowsOnlyTheDialogsMessage_data()
@@ -253,12 +464,14 @@ private slots:
 
         Click(dialog, ControlId::kConvert);
 
+        QVERIFY(!dialog.Converting());
         const QString path = inputName.isEmpty() ? QString() : folder.filePath(inputName);
         QCOMPARE(Describe(messages.messages),
                  QStringList{"[Unable to open input file\n" + path + cause + "|Error|error|dialog]"});
         QCOMPARE(conversion.calls.size(), size_t{0});
-        QCOMPARE(ToStringList(messages.statuses), QStringList());
-        QCOMPARE(StatusLine(dialog)->text(), QStringLiteral("Done!"));
+        QCOMPARE(ToStringList(messages.statuses), QStringList{"Conversion failed"});
+        QCOMPARE(StatusLine(dialog)->text(), QStringLiteral("Conversion failed"));
+        for (int id : kDisabledDuringARun) QVERIFY(dialog.Control(id)->isEnabled());
         QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("out.xls"))));
     }
 
@@ -289,6 +502,7 @@ private slots:
         dialog.Control(editId)->setFocus();
 
         QTest::keyClick(dialog.Control(editId), Qt::Key(key));
+        QVERIFY(WaitForRun(dialog));
 
         QCOMPARE(conversion.calls.size(), size_t{1});
         QCOMPARE(Describe(messages.messages), QStringList());
@@ -338,7 +552,8 @@ private slots:
         QTest::addColumn<QString>("suffix");
         QTest::newRow("Open File...")
             << ControlId::kOpenFile << ControlId::kInputPath << int(FileRequest::Purpose::OpenExisting)
-            << QStringList{"Fasta Files (*.fas *.fst *.fsa *.fasta)", "All Files (*)"}
+            << QStringList{"Fasta Files (*.fas *.fst *.fsa *.fasta *.fa *.fna *.ffn *.aln)",
+                           "Compressed FASTA (*.gz *.xz *.bz2 *.zst)", "All Files (*)"}
             << QStringLiteral("fas");
         QTest::newRow("Choose File...")
             << ControlId::kChooseFile << ControlId::kOutputPath << int(FileRequest::Purpose::Save)
@@ -376,6 +591,61 @@ private slots:
         }
         QCOMPARE(picker.owners[0], &dialog);
         QCOMPARE(conversion.calls.size(), size_t{0});
+    }
+
+    // A name chosen without extension gets the save picker's; the input
+    // picker's answer is taken as it is.
+    void ChosenOutputNameGetsTheDefaultSuffix_data()
+    {
+        QTest::addColumn<int>("buttonId");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("no extension")
+            << ControlId::kChooseFile << QStringLiteral("/data/noext") << QStringLiteral("/data/noext.xls");
+        QTest::newRow("a dot in the folder only")
+            << ControlId::kChooseFile << QStringLiteral("/data/v1.2/table")
+            << QStringLiteral("/data/v1.2/table.xls");
+        QTest::newRow("already .xls") << ControlId::kChooseFile << QStringLiteral("/data/table.xls")
+                                      << QStringLiteral("/data/table.xls");
+        QTest::newRow("another extension") << ControlId::kChooseFile << QStringLiteral("/data/table.old")
+                                           << QStringLiteral("/data/table.old");
+        QTest::newRow("input without extension")
+            << ControlId::kOpenFile << QStringLiteral("/data/noext") << QStringLiteral("/data/noext");
+    }
+
+    void ChosenOutputNameGetsTheDefaultSuffix()
+    {
+        QFETCH(int, buttonId);
+        QFETCH(QString, chosen);
+        QFETCH(QString, shown);
+        FakeConversion conversion;
+        FakeFilePicker picker;
+        picker.answers = {chosen};
+        RUzurudAva dialog(conversion.Function());
+        dialog.SetFilePicker(&picker);
+
+        Click(dialog, buttonId);
+
+        const int editId =
+            buttonId == ControlId::kChooseFile ? ControlId::kOutputPath : ControlId::kInputPath;
+        QCOMPARE(Edit(dialog, editId)->text(), shown);
+    }
+
+    // A path typed straight into the output field is used exactly as typed.
+    void TypedOutputPathIsKeptAsTyped()
+    {
+        QTemporaryDir folder;
+        FakeConversion conversion;
+        RUzurudAva dialog(conversion.Function());
+        Edit(dialog, ControlId::kInputPath)
+            ->setText(WriteFile(folder.filePath(QStringLiteral("in.fas")), kFasta));
+        Edit(dialog, ControlId::kOutputPath)->setText(folder.filePath(QStringLiteral("noext")));
+
+        Convert(dialog);
+
+        QCOMPARE(conversion.calls.size(), size_t{1});
+        QCOMPARE(QString::fromStdString(conversion.calls[0].outputPath),
+                 folder.filePath(QStringLiteral("noext")));
     }
 
     void DroppedFileGivesItsPath_data()
@@ -439,6 +709,27 @@ private slots:
         QCOMPARE(open.acceptMode(), QFileDialog::AcceptOpen);
         QCOMPARE(open.fileMode(), QFileDialog::ExistingFile);
         QCOMPARE(open.defaultSuffix(), QStringLiteral("fas"));
+    }
+
+    // Qt's own save picker, as set up: a name typed without extension comes
+    // back with the default suffix.
+    void SavePickerAddsTheSuffixToATypedName()
+    {
+        QTemporaryDir folder;
+        QFileDialog save;
+        save.setOption(QFileDialog::DontUseNativeDialog);
+        ConfigureFileDialog(
+            save,
+            {FileRequest::Purpose::Save, {"Excel Files (*.xls)", "All Files (*)"}, QStringLiteral("xls")});
+        save.setDirectory(folder.path());
+        auto* name = save.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        name->setText(QStringLiteral("noext"));
+
+        static_cast<QDialog&>(save).accept();  // protected in QFileDialog
+
+        QCOMPARE(save.result(), int(QDialog::Accepted));
+        QCOMPARE(save.selectedFiles(), QStringList{folder.filePath(QStringLiteral("noext.xls"))});
     }
 };
 

@@ -1,16 +1,21 @@
 // The message boxes the user sees: text, title, icon and owner.
 
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTest>
 
 #include "app/converter_dialog.h"
 #include "app/dialog_template.h"
 #include "app/message_box_service.h"
+#include "tests/app/support/dialog_runs.h"
 #include "tests/app/support/modal_box_catcher.h"
 #include "tests/app/support/qt_test_registry.h"
+#include "tests/app/support/run_latch.h"
 
 using namespace Rozideve;
 using rozideve_app_test::ModalBoxCatcher;
+using rozideve_app_test::RunLatch;
+using rozideve_app_test::WaitForRun;
 
 class MessageBoxTest : public QObject {
     Q_OBJECT
@@ -98,26 +103,77 @@ private slots:
         QVERIFY(!converted);
     }
 
-    // The run's boxes through the dialog have no owner window.
+    // The run's boxes through the dialog have no owner window. They come
+    // from the dialog's thread, one at a time in the order the run shows
+    // them, and the run waits for each to be dismissed.
     void RunBoxesThroughTheDialogHaveNoOwner()
     {
+        std::vector<size_t> boxesSeenByTheRun;
+        ModalBoxCatcher* seen = nullptr;
         RUzurudAva dialog(
-            [](ByteSource&, const std::string&, const std::string&, bool, MessageService& messages) {
+            [&](ByteSource&, const std::string&, const std::string&, bool, MessageService& messages) {
+                messages.ShowMessage(MessageOwner::None, "Unhandled base identifier X", "Error",
+                                     MessageIcon::Error);
+                boxesSeenByTheRun.push_back(seen->boxes.size());
                 messages.ShowMessage(MessageOwner::None, "File sucessfully converted", "Complete",
                                      MessageIcon::Information);
+                boxesSeenByTheRun.push_back(seen->boxes.size());
                 return true;
             });
         qobject_cast<QLineEdit*>(dialog.Control(ControlId::kInputPath))
             ->setText(QStringLiteral(ROZIDEVE_APP_TEST_DIR "/CMakeLists.txt"));
         dialog.show();
         ModalBoxCatcher catcher;
+        seen = &catcher;
 
         QTest::mouseClick(dialog.Control(ControlId::kConvert), Qt::LeftButton);
+        QVERIFY(WaitForRun(dialog));
+
+        QCOMPARE(catcher.boxes.size(), size_t{2});
+        QCOMPARE(catcher.boxes[0].text, QStringLiteral("Unhandled base identifier X"));
+        QCOMPARE(catcher.boxes[0].icon, QMessageBox::Critical);
+        QCOMPARE(catcher.boxes[1].text, QStringLiteral("File sucessfully converted"));
+        QCOMPARE(catcher.boxes[1].icon, QMessageBox::Information);
+        for (const auto& box : catcher.boxes) {
+            QCOMPARE(box.parent, nullptr);
+            QVERIFY(box.onGuiThread);
+        }
+        QCOMPARE(boxesSeenByTheRun, (std::vector<size_t>{1, 2}));
+    }
+
+    // The question during a run is the dialog's, and No is its safe answer.
+    void ClosingDuringARunAsksInABox()
+    {
+        RunLatch latch;
+        bool stopRequested = false;
+        RUzurudAva dialog([&](ByteSource&, const std::string&, const std::string&, bool, MessageService& m) {
+            latch.Hold();
+            stopRequested = m.StopRequested();
+            return true;
+        });
+        // A failed check must not leave the run held while the dialog waits for it.
+        const auto releaseRun = qScopeGuard([&] { latch.Release(); });
+        qobject_cast<QLineEdit*>(dialog.Control(ControlId::kInputPath))
+            ->setText(QStringLiteral(ROZIDEVE_APP_TEST_DIR "/CMakeLists.txt"));
+        dialog.show();
+        QTest::mouseClick(dialog.Control(ControlId::kConvert), Qt::LeftButton);
+        QVERIFY(latch.WaitUntilHeld());
+        ModalBoxCatcher catcher;  // dismisses the box with Escape
+
+        QTest::mouseClick(dialog.Control(ControlId::kExit), Qt::LeftButton);
 
         QCOMPARE(catcher.boxes.size(), size_t{1});
-        QCOMPARE(catcher.boxes[0].text, QStringLiteral("File sucessfully converted"));
-        QCOMPARE(catcher.boxes[0].icon, QMessageBox::Information);
-        QCOMPARE(catcher.boxes[0].parent, nullptr);
+        const auto& box = catcher.boxes[0];
+        QCOMPARE(box.text, QStringLiteral("A conversion is running. Stop it and close?"));
+        QVERIFY(box.informativeText.contains(QStringLiteral("stays as it was")));
+        QCOMPARE(box.title, QStringLiteral("Rozideve"));
+        QCOMPARE(box.icon, QMessageBox::Question);
+        QCOMPARE(box.buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(box.parent, &dialog);
+        latch.Release();
+        QVERIFY(WaitForRun(dialog));
+        QVERIFY(!stopRequested);
+        QVERIFY(dialog.isVisible());
     }
 };
 

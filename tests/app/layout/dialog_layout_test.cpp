@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 
@@ -74,6 +75,11 @@ private slots:
                     QVERIFY(qobject_cast<QLabel*>(control));
                     QCOMPARE(qobject_cast<QLabel*>(control)->text(), text);
                     QCOMPARE(qobject_cast<QLabel*>(control)->textFormat(), Qt::PlainText);
+                    break;
+                case ControlKind::ProgressBar:
+                    QVERIFY(qobject_cast<QProgressBar*>(control));
+                    // Shown during runs only.
+                    QVERIFY(!control->isVisible());
                     break;
             }
         }
@@ -173,7 +179,7 @@ private slots:
         }
         // The status line takes every status text whole.
         auto* status = dialog.Control(ControlId::kStatusLine);
-        for (const char* text : {"Reading...", "Processing...", "Writing...", "Done!"})
+        for (const char* text : {"Reading...", "Processing...", "Writing...", "Done!", "Conversion failed"})
             QVERIFY(status->width() >= metrics.horizontalAdvance(QLatin1String(text)));
     }
 

@@ -16,7 +16,8 @@ void ModalBoxCatcher::Poll()
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (!box || !box->isVisible()) return;
     boxes.push_back({box->parentWidget(), box->icon(), box->text(), box->windowTitle(), box->textFormat(),
-                     box->windowModality()});
+                     box->windowModality(), box->standardButtons(), box->informativeText(),
+                     box->thread() == QApplication::instance()->thread()});
     box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click() : box->reject();
 }
 

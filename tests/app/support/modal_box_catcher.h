@@ -17,6 +17,9 @@ struct CaughtBox {
     QString title;
     Qt::TextFormat textFormat = Qt::AutoText;
     Qt::WindowModality modality = Qt::NonModal;
+    QMessageBox::StandardButtons buttons;
+    QString informativeText;
+    bool onGuiThread = false;  // the box belongs to the application's thread
 };
 
 class ModalBoxCatcher : public QObject {

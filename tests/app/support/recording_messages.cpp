@@ -1,6 +1,8 @@
 #include "tests/app/support/recording_messages.h"
 
+#include <QCoreApplication>
 #include <QEvent>
+#include <QThread>
 
 namespace rozideve_app_test {
 
@@ -51,15 +53,18 @@ void RecordingMessages::ShowMessage(MessageOwner owner, const std::string& text,
                                     MessageIcon icon)
 {
     messages.push_back({owner, text, title, icon});
+    if (QThread::currentThread() != QCoreApplication::instance()->thread()) allOnGuiThread = false;
 }
 
 void RecordingMessages::SetStatusText(const std::string& text)
 {
     statuses.push_back(text);
+    if (QThread::currentThread() != QCoreApplication::instance()->thread()) allOnGuiThread = false;
     if (statusLine) {
         shownAtStatus << statusLine->text();
         paintsAtStatus.push_back(paints->Count());
     }
+    if (onStatus) onStatus(text);
 }
 
 }  // namespace rozideve_app_test

@@ -1,10 +1,12 @@
 #pragma once
 // A message service that records instead of showing boxes, and sees what the
-// status line shows (and whether it was painted) at each status text.
+// status line shows (and whether it was painted) at each status text, and
+// from which thread it was called.
 
 #include <QLabel>
 #include <QObject>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +53,11 @@ public:
 
     std::vector<RecordedMessage> messages;
     std::vector<std::string> statuses;
+    // False once a message or status text came from a thread other than the
+    // application's.
+    bool allOnGuiThread = true;
+    // Called with each status text once it is recorded.
+    std::function<void(const std::string&)> onStatus;
     QStringList shownAtStatus;        // the status line's text at each status call
     std::vector<int> paintsAtStatus;  // the status line's paint count at each status call
 
