@@ -8,6 +8,10 @@ time (user + system), the largest peak resident memory, and our wall time as
 a ratio to vsearch's; for our program also the median time of each stage
 (ROZIDEVE_STAGE_TIMES=1), its message and the size of the .xls it wrote.
 
+With --gzip it also times our program on a gzip copy of each file
+(rozideve-gz) and `zcat` of that copy: reading compressed input should cost
+no more than decompressing plus the plain conversion.
+
 vsearch refuses `-` in sequences, so it reads a twin of each file in which the
 gaps are written as D (a letter found nowhere else in the files): the same
 size, the same groups of identical sequences.
@@ -32,6 +36,7 @@ import time
 
 SHAPES = ["mito", "viral", "viral-many", "wide", "wide-many", "manyhaps", "huge"]
 TOOLS = ["rozideve", "vsearch", "cat"]
+GZIP_TOOLS = ["rozideve-gz", "zcat"]
 STAGE_LINE = re.compile(r"^stage (\S+): ([0-9.]+) s, peak memory (\d+) MB( \(stopped\))?$")
 UNIQUE_LINE = re.compile(r"^(\d+) unique sequences")
 
@@ -50,6 +55,8 @@ def parse_arguments():
     parser.add_argument("--memory-limit-gb", type=float, default=16,
                         help="address-space cap of every timed run, so that a runaway run fails "
                              "instead of taking the machine down (default %(default)s)")
+    parser.add_argument("--gzip", action="store_true",
+                        help="also time rozideve-convert on a gzip copy of each file, and zcat of it")
     parser.add_argument("--no-describe", action="store_true",
                         help="skip reading the workbooks back (sheets, haplotypes, variable sites)")
     return parser.parse_args()
@@ -70,9 +77,24 @@ def generate(build, data, shape):
     return paths
 
 
+def gzip_copy(path):
+    """A gzip copy of `path` beside it, made unless present."""
+    packed = path + ".gz"
+    if not os.path.exists(packed):
+        print(f"compressing {packed}", flush=True)
+        with open(packed + ".part", "wb") as out:
+            subprocess.run(["gzip", "-c", path], stdout=out, check=True)
+        os.replace(packed + ".part", packed)
+    return packed
+
+
 def command_for(tool, paths, output, build):
     if tool == "rozideve":
         return [os.path.join(build, "cli", "rozideve-convert"), paths["fasta"], output]
+    if tool == "rozideve-gz":
+        return [os.path.join(build, "cli", "rozideve-convert"), paths["gz"], output]
+    if tool == "zcat":
+        return ["zcat", paths["gz"]]
     if tool == "vsearch":
         # Longer sequences than the default limit (50,000) would be skipped.
         return ["vsearch", "--derep_fulllength", paths["vsearch"], "--output", "/dev/null",
@@ -158,25 +180,29 @@ def describe_workbook(path):
 
 def run_shape(arguments, shape, memory_limit):
     paths = generate(arguments.build, arguments.data, shape)
+    tools = TOOLS + (GZIP_TOOLS if arguments.gzip else [])
+    if arguments.gzip:
+        paths["gz"] = gzip_copy(paths["fasta"])
     output = os.path.join(arguments.data, "out", shape + ".xls")
     os.makedirs(os.path.dirname(output), exist_ok=True)
     environment = dict(os.environ, ROZIDEVE_STAGE_TIMES="1")
     # Bring both files into the page cache before anything is timed.
-    for path in (paths["fasta"], paths["vsearch"]):
+    for path in paths.values():
         subprocess.run(["cat", path], stdout=subprocess.DEVNULL, check=True)
 
-    runs = {tool: [] for tool in TOOLS}
+    runs = {tool: [] for tool in tools}
     for round_index in range(arguments.repeat):
-        order = TOOLS[round_index % len(TOOLS):] + TOOLS[:round_index % len(TOOLS)]
+        order = tools[round_index % len(tools):] + tools[:round_index % len(tools)]
         for tool in order:
-            if tool == "rozideve" and os.path.exists(output):
-                os.remove(output)
-            result = timed_run(command_for(tool, paths, output, arguments.build), environment,
+            target = output if tool != "rozideve-gz" else output + ".gz.xls"
+            if tool.startswith("rozideve") and os.path.exists(target):
+                os.remove(target)
+            result = timed_run(command_for(tool, paths, target, arguments.build), environment,
                                arguments.timeout, memory_limit)
-            if tool == "rozideve":
+            if tool.startswith("rozideve"):
                 result["stages"] = stage_times(result["stderr"])
                 result["message"] = first_message(result["stderr"])
-                result["output_bytes"] = os.path.getsize(output) if os.path.exists(output) else 0
+                result["output_bytes"] = os.path.getsize(target) if os.path.exists(target) else 0
             if tool == "vsearch":
                 for line in result["stderr"].splitlines():
                     match = UNIQUE_LINE.match(line)
@@ -202,12 +228,12 @@ def median(values):
 
 def summarise(result):
     runs = result["runs"]
-    walls = {tool: median([r["wall"] for r in runs[tool]]) for tool in TOOLS}
-    cpus = {tool: median([r["cpu"] for r in runs[tool]]) for tool in TOOLS}
+    walls = {tool: median([r["wall"] for r in runs[tool]]) for tool in runs}
+    cpus = {tool: median([r["cpu"] for r in runs[tool]]) for tool in runs}
     lines = [f"{result['shape']} ({result['bytes'] / 1e6:,.0f} MB of FASTA)"]
-    lines.append(f"  {'command':10} {'wall s':>9} {'cpu s':>9} {'peak MB':>9} {'/ vsearch':>10} "
+    lines.append(f"  {'command':11} {'wall s':>9} {'cpu s':>9} {'peak MB':>9} {'/ vsearch':>10} "
                  f"{'cpu / vs.':>10}  result")
-    for tool in TOOLS:
+    for tool in runs:
         if not runs[tool]:
             continue
         peaks = [r["peak_mb"] for r in runs[tool] if not math.isnan(r["peak_mb"])]
@@ -215,7 +241,7 @@ def summarise(result):
         ratio = walls[tool] / walls["vsearch"] if walls["vsearch"] > 0 else float("nan")
         cpu_ratio = cpus[tool] / cpus["vsearch"] if cpus["vsearch"] > 0 else float("nan")
         last = runs[tool][-1]
-        if tool == "rozideve":
+        if tool.startswith("rozideve"):
             outcome = last["message"] or f"exit {last['exit']}"
             if last["output_bytes"]:
                 outcome += f"; .xls {last['output_bytes'] / 1e6:,.1f} MB"
@@ -225,7 +251,7 @@ def summarise(result):
             outcome = f"exit {last['exit']}"
         if any(r["timed_out"] for r in runs[tool]):
             outcome += " (killed at the time limit)"
-        lines.append(f"  {tool:10} {walls[tool]:9.3f} {cpus[tool]:9.3f} {peak:9.0f} {ratio:9.2f}x "
+        lines.append(f"  {tool:11} {walls[tool]:9.3f} {cpus[tool]:9.3f} {peak:9.0f} {ratio:9.2f}x "
                      f"{cpu_ratio:9.2f}x  {outcome}")
     stage_names = []
     for run in runs["rozideve"]:
@@ -240,6 +266,10 @@ def summarise(result):
             stopped = any(r["stages"][name][2] for r in runs["rozideve"] if name in r["stages"])
             parts.append(f"{name} {seconds:.3f} s ({peak} MB){' stopped' if stopped else ''}")
         lines.append("  stages of rozideve-convert (median s, peak MB so far): " + "; ".join(parts))
+    if "rozideve-gz" in runs:
+        bound = walls["zcat"] + walls["rozideve"]
+        lines.append(f"  gzip input: {walls['rozideve-gz']:.3f} s against zcat + plain conversion "
+                     f"{bound:.3f} s ({walls['rozideve-gz'] / bound:.2f} of it)")
     if result["description"]:
         lines.append(f"  workbook: {result['description']}")
     return "\n".join(lines)
