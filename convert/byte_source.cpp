@@ -16,6 +16,16 @@ namespace {
 // Large enough that the read(2) calls cost nothing next to the per-byte work;
 // the same for the compressed bytes, so that each decoder call runs long.
 constexpr size_t kBufferSize = size_t{1} << 20;
+
+// read(2), taken up again when a signal interrupted it: the bytes read, 0 at
+// the end of the input, -1 on an error (errno says which).
+ssize_t ReadAgainAfterSignals(int fd, uint8_t* data, size_t size)
+{
+    for (;;) {
+        const ssize_t got = ::read(fd, data, size);
+        if (got >= 0 || errno != EINTR) return got;
+    }
+}
 }  // namespace
 
 ByteSource::ByteSource() = default;
@@ -63,15 +73,13 @@ bool ByteSource::ReadHead()
     // A pipe may give fewer bytes per read than a magic number has.
     size_t got = 0;
     while (got < kLongestMagic) {
-        const ssize_t n = ::read(fd, buffer.data() + got, buffer.size() - got);
-        if (n > 0) {
-            got += static_cast<size_t>(n);
-        } else if (n == 0) {
-            break;
-        } else if (errno != EINTR) {
+        const ssize_t n = ReadAgainAfterSignals(fd, buffer.data() + got, buffer.size() - got);
+        if (n < 0) {
             problem = std::strerror(errno);
             return false;
         }
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
     }
     const Compression format = DetectCompression(buffer.data(), got);
     if (format == Compression::None) {
@@ -145,22 +153,18 @@ bool ByteSource::Refill()
     }
     bufferStart += static_cast<uint64_t>(limit - buffer.data());
     cursor = limit = buffer.data();
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer.data(), buffer.size());
-        if (got > 0) {
-            limit = buffer.data() + got;
-            return true;
-        }
-        if (got == 0) {
-            ended = true;
-            return false;
-        }
-        if (errno != EINTR) {
-            problem = std::strerror(errno);
-            failed = true;
-            return false;
-        }
+    const ssize_t got = ReadAgainAfterSignals(fd, buffer.data(), buffer.size());
+    if (got > 0) {
+        limit = buffer.data() + got;
+        return true;
     }
+    if (got == 0) {
+        ended = true;
+        return false;
+    }
+    problem = std::strerror(errno);
+    failed = true;
+    return false;
 }
 
 bool ByteSource::ReadPacked()
@@ -171,19 +175,15 @@ bool ByteSource::ReadPacked()
         return true;
     }
     packedPos = packedEnd = 0;
-    for (;;) {
-        const ssize_t got = ::read(fd, packed.data(), packed.size());
-        if (got >= 0) {
-            packedEnd = static_cast<size_t>(got);
-            packedEnded = got == 0;
-            return true;
-        }
-        if (errno != EINTR) {
-            problem = std::strerror(errno);
-            failed = true;
-            return false;
-        }
+    const ssize_t got = ReadAgainAfterSignals(fd, packed.data(), packed.size());
+    if (got < 0) {
+        problem = std::strerror(errno);
+        failed = true;
+        return false;
     }
+    packedEnd = static_cast<size_t>(got);
+    packedEnded = got == 0;
+    return true;
 }
 
 bool ByteSource::RefillDecoded()
