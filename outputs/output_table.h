@@ -1,0 +1,26 @@
+#pragma once
+// What the writers of outputs/ read: the table's rows (haplotype 1 first),
+// their labels, and the counts by population when populations are known.
+
+#include <cstddef>
+#include <string>
+
+#include "convert/table_order.h"
+#include "populations/population_counts.h"
+
+namespace Rozideve {
+
+struct OutputTable {
+    const TableOrder& order;
+    // Row n's label is the identifier followed by n, as in the workbook.
+    std::string identifier;
+    // Null when no population is known.
+    const PopulationCounts* populations = nullptr;
+    // The input as the user named it ("standard input" for a pipe), for the
+    // notes some formats carry.
+    std::string inputName;
+
+    std::string Label(size_t n) const { return identifier + std::to_string(n); }
+};
+
+}  // namespace Rozideve
