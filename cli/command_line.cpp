@@ -70,6 +70,12 @@ struct Parser {
     CLI::Option* input = nullptr;
     CLI::Option* output = nullptr;
     bool version = false;
+    CLI::Option* populationField = nullptr;
+    CLI::Option* separator = nullptr;
+    CLI::Option* populations = nullptr;
+    std::string separatorText;
+    // The options that name a file, which may not be given empty.
+    std::vector<CLI::Option*> files;
 };
 
 std::unique_ptr<Parser> MakeParser(const std::string& program, CommandLine& line)
@@ -101,6 +107,45 @@ std::unique_ptr<Parser> MakeParser(const std::string& program, CommandLine& line
                                     "the workbook to write; a file there is replaced only once\n"
                                     "the new one is complete")
                          ->group("Output");
+
+    const auto addFile = [&](const std::string& name, std::string& path, const std::string& description) {
+        CLI::Option* option = app.add_option(name, path, description)
+                                  ->type_name("FILE")
+                                  ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+                                  ->group("Further outputs");
+        parser->files.push_back(option);
+    };
+    OutputRequest& outputs = line.outputs;
+    addFile("--map", outputs.mapPath,
+            "write which haplotype each record joined (tab-separated, one\nline per record, input order)");
+    addFile("--haplotypes", outputs.fastaPath, "write the haplotype sequences as FASTA (LABEL count=N)");
+    addFile("--counts", outputs.countsPath,
+            "write the counts of each haplotype by population (tab-separated)");
+    addFile("--nexus", outputs.nexusPath,
+            "write NEXUS for haplotype networks (PopART), with the counts\nby population as traits");
+    addFile("--arlequin", outputs.arlequinPath,
+            "write an Arlequin project (.arp), one sample per population");
+
+    parser->populationField = app.add_option("--population-field", outputs.rule.field,
+                                             "the population is field K (from 1) of each record name")
+                                  ->type_name("K")
+                                  ->check(CLI::PositiveNumber)
+                                  ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+                                  ->group("Populations");
+    parser->separator = app.add_option("--field-separator", parser->separatorText,
+                                       std::string("the character between the fields of a name (default ") +
+                                           kDefaultFieldSeparator + ")")
+                            ->type_name("C")
+                            ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+                            ->group("Populations");
+    parser->populations =
+        app.add_option(
+               "--populations", outputs.populationsPath,
+               "read the populations from FILE: lines of record name, tab,\npopulation (no header line)")
+            ->type_name("FILE")
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+            ->group("Populations");
+    parser->files.push_back(parser->populations);
 
     app.set_help_flag("-h,--help", "show this help and exit")->group("Information");
     app.add_flag("-V,-v,--version", parser->version, "show the version and exit")->group("Information");
@@ -188,6 +233,32 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
         line.error = "missing input or output file";
         return line;
     }
+
+    for (const CLI::Option* option : parser->files) {
+        if (option->count() > 0 && option->as<std::string>().empty()) {
+            line.error = "option " + option->get_name() + " needs a file name";
+            return line;
+        }
+    }
+    const bool byField = parser->populationField->count() > 0;
+    const bool byList = parser->populations->count() > 0;
+    if (byField && byList) {
+        line.error = "options --population-field and --populations exclude each other";
+        return line;
+    }
+    if (parser->separator->count() > 0 && !byField) {
+        line.error = "option --field-separator needs --population-field";
+        return line;
+    }
+    if (parser->separator->count() > 0 && parser->separatorText.size() != 1) {
+        line.error = "option --field-separator takes one character, not \"" + parser->separatorText + "\"";
+        return line;
+    }
+    PopulationRule& rule = line.outputs.rule;
+    rule.kind = byField  ? PopulationRule::Kind::NameField
+                : byList ? PopulationRule::Kind::List
+                         : PopulationRule::Kind::None;
+    rule.separator = parser->separatorText.empty() ? kDefaultFieldSeparator : parser->separatorText[0];
 
     const std::string cut = CutCharacters(line.identifier, kMaxIdentifierCharacters);
     if (cut.size() < line.identifier.size()) {

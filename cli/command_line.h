@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "outputs/requested_outputs.h"
+
 namespace Rozideve {
 
 struct CommandLine {
@@ -18,6 +20,8 @@ struct CommandLine {
     bool reverseComplement = false;
     std::string inputPath;
     std::string outputPath;
+    // The further files asked for, and where populations come from.
+    OutputRequest outputs;
     // For the user before the run: what was taken otherwise than given.
     std::vector<std::string> warnings;
 };

@@ -14,6 +14,7 @@
 #include "convert/byte_source.h"
 #include "convert/conversion_input.h"
 #include "convert/conversion_run.h"
+#include "outputs/requested_outputs.h"
 #include "platform/gsf_library.h"
 #include "platform/interrupt_cleanup.h"
 #include "platform/program_version.h"
@@ -56,8 +57,9 @@ int main(int argc, char** argv)
         messages.ShowMessage(MessageOwner::None, warning, "Warning", MessageIcon::Warning);
     ByteSource input;
     if (!OpenConversionInput(input, line.inputPath, messages)) return 1;
+    RequestedOutputs further(line.outputs);
     const bool converted =
-        RunConversion(input, line.outputPath, line.identifier, line.reverseComplement, messages);
+        RunConversion(input, line.outputPath, line.identifier, line.reverseComplement, messages, &further);
     if (timed) stageTimes.Report();
     return converted ? 0 : 1;
 }

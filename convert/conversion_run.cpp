@@ -8,9 +8,11 @@
 #include "convert/haplotype_rows.h"
 #include "convert/haplotype_workbook.h"
 #include "convert/reading_progress.h"
+#include "convert/record_log.h"
 #include "convert/reference_sites.h"
 #include "convert/sequence_reader.h"
 #include "convert/status_texts.h"
+#include "convert/table_order.h"
 #include "convert/table_size.h"
 
 namespace Rozideve {
@@ -81,7 +83,7 @@ bool Stopped(MessageService& messages)
 }  // namespace
 
 bool RunConversion(ByteSource& input, const std::string& outputPath, const std::string& identifier,
-                   bool reverseComplement, MessageService& messages)
+                   bool reverseComplement, MessageService& messages, FurtherOutputs* further)
 {
     // Both checks come before anything is read, so that the user hears at
     // once, and before anything is written, so that the input stays as it is.
@@ -96,6 +98,10 @@ bool RunConversion(ByteSource& input, const std::string& outputPath, const std::
                                     " would replace the sequences it is made from; choose another "
                                     "output file.");
     }
+    if (further) {
+        const std::string refused = further->Prepare(input, outputPath);
+        if (!refused.empty()) return Refuse(messages, refused);
+    }
 
     messages.SetStatusText(kStatusReading);
     if (!LooksLikeFasta(input)) {
@@ -105,6 +111,7 @@ bool RunConversion(ByteSource& input, const std::string& outputPath, const std::
                              "Warning", MessageIcon::Warning);
     }
     HaplotypeList list;
+    RecordLog recordLog;
     std::optional<size_t> commonLength;
     size_t records = 0;
     size_t sequences = 0;
@@ -119,11 +126,12 @@ bool RunConversion(ByteSource& input, const std::string& outputPath, const std::
         if (!commonLength) {
             commonLength = sequence.size();
         } else if (sequence.empty()) {
+            recordLog.Skipped(std::move(name), SkipReason::EmptySequence);
             continue;
         } else if (sequence.size() != *commonLength) {
             return Refuse(messages, UnequalLengthText(records, name, sequence.size(), *commonLength));
         }
-        list.Add(sequence, name);
+        recordLog.Joined(list.Add(sequence, name));
         ++sequences;
         // A worksheet has rows for 65535 haplotypes; a table that dropped the
         // rest would be wrong, so stop at the first one beyond.
@@ -163,6 +171,11 @@ bool RunConversion(ByteSource& input, const std::string& outputPath, const std::
         return Refuse(messages, tooLarge);
     }
 
+    const TableOrder order(list);
+    const std::string inputName = input.Name().empty() ? "standard input" : input.Name();
+    const GroupedRecords grouped{list, recordLog, order, identifier, inputName};
+    if (further) further->Review(grouped, messages);
+
     if (messages.StopRequested()) return Stopped(messages);
 
     messages.SetStatusText(kStatusWriting);
@@ -170,6 +183,11 @@ bool RunConversion(ByteSource& input, const std::string& outputPath, const std::
         WriteHaplotypeWorkbook(list, outputPath, identifier, std::move(mask), messages);
     if (workbook.stopped) return Stopped(messages);
     if (!workbook.written) return Refuse(messages, workbook.error);
+    if (further) {
+        const FurtherFilesResult files = further->Write(grouped, messages);
+        if (files.stopped) return Stopped(messages);
+        if (!files.error.empty()) return Refuse(messages, files.error);
+    }
     messages.SetStatusText(kStatusDone);
     messages.ShowMessage(MessageOwner::None, "File sucessfully converted", "Complete",
                          MessageIcon::Information);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "convert/byte_source.h"
+#include "convert/further_outputs.h"
 #include "convert/message_service.h"
 
 namespace Rozideve {
@@ -14,7 +15,9 @@ namespace Rozideve {
 // or written. Input that does not begin with ">" is read all the same, after a
 // warning. Returns true when the workbook was written and is in place at
 // `outputPath`, false otherwise (for the command line's exit status).
+// `further` files, when given, are written after the table from the same
+// grouping; the run then succeeds only when they are all written too.
 bool RunConversion(ByteSource& input, const std::string& outputPath, const std::string& identifier,
-                   bool reverseComplement, MessageService& messages);
+                   bool reverseComplement, MessageService& messages, FurtherOutputs* further = nullptr);
 
 }  // namespace Rozideve

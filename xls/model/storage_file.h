@@ -19,27 +19,14 @@
 #include <memory>
 #include <string>
 
+#include "platform/replaced_file.h"
+
 namespace Rozideve {
 
 // The longest stream a compound file of the usual version (512-byte sectors)
 // is written with here: below 2 GB, so that every position in it fits the
 // 31 bits that readers of the Workbook stream take as positive.
 inline constexpr uint64_t kMaxStreamBytes = 0x7FFFFFFF;
-
-// Why a save failed: the first step that failed since CreateContainer.
-struct StorageFailure {
-    // The system's error number of the failing call (ENOSPC, EACCES, ...); 0
-    // when the step failed for a reason of its own, or when nothing failed.
-    int error = 0;
-    // The system's words for `error` ("No space left on device"), or that
-    // reason of its own; empty when nothing failed.
-    std::string reason;
-    // The path the step failed on: the file to write, after symbolic links
-    // (the output path itself when it could not be followed), or the folder
-    // that was to hold it when `inFolder`.
-    std::string path;
-    bool inFolder = false;
-};
 
 class StorageFile {
 public:
@@ -81,22 +68,19 @@ public:
     // the next CreateContainer. Error 0 and an empty reason when nothing has
     // failed, and also when the container was only discarded because no
     // stream was written (the caller then knows why itself).
-    const StorageFailure& Failure() const { return failure; }
+    const StorageFailure& Failure() const { return file.Failure(); }
 
 private:
     struct OpenContainer;
 
     bool Commit();
     void Discard();
-    // Notes a failed step, unless an earlier one is noted already: the first
-    // cause is the one to report, later steps fail only because of it.
-    void Fail(int error, const std::string& path, bool inFolder);
-    void Fail(const std::string& reason, const std::string& path);
     // A step that failed inside the container library: its error on the file.
     void FailInLibrary(int callError);
 
     std::unique_ptr<OpenContainer> container;
-    StorageFailure failure;
+    // The file the container is written into; it keeps the failure too.
+    ReplacedFile file;
 };
 
 }  // namespace Rozideve

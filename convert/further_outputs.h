@@ -1,0 +1,50 @@
+#pragma once
+// Files a conversion writes beside the table, from the same grouping (the
+// map of records to haplotypes, the haplotype sequences, counts by
+// population...). The run calls them at three points: before anything is
+// read, once the records are grouped, and once the table is in place.
+
+#include <string>
+
+#include "convert/byte_source.h"
+#include "convert/haplotype.h"
+#include "convert/message_service.h"
+#include "convert/record_log.h"
+#include "convert/table_order.h"
+
+namespace Rozideve {
+
+// The grouping as the table shows it.
+struct GroupedRecords {
+    const HaplotypeList& list;
+    const RecordLog& records;
+    const TableOrder& order;
+    const std::string& identifier;
+    // The input as the user knows it: its path, or "standard input".
+    const std::string& inputName;
+};
+
+// Why the files were not all written; all fields unset when they were.
+struct FurtherFilesResult {
+    bool stopped = false;  // the user asked to stop
+    // The message that says which file failed and why ("Error writing file
+    // at ..."), for the run to show once it has marked itself failed.
+    std::string error;
+};
+
+class FurtherOutputs {
+public:
+    virtual ~FurtherOutputs() = default;
+    // Before anything is read or written: the message that refuses the run
+    // (an output that is the input, or that another output names too; a list
+    // of populations that cannot be read), or empty.
+    virtual std::string Prepare(ByteSource& input, const std::string& tablePath) = 0;
+    // Once the records are grouped: warnings about them (records without a
+    // population), through `messages`.
+    virtual void Review(const GroupedRecords& grouped, MessageService& messages) = 0;
+    // After the table is in place: writes every file, each one whole or not
+    // at all, and stops at the first failure or when the user asks.
+    virtual FurtherFilesResult Write(const GroupedRecords& grouped, MessageService& messages) = 0;
+};
+
+}  // namespace Rozideve

@@ -1,0 +1,292 @@
+#include "platform/replaced_file.h"
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/interrupt_cleanup.h"
+
+namespace Rozideve {
+
+namespace {
+
+// Symbolic links a path may pass through before we give up, as the kernel does.
+constexpr int kMaxLinkHops = 40;
+
+// The temporary name repeats the output's name so a leftover from a crash can
+// be recognised, but must still fit NAME_MAX with its dot and suffix.
+constexpr size_t kMaxNameInTempName = 200;
+
+constexpr int kTempNameAttempts = 100;
+
+struct SplitName {
+    std::string folder;  // without trailing slash, "." for a bare name
+    std::string name;
+};
+
+SplitName Split(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return {".", path};
+    if (slash == 0) return {"/", path.substr(1)};
+    return {path.substr(0, slash), path.substr(slash + 1)};
+}
+
+std::string Join(const std::string& folder, const std::string& name)
+{
+    return folder == "/" ? "/" + name : folder + "/" + name;
+}
+
+// Follows symbolic links in the last component, so that the file replaced is
+// the one that opening `path` for writing would reach. A dangling link yields
+// the path of the file it would create. 0, or the error of the step that
+// failed with the path it failed on in `failedAt`.
+int ResolveTarget(const std::string& path, std::string& target, std::string& failedAt)
+{
+    std::string current = path;
+    for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
+        struct stat st;
+        if (lstat(current.c_str(), &st) != 0) {
+            failedAt = current;
+            if (errno != ENOENT) return errno;
+            target = current;
+            return 0;
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            target = current;
+            return 0;
+        }
+        char buffer[PATH_MAX];
+        const ssize_t n = readlink(current.c_str(), buffer, sizeof buffer);
+        if (n <= 0 || static_cast<size_t>(n) >= sizeof buffer) {
+            failedAt = current;
+            return n < 0 ? errno : ENAMETOOLONG;
+        }
+        const std::string link(buffer, static_cast<size_t>(n));
+        current = link[0] == '/' ? link : Join(Split(current).folder, link);
+    }
+    failedAt = path;
+    return ELOOP;
+}
+
+// Errors of looking a path up that concern a folder on the way rather than
+// the file itself: a folder missing, not searchable, or a file in its place.
+bool ConcernsFolder(int error)
+{
+    return error == ENOENT || error == EACCES || error == ENOTDIR;
+}
+
+uint64_t RandomBits()
+{
+    uint64_t bits = 0;
+    if (getrandom(&bits, sizeof bits, GRND_NONBLOCK) == static_cast<ssize_t>(sizeof bits)) return bits;
+    // Uniqueness rests on O_EXCL; this only has to vary between attempts.
+    static uint64_t counter = 0;
+    bits = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+           (static_cast<uint64_t>(getpid()) << 32) ^ (++counter * 0x9E3779B97F4A7C15ull);
+    return bits;
+}
+
+// Like mkstemp, but created with mode 0666 so the umask (and a default ACL)
+// shape the permissions exactly as for any new file. The file is registered
+// for removal on an interruption as it is created (`registered`); -1 with
+// errno set when no name could be created.
+int CreateTempFile(const SplitName& output, std::string& tempPath, bool& registered)
+{
+    static const char alphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    // Built by appending: GCC 12 at -O3 misreads "." + substr(...) as an overlapping copy.
+    std::string leaf = ".";
+    leaf.append(output.name, 0, kMaxNameInTempName);
+    leaf.push_back('.');
+    const std::string stem = Join(output.folder, leaf);
+    for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
+        uint64_t bits = RandomBits();
+        std::string candidate = stem;
+        for (int i = 0; i < 6; ++i) {
+            candidate += alphabet[bits % 62];
+            bits /= 62;
+        }
+        const bool claimed = Platform::ClaimTemporaryFile(candidate.c_str());
+        const int fd = open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int openError = errno;
+        if (claimed) Platform::SettleTemporaryFile(fd >= 0);
+        if (fd >= 0) {
+            tempPath = candidate;
+            registered = claimed;
+            return fd;
+        }
+        errno = openError;
+        if (errno != EEXIST) return -1;
+    }
+    return -1;
+}
+
+void SyncFolder(const std::string& folder)
+{
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    // The file is in place whether or not this succeeds; it only hastens the
+    // rename reaching the disk.
+    fsync(fd);
+    close(fd);
+}
+
+}  // namespace
+
+ReplacedFile::~ReplacedFile()
+{
+    Discard();
+}
+
+bool ReplacedFile::Create(const std::string& path)
+{
+    Discard();
+    failure = StorageFailure();
+    targetPath.clear();
+
+    if (path.empty()) {
+        Fail(ENOENT, path, false);
+        return false;
+    }
+    std::string target, failedAt;
+    if (const int error = ResolveTarget(path, target, failedAt)) {
+        const bool inFolder = ConcernsFolder(error);
+        Fail(error, inFolder ? Split(failedAt).folder : failedAt, inFolder);
+        return false;
+    }
+    const SplitName output = Split(target);
+    if (output.name.empty() || output.name == "." || output.name == "..") {
+        Fail(EISDIR, target, false);
+        return false;
+    }
+
+    // A rename would happily replace a device node or an empty directory;
+    // only a regular file may be replaced, and only one we could write.
+    struct stat existing;
+    const bool exists = stat(target.c_str(), &existing) == 0;
+    if (exists) {
+        if (S_ISDIR(existing.st_mode)) {
+            Fail(EISDIR, target, false);
+            return false;
+        }
+        if (!S_ISREG(existing.st_mode)) {
+            Fail("Not a regular file", target);
+            return false;
+        }
+        if (access(target.c_str(), W_OK) != 0) {
+            Fail(errno, target, false);
+            return false;
+        }
+    } else if (errno != ENOENT) {
+        const int error = errno;
+        Fail(error, ConcernsFolder(error) ? output.folder : target, ConcernsFolder(error));
+        return false;
+    }
+
+    const int fd = CreateTempFile(output, tempPath, tempRegistered);
+    if (fd < 0) {
+        Fail(errno, output.folder, true);
+        return false;
+    }
+    // Replacing a file must not widen who may read it. The owner is kept
+    // where we may (only root can give a file away); the mode must be kept.
+    if (exists) {
+        const bool ownerKept = fchown(fd, existing.st_uid, existing.st_gid) == 0;
+        (void)ownerKept;
+    }
+    if (exists && fchmod(fd, existing.st_mode & 07777) != 0) {
+        Fail(errno, target, false);
+        close(fd);
+        RemoveTempFile();
+        return false;
+    }
+    file = fdopen(fd, "w+b");
+    if (!file) {
+        Fail(errno, target, false);
+        close(fd);
+        RemoveTempFile();
+        return false;
+    }
+    targetPath = target;
+    return true;
+}
+
+bool ReplacedFile::Commit()
+{
+    if (!file) return false;
+    // The file must be on disk before its name is, or a crash could leave an
+    // empty file where the earlier one was.
+    bool ok = true;
+    const auto step = [&](bool succeeded) {
+        if (!succeeded) Fail(errno ? errno : EIO, targetPath, false);
+        ok = ok && succeeded;
+    };
+    errno = 0;
+    step(fflush(file) == 0);
+    errno = 0;
+    step(!ferror(file));
+    errno = 0;
+    step(fsync(fileno(file)) == 0);
+    errno = 0;
+    step(fclose(file) == 0);
+    file = nullptr;
+
+    if (ok && rename(tempPath.c_str(), targetPath.c_str()) != 0) {
+        // Replacing a name is a change to the folder, which may forbid it.
+        const int error = errno;
+        Fail(error, error == EACCES ? Split(targetPath).folder : targetPath, error == EACCES);
+        ok = false;
+    }
+    if (!ok) {
+        RemoveTempFile();
+        return false;
+    }
+    if (tempRegistered) Platform::ForgetTemporaryFile();
+    tempRegistered = false;
+    tempPath.clear();
+    SyncFolder(Split(targetPath).folder);
+    return true;
+}
+
+void ReplacedFile::Discard()
+{
+    if (!file) return;
+    fclose(file);
+    file = nullptr;
+    RemoveTempFile();
+}
+
+void ReplacedFile::RemoveTempFile()
+{
+    unlink(tempPath.c_str());
+    if (tempRegistered) Platform::ForgetTemporaryFile();
+    tempRegistered = false;
+    tempPath.clear();
+}
+
+void ReplacedFile::Fail(int error, const std::string& path, bool inFolder)
+{
+    if (!failure.reason.empty()) return;
+    failure.error = error;
+    failure.reason = std::strerror(error);
+    failure.path = path;
+    failure.inFolder = inFolder;
+}
+
+void ReplacedFile::Fail(const std::string& reason, const std::string& path)
+{
+    if (!failure.reason.empty()) return;
+    failure.error = 0;
+    failure.reason = reason;
+    failure.path = path;
+    failure.inFolder = false;
+}
+
+}  // namespace Rozideve

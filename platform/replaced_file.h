@@ -1,0 +1,76 @@
+#pragma once
+// A file that replaces whatever is at its path only once it is complete.
+//
+// Create makes a hidden temporary file beside the path (symbolic links at the
+// path are followed, so a link's target is replaced and the link stays) and
+// registers it with the interrupt cleanup. The caller writes through File().
+// Commit flushes it to the disk and renames it over the path; a failure there,
+// or Discard, removes it, so the earlier file at the path stays byte for byte
+// as it was and nothing is left behind.
+//
+// A failed step is remembered with its cause (Failure()), the first one from
+// Create until the next Create, so that the user can be told why the file
+// could not be written and where. Callers that fail for reasons of their own
+// note them with Fail, on the same record.
+
+#include <cstdio>
+#include <string>
+
+namespace Rozideve {
+
+// Why a save failed: the first step that failed.
+struct StorageFailure {
+    // The system's error number of the failing call (ENOSPC, EACCES, ...); 0
+    // when the step failed for a reason of its own, or when nothing failed.
+    int error = 0;
+    // The system's words for `error` ("No space left on device"), or that
+    // reason of its own; empty when nothing failed.
+    std::string reason;
+    // The path the step failed on: the file to write, after symbolic links
+    // (the output path itself when it could not be followed), or the folder
+    // that was to hold it when `inFolder`.
+    std::string path;
+    bool inFolder = false;
+};
+
+class ReplacedFile {
+public:
+    ReplacedFile() = default;
+    ~ReplacedFile();  // Discard()
+    ReplacedFile(const ReplacedFile&) = delete;
+    ReplacedFile& operator=(const ReplacedFile&) = delete;
+
+    // False when the path is empty or names a directory or another
+    // non-regular file, a file that cannot be written, or a folder that is
+    // missing or not writable. A file still open from before is discarded.
+    bool Create(const std::string& path);
+
+    bool IsOpen() const { return file != nullptr; }
+    // The temporary file, open for reading and writing; null unless open.
+    FILE* File() const { return file; }
+    // The file that Commit replaces: the path after symbolic links.
+    const std::string& TargetPath() const { return targetPath; }
+
+    // Flushes, syncs and closes the file, then renames it over the path.
+    // False (and the file removed) when any step fails or nothing is open.
+    bool Commit();
+    // Closes and removes the file, if one is open.
+    void Discard();
+
+    const StorageFailure& Failure() const { return failure; }
+    // Notes a failed step, unless an earlier one is noted already: the first
+    // cause is the one to report, later steps fail only because of it.
+    void Fail(int error, const std::string& path, bool inFolder);
+    void Fail(const std::string& reason, const std::string& path);
+
+private:
+    void RemoveTempFile();
+
+    FILE* file = nullptr;
+    std::string targetPath;
+    std::string tempPath;
+    bool tempRegistered = false;  // with the interrupt cleanup
+    StorageFailure failure;
+};
+
+}  // namespace Rozideve

@@ -1,0 +1,144 @@
+#include "populations/population_list.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+namespace Rozideve {
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// A name or population in a message: short enough to read, control bytes shown as "?".
+std::string Shown(std::string_view text)
+{
+    constexpr size_t kShownBytes = 60;
+    std::string shown(text.substr(0, kShownBytes));
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    return "\"" + shown + (text.size() > kShownBytes ? "...\"" : "\"");
+}
+
+bool Blank(std::string_view line)
+{
+    return line.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+}  // namespace
+
+bool PopulationList::Parse(std::string_view text, std::string& problem)
+{
+    if (text.find('\0') != std::string_view::npos) {
+        const size_t at = text.find('\0');
+        size_t line = 1;
+        for (size_t i = 0; i < at; ++i)
+            if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) ++line;
+        problem = "line " + std::to_string(line) + " holds a NUL byte: this is not a text file.";
+        return false;
+    }
+    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
+
+    std::vector<Entry> parsed;
+    std::unordered_map<std::string_view, size_t> index;
+    size_t lineNumber = 0;
+    size_t at = 0;
+    // Entries hold their own copies; the index points into them, so they must
+    // not move once indexed.
+    std::vector<std::pair<std::string_view, std::string_view>> fields;
+    std::vector<size_t> lines;
+    while (at < text.size()) {
+        ++lineNumber;
+        const size_t end = text.find_first_of("\r\n", at);
+        const std::string_view line =
+            text.substr(at, end == std::string_view::npos ? text.size() - at : end - at);
+        at = end == std::string_view::npos ? text.size() : end + 1;
+        if (end != std::string_view::npos && text[end] == '\r' && at < text.size() && text[at] == '\n') ++at;
+        if (Blank(line)) continue;
+        const std::string where = "line " + std::to_string(lineNumber) + ": ";
+        const size_t tab = line.find('\t');
+        if (tab == std::string_view::npos) {
+            problem = where + "no tab between the record name and the population.";
+            return false;
+        }
+        if (line.find('\t', tab + 1) != std::string_view::npos) {
+            problem = where + "more than one tab; each line holds a record name, one tab and a population.";
+            return false;
+        }
+        const std::string_view name = line.substr(0, tab);
+        const std::string_view population = line.substr(tab + 1);
+        if (name.empty()) {
+            problem = where + "no record name before the tab.";
+            return false;
+        }
+        if (population.empty()) {
+            problem = where + "no population after the tab.";
+            return false;
+        }
+        fields.emplace_back(name, population);
+        lines.push_back(lineNumber);
+    }
+
+    parsed.reserve(fields.size());
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const auto [name, population] = fields[i];
+        const auto found = index.find(name);
+        if (found != index.end()) {
+            const Entry& earlier = parsed[found->second];
+            if (earlier.population != population) {
+                problem = "line " + std::to_string(lines[i]) + ": record " + Shown(name) +
+                          " is given population " + Shown(population) + "; line " +
+                          std::to_string(earlier.line) + " gave it " + Shown(earlier.population) + ".";
+                return false;
+            }
+            continue;
+        }
+        parsed.push_back(Entry{std::string(name), std::string(population), lines[i]});
+        index.emplace(name, parsed.size() - 1);
+    }
+    // Re-point the index at the entries' own copies.
+    index.clear();
+    for (size_t i = 0; i < parsed.size(); ++i) index.emplace(parsed[i].name, i);
+    entries = std::move(parsed);
+    byName = std::move(index);
+    return true;
+}
+
+bool PopulationList::Load(const std::string& path, std::string& problem)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        problem = path + ": " + std::strerror(errno);
+        return false;
+    }
+    std::string text;
+    char chunk[1 << 16];
+    for (;;) {
+        const ssize_t n = read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            problem = path + ": " + std::strerror(errno);
+            close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        text.append(chunk, static_cast<size_t>(n));
+    }
+    close(fd);
+    if (!Parse(text, problem)) {
+        problem = path + ", " + problem;
+        return false;
+    }
+    return true;
+}
+
+const std::string* PopulationList::Find(std::string_view name) const
+{
+    const auto found = byName.find(name);
+    return found == byName.end() ? nullptr : &entries[found->second].population;
+}
+
+}  // namespace Rozideve

@@ -1,0 +1,55 @@
+#pragma once
+// The populations of records as a user lists them: a text file of lines
+// "record name<TAB>population", without a header line.
+//
+// Contract of Parse:
+// - A line ends at LF, CR LF or CR. A UTF-8 byte order mark at the very
+//   start is not part of the first name. Lines that are empty or hold only
+//   blanks are skipped.
+// - Every other line holds exactly one tab, with a name before it and a
+//   population after it, neither empty. Both are kept byte for byte (blanks
+//   included, and bytes that are not valid UTF-8): a name is compared with
+//   the record names exactly as written.
+// - A name listed twice must be given the same population both times.
+// - A NUL byte anywhere means the file is not text.
+// - On any fault Parse returns false with the message naming the line, and
+//   the list is left as it was.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace Rozideve {
+
+class PopulationList {
+public:
+    struct Entry {
+        std::string name;
+        std::string population;
+        size_t line;  // from 1
+    };
+
+    PopulationList() = default;
+    // The index points into the entries, which a move keeps where they are.
+    PopulationList(const PopulationList&) = delete;
+    PopulationList& operator=(const PopulationList&) = delete;
+    PopulationList(PopulationList&&) = default;
+    PopulationList& operator=(PopulationList&&) = default;
+
+    bool Parse(std::string_view text, std::string& problem);
+    // Parse applied to the file at `path`; the problem then begins with the path.
+    bool Load(const std::string& path, std::string& problem);
+
+    // In file order, one per name.
+    const std::vector<Entry>& Entries() const { return entries; }
+    // The population of `name`, or null when the list does not name it.
+    const std::string* Find(std::string_view name) const;
+
+private:
+    std::vector<Entry> entries;
+    std::unordered_map<std::string_view, size_t> byName;  // into entries
+};
+
+}  // namespace Rozideve

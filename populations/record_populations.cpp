@@ -1,0 +1,141 @@
+#include "populations/record_populations.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace Rozideve {
+
+namespace {
+
+std::string Quoted(std::string_view text)
+{
+    constexpr size_t kShownBytes = 60;
+    std::string shown(text.substr(0, kShownBytes));
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    return "\"" + shown + (text.size() > kShownBytes ? "...\"" : "\"");
+}
+
+std::string Records(size_t count)
+{
+    return std::to_string(count) + (count == 1 ? " record" : " records");
+}
+
+}  // namespace
+
+std::string_view NameField(std::string_view name, size_t field, char separator)
+{
+    if (field == 0) return {};
+    size_t start = 0;
+    for (size_t k = 1; k < field; ++k) {
+        const size_t next = name.find(separator, start);
+        if (next == std::string_view::npos) return {};
+        start = next + 1;
+    }
+    const size_t end = name.find(separator, start);
+    return name.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+}
+
+RecordPopulations::RecordPopulations(const RecordLog& records, const HaplotypeList& list,
+                                     const PopulationRule& rule)
+{
+    ofRecord.reserve(records.Count());
+    std::unordered_map<std::string, uint32_t> index;
+    std::unordered_set<std::string_view> seenNames;
+    records.ForEach(list, [&](const RecordLog::Record& record) {
+        std::string_view population;
+        if (rule.kind == PopulationRule::Kind::NameField) {
+            population = NameField(record.name, rule.field, rule.separator);
+        } else if (rule.kind == PopulationRule::Kind::List && rule.list) {
+            if (const std::string* found = rule.list->Find(record.name)) population = *found;
+            seenNames.insert(record.name);
+        }
+        uint32_t id = kNone;
+        if (!population.empty()) {
+            const auto [at, added] =
+                index.try_emplace(std::string(population), static_cast<uint32_t>(names.size()));
+            if (added) names.emplace_back(population);
+            id = at->second;
+        }
+        ofRecord.push_back(id);
+        joinedHaplotype.push_back(record.haplotype);
+        if (record.haplotype != RecordLog::kSkipped) {
+            ++inTable;
+            if (id == kNone) ++missing;
+        }
+    });
+    if (rule.kind == PopulationRule::Kind::List && rule.list) {
+        for (const PopulationList::Entry& entry : rule.list->Entries()) {
+            if (seenNames.count(entry.name)) continue;
+            if (unmatched++ == 0) firstUnmatched = entry.name;
+        }
+    }
+}
+
+PopulationCounts RecordPopulations::Count(const TableOrder& order) const
+{
+    // Columns: the populations of the table's records in order of first
+    // appearance, then the unknown one.
+    constexpr uint32_t kNoColumn = UINT32_MAX;
+    std::vector<uint32_t> columnOf(names.size(), kNoColumn);
+    std::vector<std::string> columns;
+    bool unknownUsed = false;
+    for (size_t i = 0; i < ofRecord.size(); ++i) {
+        if (joinedHaplotype[i] == RecordLog::kSkipped) continue;
+        const uint32_t id = ofRecord[i];
+        if (id == kNone || names[id] == kUnknownPopulation) {
+            unknownUsed = true;
+        } else if (columnOf[id] == kNoColumn) {
+            columnOf[id] = static_cast<uint32_t>(columns.size());
+            columns.push_back(names[id]);
+        }
+    }
+    const uint32_t unknownColumn = static_cast<uint32_t>(columns.size());
+    if (unknownUsed) columns.emplace_back(kUnknownPopulation);
+
+    // (row, column) of every record of the table, sorted, then counted in runs.
+    std::vector<uint64_t> keys;
+    keys.reserve(inTable);
+    for (size_t i = 0; i < ofRecord.size(); ++i) {
+        if (joinedHaplotype[i] == RecordLog::kSkipped) continue;
+        const uint32_t id = ofRecord[i];
+        const uint32_t column = id == kNone || columnOf[id] == kNoColumn ? unknownColumn : columnOf[id];
+        keys.push_back((static_cast<uint64_t>(order.RowOf(joinedHaplotype[i])) << 32) | column);
+    }
+    std::sort(keys.begin(), keys.end());
+    std::vector<std::vector<PopulationCounts::Cell>> rows(order.Count());
+    for (size_t i = 0; i < keys.size();) {
+        size_t j = i;
+        while (j < keys.size() && keys[j] == keys[i]) ++j;
+        const size_t row = static_cast<size_t>(keys[i] >> 32);
+        rows[row - 1].push_back({static_cast<uint32_t>(keys[i] & 0xFFFFFFFFu), static_cast<uint32_t>(j - i)});
+        i = j;
+    }
+    return PopulationCounts(std::move(columns), unknownUsed, std::move(rows));
+}
+
+std::vector<std::string> RecordPopulations::Warnings(const PopulationRule& rule) const
+{
+    std::vector<std::string> warnings;
+    if (missing > 0) {
+        std::string why;
+        if (rule.kind == PopulationRule::Kind::NameField) {
+            why = " (their names have fewer than " + std::to_string(rule.field) + " fields separated by " +
+                  Quoted(std::string_view(&rule.separator, 1)) + ", or field " + std::to_string(rule.field) +
+                  " is empty)";
+        } else {
+            why = " (the list of populations does not name them)";
+        }
+        warnings.push_back(Records(missing) + " of " + std::to_string(inTable) + " have no population" + why +
+                           "; they are counted as \"" + std::string(kUnknownPopulation) + "\".");
+    }
+    if (unmatched > 0) {
+        warnings.push_back(std::to_string(unmatched) + (unmatched == 1 ? " name" : " names") +
+                           " in the list of populations " + (unmatched == 1 ? "matches" : "match") +
+                           " no record of the input, for example " + Quoted(firstUnmatched) + ".");
+    }
+    return warnings;
+}
+
+}  // namespace Rozideve
