@@ -121,14 +121,15 @@ std::vector<std::string> RecordPopulations::Warnings(const PopulationRule& rule)
     if (missing > 0) {
         std::string why;
         if (rule.kind == PopulationRule::Kind::NameField) {
-            why = " (their names have fewer than " + std::to_string(rule.field) + " fields separated by " +
+            why = " (fewer than " + std::to_string(rule.field) + " fields in the name, separated by " +
                   Quoted(std::string_view(&rule.separator, 1)) + ", or field " + std::to_string(rule.field) +
                   " is empty)";
         } else {
-            why = " (the list of populations does not name them)";
+            why = " (not named in the list of populations)";
         }
-        warnings.push_back(Records(missing) + " of " + std::to_string(inTable) + " have no population" + why +
-                           "; they are counted as \"" + std::string(kUnknownPopulation) + "\".");
+        warnings.push_back(std::to_string(missing) + " of " + Records(inTable) +
+                           (missing == 1 ? " has" : " have") + " no population" + why + "; counted as \"" +
+                           std::string(kUnknownPopulation) + "\".");
     }
     if (unmatched > 0) {
         warnings.push_back(std::to_string(unmatched) + (unmatched == 1 ? " name" : " names") +
