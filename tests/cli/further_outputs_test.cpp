@@ -1,0 +1,217 @@
+// The further outputs of rozideve-convert, run as a user would: every file of
+// one run read back by other programs' readers and checked against the
+// others and the workbook; the workbook unchanged by them; refusals before
+// anything is written; a failed file leaving the earlier one in place.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/test_support.h"
+
+using rozideve_test::CommandResult;
+using rozideve_test::Quote;
+using rozideve_test::ReadFileBytes;
+using rozideve_test::RunCommand;
+using rozideve_test::TempDir;
+using rozideve_test::WriteFileBytes;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Names with what tab-separated files and network formats trip on; a record
+// without a population field; an empty record (skipped); wildcards that fill
+// in; and a haplotype of two populations.
+const char kHostileFasta[] =
+    ">s1|North pop|x\nACGTACGTNN\n"
+    ">s2 \"quoted\"|North pop\nACGTACGTAA\n"
+    ">s3\twith tab|South, \"a\";[b]\nACGAACGTAA\n"
+    ">s4|S\xC3\xBC"
+    "d\nACGAACGTAC\n"
+    ">s5|North pop\nACGTNCGTAA\n"
+    ">s6|empty\n\n"
+    ">s7 no field\nACGTACGTAA\n"
+    ">s8|S\xC3\xBC"
+    "d\nNNNNNNNNNN\n"
+    ">s9|unknown\nTCGAACGTAC\n";
+
+CommandResult Convert(const std::vector<std::string>& arguments)
+{
+    std::string line = Quote(ROZIDEVE_CONVERT_PROGRAM);
+    for (const std::string& argument : arguments) line += " " + Quote(argument);
+    return RunCommand(line + " 2>&1");
+}
+
+std::string Text(const fs::path& path)
+{
+    const std::vector<uint8_t> bytes = ReadFileBytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+TEST(FurtherOutputs, AgreeWithEachOtherTheInputAndTheWorkbook)
+{
+    TempDir dir;
+    const std::string input = (dir / "in.fasta").string();
+    WriteFileBytes(input, std::string(kHostileFasta));
+    const CommandResult alone = Convert({"-i", "Hap_", input, (dir / "alone.xls").string()});
+    ASSERT_EQ(alone.exitCode, 0) << alone.output;
+
+    struct Case {
+        const char* what;
+        std::vector<std::string> populations;
+        std::string list;  // the --populations file, when given
+    };
+    const std::vector<Case> cases = {
+        {"name field", {"--population-field", "2"}, ""},
+        {"other separator", {"--population-field", "1", "--field-separator", " "}, ""},
+        {"list", {}, "\xEF\xBB\xBFs1|North pop|x\tNorth\r\ns2 \"quoted\"|North pop\tSouth, \"a\";[b]\r\n"},
+        {"no populations", {}, ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = {"-i", "Hap_", input, (dir / "out.xls").string()};
+        for (const char* file : {"--map", "--haplotypes", "--counts", "--nexus", "--arlequin"})
+            arguments.insert(arguments.end(), {file, (dir / (std::string(file + 2) + ".out")).string()});
+        arguments.insert(arguments.end(), c.populations.begin(), c.populations.end());
+        if (!c.list.empty()) {
+            WriteFileBytes(dir / "populations.tsv", c.list);
+            arguments.insert(arguments.end(), {"--populations", (dir / "populations.tsv").string()});
+        }
+        const CommandResult run = Convert(arguments);
+        ASSERT_EQ(run.exitCode, 0) << c.what << "\n" << run.output;
+        EXPECT_EQ(ReadFileBytes(dir / "out.xls"), ReadFileBytes(dir / "alone.xls")) << c.what;
+        const CommandResult check = rozideve_test::RunPython(
+            "check_further_outputs.py", {input, (dir / "out.xls").string(), (dir / "map.out").string(),
+                                         (dir / "counts.out").string(), (dir / "haplotypes.out").string()});
+        EXPECT_EQ(check.output, "OK\n") << c.what;
+    }
+}
+
+TEST(FurtherOutputs, TellsOnceWhoHasNoPopulation)
+{
+    TempDir dir;
+    const std::string input = (dir / "in.fasta").string();
+    WriteFileBytes(input, std::string(kHostileFasta));
+    WriteFileBytes(dir / "populations.tsv",
+                   std::string("s1|North pop|x\tNorth\nghost\tWest\nspectre\tWest\n"));
+    const CommandResult byField = Convert(
+        {input, (dir / "out.xls").string(), "--population-field", "2", "--counts", (dir / "c").string()});
+    EXPECT_EQ(byField.exitCode, 0);
+    EXPECT_NE(
+        byField.output.find("Warning: 1 of 8 records has no population (fewer than 2 fields in the name, "
+                            "separated by \"|\", or field 2 is empty); counted as \"unknown\"."),
+        std::string::npos)
+        << byField.output;
+    const CommandResult byList =
+        Convert({input, (dir / "out.xls").string(), "--populations", (dir / "populations.tsv").string(),
+                 "--counts", (dir / "c").string()});
+    EXPECT_EQ(byList.exitCode, 0);
+    EXPECT_NE(byList.output.find("Warning: 7 of 8 records have no population (not named in the list of "
+                                 "populations); counted as \"unknown\".\n"),
+              std::string::npos)
+        << byList.output;
+    EXPECT_NE(
+        byList.output.find("Warning: 2 names in the list of populations match no record of the input, for "
+                           "example \"ghost\".\n"),
+        std::string::npos)
+        << byList.output;
+}
+
+TEST(FurtherOutputs, RefusedBeforeAnythingIsWritten)
+{
+    TempDir dir;
+    const std::string input = (dir / "in.fasta").string();
+    WriteFileBytes(input, std::string(kHostileFasta));
+    const std::string table = (dir / "out.xls").string();
+    const std::string list = (dir / "populations.tsv").string();
+    WriteFileBytes(list, std::string("s1\tNorth\nbroken line\n"));
+    const std::string map = (dir / "map.tsv").string();
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{"--map", input},
+         "Error: The output file is the input file, cannot continue.\n  Writing the map (--map) to " + input +
+             " would replace the sequences it is made from; choose another file.\n"},
+        {{"--counts", (dir / "." / "out.xls").string()},
+         "Error: Two outputs name the same file, cannot continue.\n  The table and the counts (--counts) are "
+         "both "
+         "to be written to " +
+             (dir / "." / "out.xls").string() + "; give each output a file of its own.\n"},
+        {{"--map", map, "--nexus", (dir / "sub" / ".." / "map.tsv").string()},
+         "Error: Two outputs name the same file, cannot continue.\n  the map (--map) and the NEXUS file "
+         "(--nexus) "
+         "are both to be written to " +
+             (dir / "sub" / ".." / "map.tsv").string() + "; give each output a file of its own.\n"},
+        {{"--populations", list, "--arlequin", list},
+         "Error: The output file is the list of populations, cannot continue.\n  Writing the Arlequin "
+         "project "
+         "(--arlequin) to " +
+             list + " would replace the populations it is made from; choose another file.\n"},
+        {{"--populations", list, "--map", map},
+         "Error: Unable to read the list of populations, cannot continue.\n  " + list +
+             ", line 2: no tab between the record name and the population.\n"},
+    };
+    fs::create_directory(dir / "sub");
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = {input, table};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const CommandResult run = Convert(arguments);
+        EXPECT_EQ(run.exitCode, 1) << c.message;
+        EXPECT_EQ(run.output, c.message);
+        EXPECT_EQ(rozideve_test::ListFolder(dir.path()),
+                  (std::vector<std::string>{"in.fasta", "populations.tsv", "sub"}));
+        EXPECT_EQ(Text(input), kHostileFasta);
+    }
+}
+
+TEST(FurtherOutputs, OptionMistakesAreUsageErrors)
+{
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--map="}, "option --map needs a file name"},
+        {{"--population-field", "0"}, "--population-field"},
+        {{"--population-field", "two"}, "--population-field"},
+        {{"--population-field", "2", "--field-separator", "ab"},
+         "option --field-separator takes one character, not \"ab\""},
+        {{"--field-separator", ","}, "option --field-separator needs --population-field"},
+        {{"--population-field", "2", "--populations", "p.tsv"},
+         "options --population-field and --populations exclude each other"},
+    };
+    for (const auto& [extra, message] : cases) {
+        std::vector<std::string> arguments = {"in.fasta", "out.xls"};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        const CommandResult run = Convert(arguments);
+        EXPECT_EQ(run.exitCode, 2) << message;
+        EXPECT_NE(run.output.find(message), std::string::npos) << run.output;
+    }
+}
+
+// The workbook (58 KB) fits a limit on file sizes (150 blocks of 512 or 1024
+// bytes, as the shell counts them) that the FASTA of the haplotypes (180 KB)
+// does not: the FASTA fails, and the one written before stays.
+TEST(FurtherOutputs, AFailedFileLeavesTheEarlierOneInPlace)
+{
+    TempDir dir;
+    std::string fasta;
+    for (int i = 0; i < 60; ++i) {
+        std::string sequence(3000, 'A');
+        sequence[static_cast<size_t>(i)] = 'C';
+        fasta += ">r" + std::to_string(i) + "\n" + sequence + "\n";
+    }
+    WriteFileBytes(dir / "in.fasta", fasta);
+    WriteFileBytes(dir / "h.fa", std::string("earlier\n"));
+    const CommandResult run = RunCommand(
+        "cd " + Quote(dir.path().string()) + " && ulimit -f 150 && " + Quote(ROZIDEVE_CONVERT_PROGRAM) +
+        " in.fasta out.xls --map map.tsv --haplotypes h.fa --counts c.tsv 2>&1");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.output.find("Error: Error writing file at h.fa\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("File too large"), std::string::npos) << run.output;
+    EXPECT_EQ(Text(dir / "h.fa"), "earlier\n");
+    EXPECT_EQ(rozideve_test::ListFolder(dir.path()),
+              (std::vector<std::string>{"h.fa", "in.fasta", "map.tsv", "out.xls"}));
+}
+
+}  // namespace
