@@ -7,13 +7,13 @@
 # leaks or hangs is saved there as finding-<kind>-<hash> and the script
 # stops with its name. Replaying the corpora is part of scripts/test.sh.
 #
-#   bash fuzz/run.sh [SECONDS] [TARGET...]     targets: conversion record_parse model_calls
+#   bash fuzz/run.sh [SECONDS] [TARGET...]     targets: conversion record_parse model_calls outputs
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-1800}
 [ $# -gt 0 ] && shift
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(conversion record_parse model_calls)
+[ ${#targets[@]} -eq 0 ] && targets=(conversion record_parse model_calls outputs)
 build=${ROZIDEVE_FUZZ_BUILD:-build-fuzz}
 
 bash scripts/install-deps.sh scripts/debian-packages.txt fuzz/debian-packages.txt
@@ -27,7 +27,7 @@ done
 max_len() {
   case "$1" in
     record_parse) echo 20000 ;;  # room for a record with CONTINUEs
-    conversion) echo 8192 ;;
+    conversion|outputs) echo 8192 ;;
     *) echo 4096 ;;
   esac
 }

@@ -1,0 +1,146 @@
+// Any bytes as a list of populations and a FASTA input together, the two
+// halves split at the first "\n==\n" (without one, all bytes are the list
+// and the names of the input). The first byte picks where populations come
+// from (none, a name field, the list) and the field, the second the
+// separator. The list is parsed, the records grouped, and every further
+// output written into memory: the map, the haplotype FASTA, the counts,
+// NEXUS and the Arlequin project. What they write must agree on the counts.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "convert/byte_source.h"
+#include "convert/further_outputs.h"
+#include "convert/haplotype.h"
+#include "convert/message_service.h"
+#include "convert/record_log.h"
+#include "convert/sequence_reader.h"
+#include "convert/table_order.h"
+#include "outputs/arlequin_file.h"
+#include "outputs/haplotype_fasta.h"
+#include "outputs/nexus_file.h"
+#include "outputs/population_counts_file.h"
+#include "outputs/record_map.h"
+#include "populations/population_list.h"
+#include "populations/record_populations.h"
+
+namespace {
+
+class SilentMessages : public Rozideve::MessageService {
+public:
+    void ShowMessage(Rozideve::MessageOwner, const std::string&, const std::string&,
+                     Rozideve::MessageIcon) override
+    {
+    }
+    void SetStatusText(const std::string&) override {}
+};
+
+void Require(bool condition)
+{
+    if (!condition) std::abort();
+}
+
+size_t Lines(std::string_view text)
+{
+    size_t lines = 0;
+    for (const char c : text) lines += c == '\n';
+    return lines;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    using namespace Rozideve;
+    if (size < 2) return 0;
+    const uint8_t choice = data[0];
+    const char separator = static_cast<char>(data[1]);
+    const std::string_view rest(reinterpret_cast<const char*>(data + 2), size - 2);
+    const size_t split = rest.find("\n==\n");
+    const std::string_view listText = rest.substr(0, split);
+    const std::string_view fasta = split == std::string_view::npos ? rest : rest.substr(split + 4);
+
+    PopulationList list;
+    std::string problem;
+    const bool parsed = list.Parse(listText, problem);
+    Require(parsed == problem.empty());
+    for (const PopulationList::Entry& entry : list.Entries()) {
+        const std::string* found = list.Find(entry.name);
+        Require(found && *found == entry.population);
+    }
+
+    ByteSource input;
+    input.OpenMemory(std::string(fasta));
+    SilentMessages messages;
+    HaplotypeList haplotypes;
+    RecordLog log;
+    std::optional<size_t> length;
+    StartReading(input);
+    std::string name, sequence;
+    while (!input.Ended() && !input.Failed()) {
+        if (!ReadRecord(input, false, name, sequence, messages)) break;
+        if (!length) {
+            length = sequence.size();
+        } else if (sequence.empty()) {
+            log.Skipped(name, SkipReason::EmptySequence);
+            continue;
+        } else if (sequence.size() != *length) {
+            return 0;
+        }
+        log.Joined(haplotypes.Add(sequence, name));
+    }
+    if (haplotypes.Empty()) return 0;
+
+    PopulationRule rule;
+    switch (choice % 3) {
+        case 1:
+            rule.kind = PopulationRule::Kind::NameField;
+            rule.field = 1 + (choice >> 2) % 4;
+            rule.separator = separator;
+            break;
+        case 2:
+            rule.kind = PopulationRule::Kind::List;
+            rule.list = &list;
+            break;
+        default:
+            break;
+    }
+    const TableOrder order(haplotypes);
+    const std::string identifier = choice & 0x80 ? "Hap \"x\";[y]" : "H";
+    const std::string inputName = "in[put].fasta";
+    const GroupedRecords grouped{haplotypes, log, order, identifier, inputName};
+    std::optional<RecordPopulations> populations;
+    std::optional<PopulationCounts> counts;
+    if (rule.kind != PopulationRule::Kind::None) {
+        populations.emplace(log, haplotypes, rule);
+        populations->Warnings(rule);
+        counts.emplace(populations->Count(order));
+        size_t total = 0;
+        for (size_t n = 1; n <= order.Count(); ++n) {
+            Require(counts->RowTotal(n) == order.At(n).IndividualCount());
+            total += counts->RowTotal(n);
+        }
+        Require(total == populations->InTable());
+    }
+    const OutputTable table{order, identifier, counts ? &*counts : nullptr, inputName};
+
+    StringOutput map, fastaOut, countsOut, nexus, arlequin;
+    WriteRecordMap(grouped, populations ? &*populations : nullptr, map);
+    WriteHaplotypeFasta(table, fastaOut);
+    WritePopulationCounts(table, countsOut);
+    WriteNexus(table, nexus);
+    WriteArlequin(table, arlequin);
+    // Quoted fields may hold line breaks, so the map has at least a line per record.
+    Require(Lines(map.text) >= log.Count() + 1);
+    Require(Lines(countsOut.text) >= order.Count() + 2);
+    // Sequences never hold ">" (it starts a record), so each header is a line of its own.
+    size_t headers = 0;
+    for (size_t at = 0; at < fastaOut.text.size(); at = fastaOut.text.find('\n', at) + 1)
+        headers += fastaOut.text[at] == '>';
+    Require(headers == order.Count());
+    return 0;
+}
