@@ -57,6 +57,9 @@ def parse_arguments():
                              "instead of taking the machine down (default %(default)s)")
     parser.add_argument("--gzip", action="store_true",
                         help="also time rozideve-convert on a gzip copy of each file, and zcat of it")
+    parser.add_argument("--outputs", action="store_true",
+                        help="also time rozideve-convert writing every further output (map, haplotype "
+                             "FASTA, counts, NEXUS, Arlequin, populations from name field 2)")
     parser.add_argument("--no-describe", action="store_true",
                         help="skip reading the workbooks back (sheets, haplotypes, variable sites)")
     return parser.parse_args()
@@ -91,6 +94,12 @@ def gzip_copy(path):
 def command_for(tool, paths, output, build):
     if tool == "rozideve":
         return [os.path.join(build, "cli", "rozideve-convert"), paths["fasta"], output]
+    if tool == "rozideve-all":
+        stem = output[:-len(".all.xls")]
+        return [os.path.join(build, "cli", "rozideve-convert"), "--population-field", "2",
+                "--map", stem + ".map.tsv", "--haplotypes", stem + ".haplotypes.fasta",
+                "--counts", stem + ".counts.tsv", "--nexus", stem + ".nex", "--arlequin", stem + ".arp",
+                paths["fasta"], output]
     if tool == "rozideve-gz":
         return [os.path.join(build, "cli", "rozideve-convert"), paths["gz"], output]
     if tool == "zcat":
@@ -180,7 +189,7 @@ def describe_workbook(path):
 
 def run_shape(arguments, shape, memory_limit):
     paths = generate(arguments.build, arguments.data, shape)
-    tools = TOOLS + (GZIP_TOOLS if arguments.gzip else [])
+    tools = TOOLS + (GZIP_TOOLS if arguments.gzip else []) + (["rozideve-all"] if arguments.outputs else [])
     if arguments.gzip:
         paths["gz"] = gzip_copy(paths["fasta"])
     output = os.path.join(arguments.data, "out", shape + ".xls")
@@ -194,7 +203,7 @@ def run_shape(arguments, shape, memory_limit):
     for round_index in range(arguments.repeat):
         order = tools[round_index % len(tools):] + tools[:round_index % len(tools)]
         for tool in order:
-            target = output if tool != "rozideve-gz" else output + ".gz.xls"
+            target = {"rozideve-gz": output + ".gz.xls", "rozideve-all": output[:-4] + ".all.xls"}.get(tool, output)
             if tool.startswith("rozideve") and os.path.exists(target):
                 os.remove(target)
             result = timed_run(command_for(tool, paths, target, arguments.build), environment,
@@ -270,6 +279,9 @@ def summarise(result):
         bound = walls["zcat"] + walls["rozideve"]
         lines.append(f"  gzip input: {walls['rozideve-gz']:.3f} s against zcat + plain conversion "
                      f"{bound:.3f} s ({walls['rozideve-gz'] / bound:.2f} of it)")
+    if "rozideve-all" in runs:
+        lines.append(f"  every further output: {walls['rozideve-all']:.3f} s against {walls['rozideve']:.3f} s "
+                     f"for the workbook alone (+{100 * (walls['rozideve-all'] / walls['rozideve'] - 1):.0f} %)")
     if result["description"]:
         lines.append(f"  workbook: {result['description']}")
     return "\n".join(lines)
