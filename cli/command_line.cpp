@@ -3,6 +3,8 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <memory>
+#include <type_traits>
+#include <utility>
 
 #include "convert/cell_text.h"
 #include "convert/identifier.h"
@@ -74,6 +76,7 @@ struct Parser {
     CLI::Option* separator = nullptr;
     CLI::Option* populations = nullptr;
     std::string separatorText;
+    std::string ambiguity, gaps, order;
     // The options that name a file, which may not be given empty.
     std::vector<CLI::Option*> files;
 };
@@ -102,6 +105,25 @@ std::unique_ptr<Parser> MakeParser(const std::string& program, CommandLine& line
         ->type_name("PREFIX")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
         ->group("Table");
+
+    const auto addRule = [&](const std::string& name, std::string& word, const std::string& words,
+                             const std::string& description) {
+        app.add_option(name, word, description)
+            ->type_name(words)
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+            ->group("Table");
+    };
+    addRule("--ambiguity", parser->ambiguity, "literal|match",
+            "literal: only N and ? match any base (default); match:\n"
+            "each IUPAC code matches the bases it stands for");
+    addRule("--gaps", parser->gaps, "state|missing|end-missing",
+            "state: a gap is a state like a base (default); missing:\n"
+            "a gap matches anything; end-missing: only the gaps\n"
+            "that begin or end a sequence do");
+    addRule("--order", parser->order, "first-seen|frequency",
+            "first-seen: the most common haplotype first, the others\n"
+            "in order of appearance (default); frequency: all by\n"
+            "count, ties in order of appearance");
 
     parser->output = app.add_option("OUTPUT.xls", line.outputPath,
                                     "the workbook to write; a file there is replaced only once\n"
@@ -234,6 +256,32 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
         return line;
     }
 
+    // The words of each rule, checked here so that the message lists them.
+    const auto takeRule =
+        [&](const std::string& option, const std::string& word, auto& value,
+            const std::vector<std::pair<std::string, std::decay_t<decltype(value)>>>& words) {
+            if (word.empty() && parser->app.get_option(option)->count() == 0) return true;
+            std::string listed;
+            for (size_t i = 0; i < words.size(); ++i) {
+                if (words[i].first == word) {
+                    value = words[i].second;
+                    return true;
+                }
+                listed += (i == 0 ? "" : i + 1 == words.size() ? " or " : ", ") + words[i].first;
+            }
+            line.error = "option " + option + " takes " + listed + ", not \"" + word + "\"";
+            return false;
+        };
+    if (!takeRule("--ambiguity", parser->ambiguity, line.rules.ambiguity,
+                  {{"literal", AmbiguityRule::Literal}, {"match", AmbiguityRule::Match}}) ||
+        !takeRule("--gaps", parser->gaps, line.rules.gaps,
+                  {{"state", GapRule::State},
+                   {"missing", GapRule::Missing},
+                   {"end-missing", GapRule::EndMissing}}) ||
+        !takeRule("--order", parser->order, line.rules.order,
+                  {{"first-seen", RowOrder::FirstSeen}, {"frequency", RowOrder::Frequency}})) {
+        return line;
+    }
     for (const CLI::Option* option : parser->files) {
         if (option->count() > 0 && option->as<std::string>().empty()) {
             line.error = "option " + option->get_name() + " needs a file name";

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "convert/grouping_rules.h"
 #include "outputs/requested_outputs.h"
 
 namespace Rozideve {
@@ -18,6 +19,7 @@ struct CommandLine {
     std::string error;       // what was wrong, for a usage error, naming the argument
     std::string identifier;  // cut to kMaxIdentifierCharacters
     bool reverseComplement = false;
+    GroupingRules rules;
     std::string inputPath;
     std::string outputPath;
     // The further files asked for, and where populations come from.

@@ -58,8 +58,11 @@ int main(int argc, char** argv)
     ByteSource input;
     if (!OpenConversionInput(input, line.inputPath, messages)) return 1;
     RequestedOutputs further(line.outputs);
-    const bool converted =
-        RunConversion(input, line.outputPath, line.identifier, line.reverseComplement, messages, &further);
+    ConversionOptions options;
+    options.identifier = line.identifier;
+    options.reverseComplement = line.reverseComplement;
+    options.rules = line.rules;
+    const bool converted = RunConversion(input, line.outputPath, options, messages, &further);
     if (timed) stageTimes.Report();
     return converted ? 0 : 1;
 }

@@ -85,6 +85,18 @@ bool Stopped(MessageService& messages)
 bool RunConversion(ByteSource& input, const std::string& outputPath, const std::string& identifier,
                    bool reverseComplement, MessageService& messages, FurtherOutputs* further)
 {
+    ConversionOptions options;
+    options.identifier = identifier;
+    options.reverseComplement = reverseComplement;
+    return RunConversion(input, outputPath, options, messages, further);
+}
+
+bool RunConversion(ByteSource& input, const std::string& outputPath, const ConversionOptions& options,
+                   MessageService& messages, FurtherOutputs* further)
+{
+    const std::string& identifier = options.identifier;
+    const bool reverseComplement = options.reverseComplement;
+    const GroupingRules& rules = options.rules;
     // Both checks come before anything is read, so that the user hears at
     // once, and before anything is written, so that the input stays as it is.
     if (outputPath.empty()) {
@@ -111,6 +123,7 @@ bool RunConversion(ByteSource& input, const std::string& outputPath, const std::
                              "Warning", MessageIcon::Warning);
     }
     HaplotypeList list;
+    if (rules.ambiguity == AmbiguityRule::Match) list.MatchAmbiguityCodes(&MatchingCodes());
     RecordLog recordLog;
     std::optional<size_t> commonLength;
     size_t records = 0;
@@ -131,6 +144,7 @@ bool RunConversion(ByteSource& input, const std::string& outputPath, const std::
         } else if (sequence.size() != *commonLength) {
             return Refuse(messages, UnequalLengthText(records, name, sequence.size(), *commonLength));
         }
+        if (rules.gaps != GapRule::State) MarkMissingGaps(sequence, rules.gaps);
         recordLog.Joined(list.Add(sequence, name));
         ++sequences;
         // A worksheet has rows for 65535 haplotypes; a table that dropped the
@@ -163,6 +177,9 @@ bool RunConversion(ByteSource& input, const std::string& outputPath, const std::
         const std::string reference = FillReference(list, *commonLength);
         mask = FindVariableSites(list, reference, *commonLength);
     }
+    // The gaps taken as missing were wildcards for the grouping and the sites;
+    // every output shows them as the gaps they are.
+    if (rules.gaps != GapRule::State) list.ReplaceInSequences(kMissingGap, '-');
     const size_t variablePositions =
         static_cast<size_t>(std::count_if(mask.begin(), mask.end(), [](uint8_t m) { return m != 0; }));
     const std::string tooLarge = TableSizeProblem(
@@ -171,7 +188,7 @@ bool RunConversion(ByteSource& input, const std::string& outputPath, const std::
         return Refuse(messages, tooLarge);
     }
 
-    const TableOrder order(list);
+    const TableOrder order(list, rules.order);
     const std::string inputName = input.Name().empty() ? "standard input" : input.Name();
     const GroupedRecords grouped{list, recordLog, order, identifier, inputName};
     if (further) further->Review(grouped, messages);
@@ -180,7 +197,7 @@ bool RunConversion(ByteSource& input, const std::string& outputPath, const std::
 
     messages.SetStatusText(kStatusWriting);
     const WorkbookWritten workbook =
-        WriteHaplotypeWorkbook(list, outputPath, identifier, std::move(mask), messages);
+        WriteHaplotypeWorkbook(list, outputPath, identifier, std::move(mask), messages, rules.order);
     if (workbook.stopped) return Stopped(messages);
     if (!workbook.written) return Refuse(messages, workbook.error);
     if (further) {
@@ -197,6 +214,7 @@ bool RunConversion(ByteSource& input, const std::string& outputPath, const std::
     summary.variablePositions = variablePositions;
     summary.sheets = static_cast<size_t>(workbook.sheets);
     summary.outputPath = outputPath;
+    if (!rules.IsDefault()) summary.rules = DescribeRules(rules);
     messages.ReportSummary(summary);
     return true;
 }

@@ -5,6 +5,7 @@
 
 #include "convert/byte_source.h"
 #include "convert/further_outputs.h"
+#include "convert/grouping_rules.h"
 #include "convert/message_service.h"
 
 namespace Rozideve {
@@ -19,5 +20,16 @@ namespace Rozideve {
 // grouping; the run then succeeds only when they are all written too.
 bool RunConversion(ByteSource& input, const std::string& outputPath, const std::string& identifier,
                    bool reverseComplement, MessageService& messages, FurtherOutputs* further = nullptr);
+
+struct ConversionOptions {
+    std::string identifier;
+    bool reverseComplement = false;
+    GroupingRules rules;
+};
+
+// The same with the grouping rules; the summary names them when they are
+// not the defaults.
+bool RunConversion(ByteSource& input, const std::string& outputPath, const ConversionOptions& options,
+                   MessageService& messages, FurtherOutputs* further = nullptr);
 
 }  // namespace Rozideve

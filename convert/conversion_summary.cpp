@@ -16,7 +16,8 @@ std::string SummaryLine(const ConversionSummary& summary)
     return Count(summary.sequences, "sequence", "sequences") + ", " +
            Count(summary.haplotypes, "haplotype", "haplotypes") + ", " +
            Count(summary.variablePositions, "variable position", "variable positions") + ", " +
-           Count(summary.sheets, "sheet", "sheets") + ": " + summary.outputPath;
+           Count(summary.sheets, "sheet", "sheets") + (summary.rules.empty() ? "" : "; " + summary.rules) +
+           ": " + summary.outputPath;
 }
 
 }  // namespace Rozideve

@@ -13,11 +13,14 @@ struct ConversionSummary {
     size_t variablePositions = 0;
     size_t sheets = 0;
     std::string outputPath;  // as the user gave it
+    std::string rules;       // the grouping rules when not the defaults, else empty
 
     bool operator==(const ConversionSummary&) const = default;
 };
 
-// "40 sequences, 6 haplotypes, 15 variable positions, 1 sheet: example.xls"
+// "40 sequences, 6 haplotypes, 15 variable positions, 1 sheet: example.xls",
+// with "; ambiguity match, gaps missing, order first-seen" before the colon
+// when the rules are not the defaults.
 std::string SummaryLine(const ConversionSummary& summary);
 
 }  // namespace Rozideve

@@ -82,8 +82,53 @@ size_t Haplotype::FillWildcards(std::string_view other, size_t begin, size_t end
     return filled;
 }
 
+bool Haplotype::MatchesBy(const AmbiguityTable& codes, std::string_view other) const
+{
+    if (other.size() != sequence.size()) return false;
+    constexpr size_t kStretch = 256;
+    const char* mine = sequence.data();
+    const char* theirs = other.data();
+    const size_t size = sequence.size();
+    for (size_t start = 0; start < size; start += kStretch) {
+        const size_t stop = std::min(size, start + kStretch);
+        if (std::memcmp(mine + start, theirs + start, stop - start) == 0) continue;
+        for (size_t i = start; i < stop; ++i)
+            if (!codes.Compatible(mine[i], theirs[i])) return false;
+    }
+    return true;
+}
+
+bool Haplotype::JoinBy(const AmbiguityTable& codes, std::string_view other, size_t begin, size_t end)
+{
+    bool changed = false;
+    for (size_t i = begin; i < end; ++i) {
+        const char joined = codes.Joined(sequence[i], other[i]);
+        changed |= joined != sequence[i];
+        sequence[i] = joined;
+    }
+    return changed;
+}
+
+void HaplotypeList::ReplaceInSequences(char from, char to)
+{
+    for (const std::unique_ptr<Haplotype>& haplotype : haplotypes)
+        for (char& c : haplotype->sequence)
+            if (c == from) c = to;
+}
+
+namespace {
+
+void KeyBytes(const AmbiguityTable& codes, std::string_view sequence, std::string& keyed)
+{
+    keyed.resize(sequence.size());
+    for (size_t i = 0; i < sequence.size(); ++i) keyed[i] = codes.KeyByte(sequence[i]);
+}
+
+}  // namespace
+
 size_t HaplotypeList::Add(std::string_view sequence, std::string name)
 {
+    if (table) return AddBy(*table, sequence, std::move(name));
     if (haplotypes.empty()) {
         // Also sets up a list that was moved from.
         alignmentLength = sequence.size();
@@ -119,6 +164,53 @@ size_t HaplotypeList::Add(std::string_view sequence, std::string name)
         if (index.IsOpen(match, block))
             filled += haplotype.FillWildcards(sequence, index.BlockStart(block), index.BlockStart(block + 1));
     if (filled != 0) index.Refill(match, haplotype.sequence, recordKeys);
+    haplotype.individuals.push_back(std::move(name));
+    return match;
+}
+
+size_t HaplotypeList::AddBy(const AmbiguityTable& codes, std::string_view sequence, std::string name)
+{
+    if (haplotypes.empty()) {
+        alignmentLength = sequence.size();
+        index.Reset(alignmentLength);
+        otherLengths.clear();
+    }
+    const size_t count = haplotypes.size();
+    if (sequence.size() != alignmentLength) {
+        for (const size_t at : otherLengths) {
+            if (haplotypes[at]->MatchesBy(codes, sequence)) {
+                haplotypes[at]->JoinBy(codes, sequence, 0, sequence.size());
+                haplotypes[at]->individuals.push_back(std::move(name));
+                return at;
+            }
+        }
+        haplotypes.push_back(std::make_unique<Haplotype>(sequence, std::move(name)));
+        index.AddUnindexed();
+        otherLengths.push_back(count);
+        return count;
+    }
+
+    // Blocks are keyed on what decides a match: U as T, and every code of
+    // more than one base open, like N.
+    KeyBytes(codes, sequence, keyed);
+    index.KeysOf(keyed, recordKeys);
+    const uint32_t match =
+        index.FirstMatch(recordKeys, [&](uint32_t at) { return haplotypes[at]->MatchesBy(codes, sequence); });
+    if (match == HaplotypeIndex::kNone) {
+        haplotypes.push_back(std::make_unique<Haplotype>(sequence, std::move(name)));
+        index.Add(recordKeys);
+        return count;
+    }
+    Haplotype& haplotype = *haplotypes[match];
+    bool changed = false;
+    for (size_t block = 0; block < index.BlockCount() && index.HoldsWildcards(match); ++block)
+        if (index.IsOpen(match, block))
+            changed |=
+                haplotype.JoinBy(codes, sequence, index.BlockStart(block), index.BlockStart(block + 1));
+    if (changed) {
+        KeyBytes(codes, haplotype.sequence, keyed);
+        index.Refill(match, keyed, recordKeys);
+    }
     haplotype.individuals.push_back(std::move(name));
     return match;
 }

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "convert/grouping_rules.h"
 #include "convert/haplotype_index.h"
 
 namespace Rozideve {
@@ -30,6 +31,12 @@ struct Haplotype {
     // Fills the wildcards at positions [begin, end) only, which both
     // sequences hold; returns how many.
     size_t FillWildcards(std::string_view other, size_t begin, size_t end);
+
+    // The same under the ambiguity rule `match` (see AmbiguityTable).
+    bool MatchesBy(const AmbiguityTable& codes, std::string_view other) const;
+    // Joins `other`'s bytes at positions [begin, end) by `codes`; true when
+    // a byte changed.
+    bool JoinBy(const AmbiguityTable& codes, std::string_view other, size_t begin, size_t end);
 
     size_t IndividualCount() const { return individuals.size(); }
 
@@ -82,8 +89,16 @@ public:
     HaplotypeList(HaplotypeList&&) = default;
     HaplotypeList& operator=(HaplotypeList&&) = default;
 
+    // Groups by the ambiguity rule `match` (null: literal, the default);
+    // given before the first Add.
+    void MatchAmbiguityCodes(const AmbiguityTable* codes) { table = codes; }
+
     // Returns the index of the haplotype that received the record.
     size_t Add(std::string_view sequence, std::string name);
+
+    // Once grouping is over: every `from` in the haplotypes' sequences
+    // becomes `to` (see kMissingGap).
+    void ReplaceInSequences(char from, char to);
 
     size_t Count() const { return haplotypes.size(); }
     bool Empty() const { return haplotypes.empty(); }
@@ -94,6 +109,8 @@ public:
     Iterator end() const { return Iterator(haplotypes.end()); }
 
 private:
+    size_t AddBy(const AmbiguityTable& codes, std::string_view sequence, std::string name);
+
     std::vector<std::unique_ptr<Haplotype>> haplotypes;
     // The alignment's length is that of the first record. Haplotypes of that
     // length are found through the index; the others, listed here in order,
@@ -102,6 +119,8 @@ private:
     HaplotypeIndex index;
     std::vector<size_t> otherLengths;
     std::vector<HaplotypeIndex::Key> recordKeys;  // of the record being added
+    const AmbiguityTable* table = nullptr;
+    std::string keyed;  // a sequence as its block keys see it, under `table`
 };
 
 }  // namespace Rozideve

@@ -21,17 +21,16 @@ std::vector<uint32_t> VariablePositions(const VariableSiteMask& mask)
     return positions;
 }
 
-HaplotypeRows::HaplotypeRows(const HaplotypeList& list, std::string prefix, std::vector<uint32_t> variable)
+HaplotypeRows::HaplotypeRows(const HaplotypeList& list, std::string prefix, std::vector<uint32_t> variable,
+                             RowOrder rowOrder)
     : identifier(std::move(prefix)), positions(std::move(variable))
 {
-    const Haplotype* first = FirstHaplotype(list);
-    if (!first) return;
-    order.reserve(std::min(list.Count(), kMaxHaplotypes));
-    order.push_back(first);
-    for (const Haplotype& haplotype : list) {
-        if (order.size() == kMaxHaplotypes) break;
-        if (&haplotype != first) order.push_back(&haplotype);
-    }
+    const TableOrder table(list, rowOrder);
+    if (table.Count() == 0) return;
+    order.reserve(std::min(table.Count(), kMaxHaplotypes));
+    for (size_t n = 1; n <= table.Count() && order.size() < kMaxHaplotypes; ++n)
+        order.push_back(&table.At(n));
+    const Haplotype* first = order.front();
     shown.resize(order.size() * positions.size());
     const char* const reference = first->sequence.data();
     char* out = shown.data();

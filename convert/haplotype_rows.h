@@ -3,8 +3,7 @@
 // the variable positions; every output of a conversion reads the table
 // through this class, so they agree on the order, the labels and the bases.
 //
-// Row 1 is haplotype 1: the most individuals, the earliest in the list among
-// equals. The other haplotypes follow in list order. Row n is labelled with
+// The rows are in the order of TableOrder, haplotype 1 first. Row n is labelled with
 // the identifier followed by n. Its bases are those at the variable
 // positions, shown as "." where they equal haplotype 1's and are none of the
 // wildcards and the gap, which are always shown as themselves.
@@ -17,6 +16,7 @@
 
 #include "convert/haplotype.h"
 #include "convert/reference_sites.h"
+#include "convert/table_order.h"
 
 namespace Rozideve {
 
@@ -39,8 +39,10 @@ std::vector<uint32_t> VariablePositions(const VariableSiteMask& mask);
 
 class HaplotypeRows {
 public:
-    // Reads the list, which must outlive the rows; at most kMaxHaplotypes rows.
-    HaplotypeRows(const HaplotypeList& list, std::string identifier, std::vector<uint32_t> positions);
+    // Reads the list, which must outlive the rows; at most kMaxHaplotypes
+    // rows, in `order` (see TableOrder).
+    HaplotypeRows(const HaplotypeList& list, std::string identifier, std::vector<uint32_t> positions,
+                  RowOrder rowOrder = RowOrder::FirstSeen);
 
     size_t Count() const { return order.size(); }
     // Row n, from 1.

@@ -214,8 +214,9 @@ namespace {
 // in the model, every other row made as the save reads it.
 class StreamedTable {
 public:
-    StreamedTable(const HaplotypeList& list, const std::string& identifier, VariableSiteMask mask)
-        : rows(list, identifier, VariablePositions(mask))
+    StreamedTable(const HaplotypeList& list, const std::string& identifier, VariableSiteMask mask,
+                  RowOrder order = RowOrder::FirstSeen)
+        : rows(list, identifier, VariablePositions(mask), order)
     {
         mask = VariableSiteMask();
         book.CreateNew();
@@ -260,10 +261,10 @@ std::vector<uint8_t> RenderHaplotypeStream(const HaplotypeList& list, const std:
 
 WorkbookWritten WriteHaplotypeWorkbook(const HaplotypeList& list, const std::string& outputPath,
                                        const std::string& identifier, VariableSiteMask mask,
-                                       MessageService& messages)
+                                       MessageService& messages, RowOrder order)
 {
     messages.SetProgress(0);
-    StreamedTable table(list, identifier, std::move(mask));
+    StreamedTable table(list, identifier, std::move(mask), order);
     const size_t shortenedLists = table.shortenedLists;
     WorkbookWritten result;
     bool stopped = false;

@@ -39,10 +39,11 @@ struct WorkbookWritten {
 // Writes and saves the table at `outputPath`. Takes over the mask. Tells
 // `messages` the share of rows saved, and stops when it asks to (an earlier
 // file at the path stays). ID lists too long for one cell are shortened, and
-// one warning says how many were, after a successful save.
+// one warning says how many were, after a successful save. The rows are in
+// `order` (see TableOrder).
 WorkbookWritten WriteHaplotypeWorkbook(const HaplotypeList& list, const std::string& outputPath,
                                        const std::string& identifier, VariableSiteMask mask,
-                                       MessageService& messages);
+                                       MessageService& messages, RowOrder order = RowOrder::FirstSeen);
 
 // The Workbook stream WriteHaplotypeWorkbook saves, in memory, for checks.
 std::vector<uint8_t> RenderHaplotypeStream(const HaplotypeList& list, const std::string& identifier,

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "convert/grouping_rules.h"
 #include "convert/haplotype.h"
 
 namespace Rozideve {
@@ -17,11 +18,13 @@ namespace Rozideve {
 class TableOrder {
 public:
     // Reads the list, which must outlive the order; rows for all its haplotypes.
-    explicit TableOrder(const HaplotypeList& list);
+    explicit TableOrder(const HaplotypeList& list, RowOrder order = RowOrder::FirstSeen);
 
     size_t Count() const { return indexes.size(); }
     // The haplotype of row n, from 1.
     const Haplotype& At(size_t n) const { return list->At(indexes[n - 1]); }
+    // The list index of row n.
+    size_t IndexAt(size_t n) const { return indexes[n - 1]; }
     // The row, from 1, of the haplotype at `index` in the list.
     size_t RowOf(size_t index) const { return rows[index]; }
 
