@@ -73,6 +73,15 @@ bool LooksLikeFasta(ByteSource& input)
     return buffered == 0 || input.TotalBytes() == 0 || input.TotalBytes() > buffered;
 }
 
+std::string OrderNote(const OrderDependence& dependence, size_t sequences)
+{
+    const size_t n = dependence.Count();
+    return std::to_string(n) + " of " + std::to_string(sequences) +
+           (sequences == 1 ? " record" : " records") + (n == 1 ? " matches" : " match") +
+           " more than one haplotype, so another order of the input could group them otherwise; --map lists "
+           "the other haplotypes each one matches.";
+}
+
 // The user asked to stop: nothing to explain, nothing written.
 bool Stopped(MessageService& messages)
 {
@@ -125,6 +134,9 @@ bool RunConversion(ByteSource& input, const std::string& outputPath, const Conve
     HaplotypeList list;
     if (rules.ambiguity == AmbiguityRule::Match) list.MatchAmbiguityCodes(&MatchingCodes());
     RecordLog recordLog;
+    std::optional<OrderDependence> dependence;
+    if (options.findOrderDependence)
+        dependence.emplace(rules.ambiguity == AmbiguityRule::Match ? &MatchingCodes() : nullptr);
     std::optional<size_t> commonLength;
     size_t records = 0;
     size_t sequences = 0;
@@ -145,6 +157,7 @@ bool RunConversion(ByteSource& input, const std::string& outputPath, const Conve
             return Refuse(messages, UnequalLengthText(records, name, sequence.size(), *commonLength));
         }
         if (rules.gaps != GapRule::State) MarkMissingGaps(sequence, rules.gaps);
+        if (dependence) dependence->NoteRecord(sequence);
         recordLog.Joined(list.Add(sequence, name));
         ++sequences;
         // A worksheet has rows for 65535 haplotypes; a table that dropped the
@@ -177,6 +190,12 @@ bool RunConversion(ByteSource& input, const std::string& outputPath, const Conve
         const std::string reference = FillReference(list, *commonLength);
         mask = FindVariableSites(list, reference, *commonLength);
     }
+    if (dependence) {
+        dependence->Find(list, recordLog);
+        if (dependence->Count() > 0)
+            messages.ShowMessage(MessageOwner::None, OrderNote(*dependence, sequences), "Note",
+                                 MessageIcon::Information);
+    }
     // The gaps taken as missing were wildcards for the grouping and the sites;
     // every output shows them as the gaps they are.
     if (rules.gaps != GapRule::State) list.ReplaceInSequences(kMissingGap, '-');
@@ -190,7 +209,8 @@ bool RunConversion(ByteSource& input, const std::string& outputPath, const Conve
 
     const TableOrder order(list, rules.order);
     const std::string inputName = input.Name().empty() ? "standard input" : input.Name();
-    const GroupedRecords grouped{list, recordLog, order, identifier, inputName};
+    const GroupedRecords grouped{list,       recordLog, order,
+                                 identifier, inputName, dependence ? &*dependence : nullptr};
     if (further) further->Review(grouped, messages);
 
     if (messages.StopRequested()) return Stopped(messages);

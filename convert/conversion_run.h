@@ -25,6 +25,9 @@ struct ConversionOptions {
     std::string identifier;
     bool reverseComplement = false;
     GroupingRules rules;
+    // Compare every record with every final haplotype, to tell the user where
+    // the order of the records decided the grouping (OrderDependence).
+    bool findOrderDependence = false;
 };
 
 // The same with the grouping rules; the summary names them when they are

@@ -9,6 +9,7 @@
 #include "convert/byte_source.h"
 #include "convert/haplotype.h"
 #include "convert/message_service.h"
+#include "convert/order_dependence.h"
 #include "convert/record_log.h"
 #include "convert/table_order.h"
 
@@ -22,6 +23,8 @@ struct GroupedRecords {
     const std::string& identifier;
     // The input as the user knows it: its path, or "standard input".
     const std::string& inputName;
+    // Null unless the run looked for records that match several haplotypes.
+    const OrderDependence* orderDependence = nullptr;
 };
 
 // Why the files were not all written; all fields unset when they were.

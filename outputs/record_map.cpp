@@ -8,8 +8,10 @@ namespace Rozideve {
 
 void WriteRecordMap(const GroupedRecords& grouped, const RecordPopulations* populations, TextOutput& out)
 {
-    out.Write(populations ? "record\tname\tpopulation\thaplotype\tskipped\n"
-                          : "record\tname\thaplotype\tskipped\n");
+    const OrderDependence* dependence = grouped.orderDependence;
+    const std::string header =
+        populations ? "record\tname\tpopulation\thaplotype\t" : "record\tname\thaplotype\t";
+    out.Write(header + (dependence ? "also_matches\tskipped\n" : "skipped\n"));
     std::string line;
     grouped.records.ForEach(grouped.list, [&](const RecordLog::Record& record) {
         line = std::to_string(record.number);
@@ -24,8 +26,16 @@ void WriteRecordMap(const GroupedRecords& grouped, const RecordPopulations* popu
         if (record.haplotype != RecordLog::kSkipped) {
             AppendTsvField(line, grouped.identifier + std::to_string(grouped.order.RowOf(record.haplotype)));
             line += '\t';
+            if (dependence) {
+                std::string also;
+                for (const uint32_t other : dependence->OthersOf(record.number))
+                    also += (also.empty() ? "" : " ") + grouped.identifier +
+                            std::to_string(grouped.order.RowOf(other));
+                AppendTsvField(line, also);
+                line += '\t';
+            }
         } else {
-            line += '\t';
+            line += dependence ? "\t\t" : "\t";
             line += SkipReasonText(record.reason);
         }
         line += '\n';

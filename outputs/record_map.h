@@ -3,8 +3,10 @@
 // line per record of the input, in input order, with its number (from 1),
 // its name, its population when populations are known, the label of the
 // haplotype it joined, and, for a record left out of the table, an empty
-// label and the reason in the last column. Fields are quoted as TsvField
-// says.
+// label and the reason in the last column. When the run looked for records
+// that match several haplotypes, a column "also_matches" before the last
+// lists the labels of the others a record matches, separated by spaces.
+// Fields are quoted as TsvField says.
 
 #include "convert/further_outputs.h"
 #include "outputs/text_output.h"

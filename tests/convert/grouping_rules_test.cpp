@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "convert/haplotype.h"
+#include "convert/order_dependence.h"
+#include "convert/record_log.h"
 #include "convert/table_order.h"
 
 using namespace Rozideve;
@@ -163,6 +165,59 @@ TEST(GroupingRules, FastGroupingAgreesWithThePlainRulesOnRandomInputs)
             }
         }
     }
+}
+
+// Every record against every final haplotype, position by position.
+TEST(OrderDependence, FindsEveryOtherHaplotypeARecordMatches)
+{
+    const std::string alphabet = "ACGTRYN-";
+    std::mt19937 random(16);
+    size_t dependent = 0;
+    for (const AmbiguityRule ambiguity : {AmbiguityRule::Literal, AmbiguityRule::Match}) {
+        for (const GapRule gaps : {GapRule::State, GapRule::Missing, GapRule::EndMissing}) {
+            for (int round = 0; round < 60; ++round) {
+                const size_t length = round % 4 == 0 ? 200 + random() % 400 : 1 + random() % 30;
+                std::vector<std::string> records = RandomRecords(random, length, 1 + random() % 30, alphabet);
+                const AmbiguityTable* codes = ambiguity == AmbiguityRule::Match ? &MatchingCodes() : nullptr;
+                HaplotypeList list;
+                list.MatchAmbiguityCodes(codes);
+                RecordLog log;
+                OrderDependence found(codes);
+                for (size_t k = 0; k < records.size(); ++k) {
+                    MarkMissingGaps(records[k], gaps);
+                    found.NoteRecord(records[k]);
+                    log.Joined(list.Add(records[k], "r" + std::to_string(k)));
+                }
+                found.Find(list, log);
+
+                size_t count = 0;
+                log.ForEach(list, [&](const RecordLog::Record& record) {
+                    const std::string& sequence = records[record.number - 1];
+                    std::vector<uint32_t> expected;
+                    for (uint32_t h = 0; h < list.Count(); ++h) {
+                        const std::string& other = list.At(h).sequence;
+                        bool all = true;
+                        for (size_t p = 0; all && p < length; ++p) {
+                            all = codes ? codes->Compatible(other[p], sequence[p])
+                                        : other[p] == sequence[p] || IsWildcard(other[p]) ||
+                                              IsWildcard(sequence[p]);
+                        }
+                        if (h == record.haplotype)
+                            EXPECT_TRUE(all) << "record " << record.number << " no longer matches its own";
+                        else if (all)
+                            expected.push_back(h);
+                    }
+                    count += expected.empty() ? 0 : 1;
+                    EXPECT_EQ(found.OthersOf(record.number), expected)
+                        << RuleWord(ambiguity) << ", " << RuleWord(gaps) << ", round " << round << ", record "
+                        << record.number;
+                });
+                EXPECT_EQ(found.Count(), count);
+                dependent += count;
+            }
+        }
+    }
+    EXPECT_GT(dependent, 50u);  // the inputs do exercise it
 }
 
 TEST(GroupingRules, FixturesShowEachRule)

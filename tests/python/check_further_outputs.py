@@ -64,8 +64,8 @@ def main(input_path, table_path, map_path, counts_path, fasta_path):
     mapped = read_tsv(map_path)
     header = mapped[0]
     with_population = "population" in header
-    expect(header == (["record", "name", "population", "haplotype", "skipped"] if with_population
-                      else ["record", "name", "haplotype", "skipped"]), "map header %r" % header)
+    expect(header == ["record", "name"] + (["population"] if with_population else []) +
+           ["haplotype", "also_matches", "skipped"], "map header %r" % header)
     body = mapped[1:]
     expect(len(body) == len(records), "map has %d lines for %d records" % (len(body), len(records)))
     column = {name: i for i, name in enumerate(header)}
@@ -83,6 +83,8 @@ def main(input_path, table_path, map_path, counts_path, fasta_path):
             expect(line[column["skipped"]] != "", "map line %d has no haplotype and no reason" % (i + 1))
             continue
         expect(label in carriers, "map line %d names haplotype %r, not in the table" % (i + 1, label))
+        for other in line[column["also_matches"]].split():
+            expect(other in carriers and other != label, "map line %d also matches %r" % (i + 1, other))
         carriers.setdefault(label, []).append(line[1])
         if with_population:
             population_counts[(label, line[column["population"]] or "unknown")] += 1
