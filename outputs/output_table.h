@@ -4,11 +4,15 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "convert/table_order.h"
 #include "populations/population_counts.h"
 
 namespace Rozideve {
+
+// The program the notes of the files name as their writer.
+inline constexpr std::string_view kWritingProgram = "rozideve-convert";
 
 struct OutputTable {
     const TableOrder& order;

@@ -1,0 +1,96 @@
+#include "outputs/arlequin_file.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/outputs/output_fixture.h"
+
+using namespace Rozideve;
+using namespace rozideve_test;
+
+namespace {
+
+std::vector<std::string> CommentLines(const std::string& text)
+{
+    std::vector<std::string> comments;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        if (line.starts_with('#')) comments.push_back(line);
+    return comments;
+}
+
+// What arp_read.py prints: the title, the haplotype list, then each sample
+// with the lines it holds.
+TEST(ArlequinFile, ProjectReadsBackAsHaplotypeListAndSamples)
+{
+    struct Case {
+        const char* name;
+        TableSpec spec;
+        std::string read;
+        std::vector<std::string> notes;
+    };
+    const std::string label = "x_y__q_r_s_t_u_v__";
+    const std::vector<Case> cases = {
+        {"plain names",
+         PlainSpec(),
+         "title Haplotypes of example.fasta\n"
+         "hap H1 ACGTACGA\n"
+         "hap H2 ACGTACGT\n"
+         "hap H3 ACGTACTT\n"
+         "sample north 3\n"
+         "count H1 2\n"
+         "count H2 1\n"
+         "sample south 4\n"
+         "count H1 3\n"
+         "count H3 1\n",
+         {"# Haplotypes of example.fasta, written by rozideve-convert"}},
+        {"hostile names and bytes",
+         HostileSpec(),
+         "title Haplotypes of my [best]; _run__'s.fasta\n"
+         "hap " +
+             label + "1 T?????????TT\n" +  //
+             "hap " + label + "2 ACGT????????\n" + "hap " + label + "3 \?\?\?-?ACGTACG\n" +
+             "sample pop A 1\ncount " + label + "2 1\n" + "sample pop_A 2\ncount " + label + "3 2\n" +
+             "sample Z\xC3\xBCrich 1\ncount " + label + "3 1\n" + "sample say _hi_ 1\ncount " + label +
+             "1 1\n" + "sample it's 1\ncount " + label + "1 1\n" + "sample a,b;c 1\ncount " + label +
+             "1 1\n" + "sample [x]_1 1\ncount " + label + "1 1\n" + "sample tab_here 1\ncount " + label +
+             "2 1\n" + "sample \xE6\x97\xA5\xE6\x9C\xAC 1\ncount " + label + "2 1\n" +
+             "sample pop_A_2 1\ncount " + label + "1 1\n" + "sample unknown 1\ncount " + label + "3 1\n",
+         {"# Haplotypes of my [best]; \"run\"_'s.fasta, written by rozideve-convert",
+          "# 20 characters outside Arlequin's DNA alphabet A, C, G, T and - were written as ?, the code of "
+          "missing data",
+          "# 1 U (uracil) was written as T",
+          "# Labels are " + label + "1, " + label +
+              "2 and so on: characters other than ASCII letters, digits, _ and . in the identifier were "
+              "written as _",
+          "# 3 sample names have double quotes, # or control characters written as _",
+          "# The title has the double quotes, # or control characters of the input's name written as _"}},
+        {"no population, no identifier",
+         NoPopulationSpec(),
+         "title Haplotypes of standard input\n"
+         "hap 1 ACCA\n"
+         "hap 2 ACGT\n"
+         "hap 3 TTTT\n"
+         "sample all 5\n"
+         "count 1 2\n"
+         "count 2 1\n"
+         "count 3 2\n",
+         {"# Haplotypes of standard input, written by rozideve-convert", "# 1 U (uracil) was written as T"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BuiltTable built(c.spec);
+        ASSERT_EQ(built.Table().order.Count(), c.spec.haplotypes.size());
+        StringOutput out;
+        WriteArlequin(built.Table(), out);
+        const ReaderResult read = ReadBack("arp_read.py", out.text);
+        EXPECT_EQ(read.exitCode, 0) << read.output;
+        EXPECT_EQ(read.output, c.read);
+        EXPECT_EQ(CommentLines(out.text), c.notes);
+    }
+}
+
+}  // namespace
