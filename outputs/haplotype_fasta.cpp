@@ -11,7 +11,12 @@ void WriteHaplotypeFasta(const OutputTable& table, TextOutput& out)
     std::string text;
     for (size_t n = 1; n <= table.order.Count(); ++n) {
         const Haplotype& haplotype = table.order.At(n);
-        text = ">" + table.Label(n) + " count=" + std::to_string(haplotype.IndividualCount()) + "\n";
+        // Built by appending: GCC 12 at -O3 misreads ">" + std::string as an overlapping copy.
+        text.assign(1, '>');
+        text += table.Label(n);
+        text += " count=";
+        text += std::to_string(haplotype.IndividualCount());
+        text += '\n';
         const std::string_view sequence = haplotype.sequence;
         for (size_t at = 0; at < sequence.size(); at += kFastaLineLength) {
             text.append(sequence.substr(at, kFastaLineLength));
