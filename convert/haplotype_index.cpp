@@ -125,6 +125,16 @@ void HaplotypeIndex::KeysOf(std::string_view sequence, std::vector<Key>& keys) c
     keys[Core()] = CoreKey(keys.data());
 }
 
+void HaplotypeIndex::OpenRange(std::vector<Key>& keys, size_t begin, size_t end) const
+{
+    size_t block =
+        static_cast<size_t>(std::upper_bound(starts.begin(), starts.end(), begin) - starts.begin()) - 1;
+    for (; block < blockCount && starts[block] < end; ++block) {
+        keys[block] = kOpen;
+        if (HasCore() && Indexed(block)) keys[Core()] = kOpen;
+    }
+}
+
 HaplotypeIndex::Key HaplotypeIndex::CoreKey(const Key* keys) const
 {
     uint64_t hash = 0;

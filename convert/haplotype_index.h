@@ -47,6 +47,10 @@ public:
     // The key of each block of `sequence`, which has the length given to
     // Reset, followed by the key of the core.
     void KeysOf(std::string_view sequence, std::vector<Key>& keys) const;
+    // Turns keys of a sequence into those of the same sequence with open
+    // bytes at positions [begin, end): the blocks there are open, and the
+    // core with them.
+    void OpenRange(std::vector<Key>& keys, size_t begin, size_t end) const;
 
     // Adds haplotype Count() with the keys of its sequence.
     void Add(const std::vector<Key>& keys);

@@ -2,7 +2,8 @@
 // halves split at the first "\n==\n" (without one, all bytes are the list
 // and the names of the input). The first byte picks where populations come
 // from (none, a name field, the list) and the field, the second the
-// separator. The list is parsed, the records grouped, and every further
+// separator and the grouping rules. The list is parsed, the records grouped
+// (with the check of where the order decides), and every further
 // output written into memory: the map, the haplotype FASTA, the counts,
 // NEXUS and the Arlequin project. What they write must agree on the counts.
 
@@ -15,8 +16,10 @@
 
 #include "convert/byte_source.h"
 #include "convert/further_outputs.h"
+#include "convert/grouping_rules.h"
 #include "convert/haplotype.h"
 #include "convert/message_service.h"
+#include "convert/order_dependence.h"
 #include "convert/record_log.h"
 #include "convert/sequence_reader.h"
 #include "convert/table_order.h"
@@ -76,7 +79,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ByteSource input;
     input.OpenMemory(std::string(fasta));
     SilentMessages messages;
+    GroupingRules rules;
+    rules.ambiguity = separator & 0x40 ? AmbiguityRule::Match : AmbiguityRule::Literal;
+    rules.gaps = static_cast<GapRule>((static_cast<uint8_t>(separator) >> 4) % 3);
+    rules.order = separator & 0x08 ? RowOrder::Frequency : RowOrder::FirstSeen;
+    const AmbiguityTable* codes = rules.ambiguity == AmbiguityRule::Match ? &MatchingCodes() : nullptr;
     HaplotypeList haplotypes;
+    haplotypes.MatchAmbiguityCodes(codes);
+    OrderDependence dependence(codes);
     RecordLog log;
     std::optional<size_t> length;
     StartReading(input);
@@ -91,9 +101,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         } else if (sequence.size() != *length) {
             return 0;
         }
+        MarkMissingGaps(sequence, rules.gaps);
+        dependence.NoteRecord(sequence);
         log.Joined(haplotypes.Add(sequence, name));
     }
     if (haplotypes.Empty()) return 0;
+    dependence.Find(haplotypes, log);
+    haplotypes.ReplaceInSequences(kMissingGap, '-');
 
     PopulationRule rule;
     switch (choice % 3) {
@@ -109,10 +123,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         default:
             break;
     }
-    const TableOrder order(haplotypes);
+    const TableOrder order(haplotypes, rules.order);
     const std::string identifier = choice & 0x80 ? "Hap \"x\";[y]" : "H";
     const std::string inputName = "in[put].fasta";
-    const GroupedRecords grouped{haplotypes, log, order, identifier, inputName};
+    const GroupedRecords grouped{haplotypes, log, order, identifier, inputName, &dependence};
     std::optional<RecordPopulations> populations;
     std::optional<PopulationCounts> counts;
     if (rule.kind != PopulationRule::Kind::None) {
