@@ -77,6 +77,7 @@ struct Parser {
     CLI::Option* populations = nullptr;
     std::string separatorText;
     std::string ambiguity, gaps, order;
+    long long populationFieldNumber = 0;
     // The options that name a file, which may not be given empty.
     std::vector<CLI::Option*> files;
 };
@@ -92,15 +93,15 @@ std::unique_ptr<Parser> MakeParser(const std::string& program, CommandLine& line
     // Checked by ParseCommandLine, which words the errors.
     app.allow_extras();
 
-    parser->input =
-        app.add_option("INPUT", line.inputPath, "the FASTA file of aligned sequences; - reads standard input")
-            ->group("Input");
+    parser->input = app.add_option("INPUT", line.inputPath,
+                                   "the FASTA file of aligned sequences; - reads\nstandard input")
+                        ->group("Input");
     app.add_flag("-r,--reverse-complement", line.reverseComplement,
                  "use the reverse complement of every sequence")
         ->group("Input");
 
     app.add_option("-i,--id", line.identifier,
-                   "haplotype identifier: labels are PREFIX1, PREFIX2, ...\n(at most " +
+                   "haplotype identifier: labels are PREFIX1, PREFIX2,\n... (at most " +
                        std::to_string(kMaxIdentifierCharacters) + " characters; longer ones are cut)")
         ->type_name("PREFIX")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
@@ -114,20 +115,20 @@ std::unique_ptr<Parser> MakeParser(const std::string& program, CommandLine& line
             ->group("Table");
     };
     addRule("--ambiguity", parser->ambiguity, "literal|match",
-            "literal: only N and ? match any base (default); match:\n"
-            "each IUPAC code matches the bases it stands for");
+            "literal: only N and ? match any base (default);\n"
+            "match: each IUPAC code matches the bases it\nstands for");
     addRule("--gaps", parser->gaps, "state|missing|end-missing",
-            "state: a gap is a state like a base (default); missing:\n"
-            "a gap matches anything; end-missing: only the gaps\n"
-            "that begin or end a sequence do");
+            "state: a gap is a state like a base (default);\n"
+            "missing: a gap matches anything; end-missing: only\n"
+            "the gaps that begin or end a sequence do");
     addRule("--order", parser->order, "first-seen|frequency",
-            "first-seen: the most common haplotype first, the others\n"
-            "in order of appearance (default); frequency: all by\n"
-            "count, ties in order of appearance");
+            "first-seen: the most common haplotype first, the\n"
+            "others in order of appearance (default);\n"
+            "frequency: all by count, ties in order of appearance");
 
     parser->output = app.add_option("OUTPUT.xls", line.outputPath,
-                                    "the workbook to write; a file there is replaced only once\n"
-                                    "the new one is complete")
+                                    "the workbook to write; a file there is replaced\n"
+                                    "only once the new one is complete")
                          ->group("Output");
 
     const auto addFile = [&](const std::string& name, std::string& path, const std::string& description) {
@@ -139,23 +140,22 @@ std::unique_ptr<Parser> MakeParser(const std::string& program, CommandLine& line
     };
     OutputRequest& outputs = line.outputs;
     addFile("--map", outputs.mapPath,
-            "write which haplotype each record joined (tab-separated, one\nline per record, input order)");
-    addFile("--haplotypes", outputs.fastaPath, "write the haplotype sequences as FASTA (LABEL count=N)");
+            "write which haplotype each record joined\n(tab-separated, one line per record, input order)");
+    addFile("--haplotypes", outputs.fastaPath, "write the haplotype sequences as FASTA");
     addFile("--counts", outputs.countsPath,
-            "write the counts of each haplotype by population (tab-separated)");
+            "write the counts of each haplotype by population\n(tab-separated)");
     addFile("--nexus", outputs.nexusPath,
-            "write NEXUS for haplotype networks (PopART), with the counts\nby population as traits");
+            "write NEXUS for haplotype networks (PopART), with\nthe counts by population as traits");
     addFile("--arlequin", outputs.arlequinPath,
-            "write an Arlequin project (.arp), one sample per population");
+            "write an Arlequin project (.arp), one sample per\npopulation");
 
-    parser->populationField = app.add_option("--population-field", outputs.rule.field,
-                                             "the population is field K (from 1) of each record name")
+    parser->populationField = app.add_option("--population-field", parser->populationFieldNumber,
+                                             "the population is field K (from 1) of each record\nname")
                                   ->type_name("K")
-                                  ->check(CLI::PositiveNumber)
                                   ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
                                   ->group("Populations");
     parser->separator = app.add_option("--field-separator", parser->separatorText,
-                                       std::string("the character between the fields of a name (default ") +
+                                       std::string("the character between the fields of a name\n(default ") +
                                            kDefaultFieldSeparator + ")")
                             ->type_name("C")
                             ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
@@ -163,7 +163,7 @@ std::unique_ptr<Parser> MakeParser(const std::string& program, CommandLine& line
     parser->populations =
         app.add_option(
                "--populations", outputs.populationsPath,
-               "read the populations from FILE: lines of record name, tab,\npopulation (no header line)")
+               "read the populations from FILE: lines of record\nname, tab, population (no header line)")
             ->type_name("FILE")
             ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
             ->group("Populations");
@@ -289,6 +289,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
         }
     }
     const bool byField = parser->populationField->count() > 0;
+    if (byField && parser->populationFieldNumber < 1) {
+        line.error = "option --population-field takes a field number from 1";
+        return line;
+    }
+    line.outputs.rule.field = byField ? static_cast<size_t>(parser->populationFieldNumber) : 0;
     const bool byList = parser->populations->count() > 0;
     if (byField && byList) {
         line.error = "options --population-field and --populations exclude each other";

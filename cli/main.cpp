@@ -63,7 +63,7 @@ int main(int argc, char** argv)
     options.reverseComplement = line.reverseComplement;
     options.rules = line.rules;
     options.findOrderDependence = true;
-    const bool converted = RunConversion(input, line.outputPath, options, messages, &further);
+    const bool converted = RunConversionWith(input, line.outputPath, options, messages, &further);
     if (timed) stageTimes.Report();
     return converted ? 0 : 1;
 }

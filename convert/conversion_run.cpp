@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "convert/cell_text.h"
+#include "convert/further_outputs.h"
 #include "convert/haplotype.h"
 #include "convert/haplotype_rows.h"
 #include "convert/haplotype_workbook.h"
@@ -92,16 +93,16 @@ bool Stopped(MessageService& messages)
 }  // namespace
 
 bool RunConversion(ByteSource& input, const std::string& outputPath, const std::string& identifier,
-                   bool reverseComplement, MessageService& messages, FurtherOutputs* further)
+                   bool reverseComplement, MessageService& messages)
 {
     ConversionOptions options;
     options.identifier = identifier;
     options.reverseComplement = reverseComplement;
-    return RunConversion(input, outputPath, options, messages, further);
+    return RunConversionWith(input, outputPath, options, messages);
 }
 
-bool RunConversion(ByteSource& input, const std::string& outputPath, const ConversionOptions& options,
-                   MessageService& messages, FurtherOutputs* further)
+bool RunConversionWith(ByteSource& input, const std::string& outputPath, const ConversionOptions& options,
+                       MessageService& messages, FurtherOutputs* further)
 {
     const std::string& identifier = options.identifier;
     const bool reverseComplement = options.reverseComplement;

@@ -4,11 +4,12 @@
 #include <string>
 
 #include "convert/byte_source.h"
-#include "convert/further_outputs.h"
 #include "convert/grouping_rules.h"
 #include "convert/message_service.h"
 
 namespace Rozideve {
+
+class FurtherOutputs;
 
 // Reports everything itself through `messages` (status texts, errors,
 // warnings, the success message and then the summary). An empty output path,
@@ -16,10 +17,8 @@ namespace Rozideve {
 // or written. Input that does not begin with ">" is read all the same, after a
 // warning. Returns true when the workbook was written and is in place at
 // `outputPath`, false otherwise (for the command line's exit status).
-// `further` files, when given, are written after the table from the same
-// grouping; the run then succeeds only when they are all written too.
 bool RunConversion(ByteSource& input, const std::string& outputPath, const std::string& identifier,
-                   bool reverseComplement, MessageService& messages, FurtherOutputs* further = nullptr);
+                   bool reverseComplement, MessageService& messages);
 
 struct ConversionOptions {
     std::string identifier;
@@ -31,8 +30,10 @@ struct ConversionOptions {
 };
 
 // The same with the grouping rules; the summary names them when they are
-// not the defaults.
-bool RunConversion(ByteSource& input, const std::string& outputPath, const ConversionOptions& options,
-                   MessageService& messages, FurtherOutputs* further = nullptr);
+// not the defaults. `further` files, when given, are written after the table
+// from the same grouping; the run then succeeds only when they are all
+// written too.
+bool RunConversionWith(ByteSource& input, const std::string& outputPath, const ConversionOptions& options,
+                       MessageService& messages, FurtherOutputs* further = nullptr);
 
 }  // namespace Rozideve
