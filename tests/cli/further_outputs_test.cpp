@@ -22,9 +22,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Names with what tab-separated files and network formats trip on; a record
+// Names with what tab-separated files and network formats trip on; records
 // without a population field; an empty record (skipped); wildcards that fill
-// in; and a haplotype of two populations.
+// in; a haplotype of two populations; ambiguity codes, U and gaps for the
+// grouping rules.
 const char kHostileFasta[] =
     ">s1|North pop|x\nACGTACGTNN\n"
     ">s2 \"quoted\"|North pop\nACGTACGTAA\n"
@@ -36,7 +37,10 @@ const char kHostileFasta[] =
     ">s7 no field\nACGTACGTAA\n"
     ">s8|S\xC3\xBC"
     "d\nNNNNNNNNNN\n"
-    ">s9|unknown\nTCGAACGTAC\n";
+    ">s9|unknown\nTCGAACGTAC\n"
+    ">s10|South\nRCGAACGT-A\n"
+    ">s11|North pop\n--GTACGTAA\n"
+    ">s12\nACKTACGUAA\n";
 
 CommandResult Convert(const std::vector<std::string>& arguments)
 {
@@ -63,28 +67,36 @@ TEST(FurtherOutputs, AgreeWithEachOtherTheInputAndTheWorkbook)
         const char* what;
         std::vector<std::string> populations;
         std::string list;  // the --populations file, when given
+        std::vector<std::string> rules = {"literal", "state"};
+        std::string order = "first-seen";
     };
     const std::vector<Case> cases = {
         {"name field", {"--population-field", "2"}, ""},
         {"other separator", {"--population-field", "1", "--field-separator", " "}, ""},
         {"list", {}, "\xEF\xBB\xBFs1|North pop|x\tNorth\r\ns2 \"quoted\"|North pop\tSouth, \"a\";[b]\r\n"},
         {"no populations", {}, ""},
+        {"codes match, gaps missing, by frequency", {"--population-field", "2"}, "", {"match", "missing"}, "frequency"},
+        {"codes match, end gaps missing", {}, "", {"match", "end-missing"}},
     };
     for (const Case& c : cases) {
         std::vector<std::string> arguments = {"-i", "Hap_", input, (dir / "out.xls").string()};
         for (const char* file : {"--map", "--haplotypes", "--counts", "--nexus", "--arlequin"})
             arguments.insert(arguments.end(), {file, (dir / (std::string(file + 2) + ".out")).string()});
         arguments.insert(arguments.end(), c.populations.begin(), c.populations.end());
+        arguments.insert(arguments.end(), {"--ambiguity", c.rules[0], "--gaps", c.rules[1], "--order", c.order});
         if (!c.list.empty()) {
             WriteFileBytes(dir / "populations.tsv", c.list);
             arguments.insert(arguments.end(), {"--populations", (dir / "populations.tsv").string()});
         }
         const CommandResult run = Convert(arguments);
         ASSERT_EQ(run.exitCode, 0) << c.what << "\n" << run.output;
-        EXPECT_EQ(ReadFileBytes(dir / "out.xls"), ReadFileBytes(dir / "alone.xls")) << c.what;
+        if (c.rules[0] == "literal" && c.rules[1] == "state") {
+            EXPECT_EQ(ReadFileBytes(dir / "out.xls"), ReadFileBytes(dir / "alone.xls")) << c.what;
+        }
         const CommandResult check = rozideve_test::RunPython(
             "check_further_outputs.py", {input, (dir / "out.xls").string(), (dir / "map.out").string(),
-                                         (dir / "counts.out").string(), (dir / "haplotypes.out").string()});
+                                         (dir / "counts.out").string(), (dir / "haplotypes.out").string(),
+                                         c.rules[0], c.rules[1]});
         EXPECT_EQ(check.output, "OK\n") << c.what;
     }
 }
@@ -100,7 +112,7 @@ TEST(FurtherOutputs, TellsOnceWhoHasNoPopulation)
         {input, (dir / "out.xls").string(), "--population-field", "2", "--counts", (dir / "c").string()});
     EXPECT_EQ(byField.exitCode, 0);
     EXPECT_NE(
-        byField.output.find("Warning: 1 of 8 records has no population (fewer than 2 fields in the name, "
+        byField.output.find("Warning: 2 of 11 records have no population (fewer than 2 fields in the name, "
                             "separated by \"|\", or field 2 is empty); counted as \"unknown\"."),
         std::string::npos)
         << byField.output;
@@ -108,7 +120,7 @@ TEST(FurtherOutputs, TellsOnceWhoHasNoPopulation)
         Convert({input, (dir / "out.xls").string(), "--populations", (dir / "populations.tsv").string(),
                  "--counts", (dir / "c").string()});
     EXPECT_EQ(byList.exitCode, 0);
-    EXPECT_NE(byList.output.find("Warning: 7 of 8 records have no population (not named in the list of "
+    EXPECT_NE(byList.output.find("Warning: 10 of 11 records have no population (not named in the list of "
                                  "populations); counted as \"unknown\".\n"),
               std::string::npos)
         << byList.output;

@@ -2,7 +2,10 @@
 input and against the workbook, with readers of other programs: the csv
 module for the tab-separated files, Biopython for FASTA, xlrd for the .xls.
 
-  check_further_outputs.py INPUT.fasta TABLE.xls MAP.tsv COUNTS.tsv HAPLOTYPES.fa
+  check_further_outputs.py INPUT.fasta TABLE.xls MAP.tsv COUNTS.tsv HAPLOTYPES.fa [AMBIGUITY GAPS]
+
+AMBIGUITY and GAPS are the grouping rules of the run (literal state when not
+given), by which each record must match its haplotype.
 
 Prints "OK", or one line per disagreement.
 """
@@ -52,11 +55,38 @@ def read_table(path):
     return rows, positions
 
 
-def matches(a, b):
-    return len(a) == len(b) and all(x == y or x == "N" or y == "N" for x, y in zip(a, b))
+CODES = {"A": "A", "C": "C", "G": "G", "T": "T", "U": "T", "R": "AG", "Y": "CT", "S": "CG", "W": "AT",
+         "K": "GT", "M": "AC", "B": "CGT", "D": "AGT", "H": "ACT", "V": "ACG"}
 
 
-def main(input_path, table_path, map_path, counts_path, fasta_path):
+def missing_gaps(sequence, gaps):
+    """The sequence with the gaps the rule takes as missing written as N."""
+    if gaps == "missing":
+        return sequence.replace("-", "N")
+    if gaps == "end-missing":
+        inner = sequence.strip("-")
+        if not inner:
+            return "N" * len(sequence)
+        start = sequence.index(inner)
+        return "N" * start + inner + "N" * (len(sequence) - start - len(inner))
+    return sequence
+
+
+def matches(record, haplotype, ambiguity, gaps):
+    record = missing_gaps(record, gaps)
+    if gaps != "state":
+        # The haplotype's gaps may be ones taken as missing: let them pass.
+        haplotype = haplotype.replace("-", "N")
+
+    def same(x, y):
+        if x == y or x == "N" or y == "N":
+            return True
+        return ambiguity == "match" and x in CODES and y in CODES and bool(set(CODES[x]) & set(CODES[y]))
+
+    return len(record) == len(haplotype) and all(same(x, y) for x, y in zip(record, haplotype))
+
+
+def main(input_path, table_path, map_path, counts_path, fasta_path, ambiguity="literal", gaps="state"):
     records = read_input(input_path)
     table, positions = read_table(table_path)
     labels = list(table)
@@ -127,10 +157,11 @@ def main(input_path, table_path, map_path, counts_path, fasta_path):
     for i, line in enumerate(body):
         label = line[column["haplotype"]] if len(line) == len(header) else ""
         if label and label in by_label and i < len(records):
-            expect(matches(records[i][1], by_label[label]), "record %d does not match %s" % (i + 1, label))
+            expect(matches(records[i][1], by_label[label], ambiguity, gaps),
+                   "record %d does not match %s" % (i + 1, label))
 
     print("\n".join(problems) if problems else "OK")
 
 
 if __name__ == "__main__":
-    main(*sys.argv[1:6])
+    main(*sys.argv[1:8])
