@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <thread>
 
 #include "convert/cell_text.h"
 #include "convert/further_outputs.h"
@@ -217,15 +218,17 @@ bool RunConversionWith(ByteSource& input, const std::string& outputPath, const C
     if (messages.StopRequested()) return Stopped(messages);
 
     messages.SetStatusText(kStatusWriting);
+    // The further files are written beside the workbook, while its save waits
+    // on the disk or leaves a processor free. Both only read the grouping.
+    FurtherFilesResult files;
+    std::thread furtherWriter;
+    if (further) furtherWriter = std::thread([&] { files = further->Write(grouped, messages); });
     const WorkbookWritten workbook =
         WriteHaplotypeWorkbook(list, outputPath, identifier, std::move(mask), messages, rules.order);
-    if (workbook.stopped) return Stopped(messages);
+    if (furtherWriter.joinable()) furtherWriter.join();
+    if (workbook.stopped || files.stopped) return Stopped(messages);
     if (!workbook.written) return Refuse(messages, workbook.error);
-    if (further) {
-        const FurtherFilesResult files = further->Write(grouped, messages);
-        if (files.stopped) return Stopped(messages);
-        if (!files.error.empty()) return Refuse(messages, files.error);
-    }
+    if (!files.error.empty()) return Refuse(messages, files.error);
     messages.SetStatusText(kStatusDone);
     messages.ShowMessage(MessageOwner::None, "File sucessfully converted", "Complete",
                          MessageIcon::Information);

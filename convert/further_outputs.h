@@ -45,8 +45,9 @@ public:
     // Once the records are grouped: warnings about them (records without a
     // population), through `messages`.
     virtual void Review(const GroupedRecords& grouped, MessageService& messages) = 0;
-    // After the table is in place: writes every file, each one whole or not
-    // at all, and stops at the first failure or when the user asks.
+    // While the table is saved, on a thread of its own: writes every file,
+    // each one whole or not at all, and stops at the first failure or when
+    // the user asks. Of `messages` it calls only StopRequested.
     virtual FurtherFilesResult Write(const GroupedRecords& grouped, MessageService& messages) = 0;
 };
 

@@ -17,6 +17,7 @@ bool OutputFile::Create(const std::string& path)
     buffer.clear();
     buffer.reserve(kBufferBytes);
     failed = false;
+    written = 0;
     return file.Create(path);
 }
 
@@ -31,6 +32,8 @@ void OutputFile::Write(std::string_view text)
                 file.Fail(errno ? errno : EIO, file.TargetPath(), false);
                 failed = true;
             }
+            written += text.size();
+            file.Written(written);
             return;
         }
     }
@@ -45,7 +48,9 @@ void OutputFile::Flush()
         file.Fail(errno ? errno : EIO, file.TargetPath(), false);
         failed = true;
     }
+    written += buffer.size();
     buffer.clear();
+    file.Written(written);
 }
 
 bool OutputFile::Commit()

@@ -6,6 +6,7 @@
 // Write never fails in the writer's eyes: the first failed write is noted and
 // the rest are dropped, and Commit reports it with the cause.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,7 @@ private:
 
     ReplacedFile file;
     std::string buffer;
+    uint64_t written = 0;  // bytes handed to the file
     bool failed = false;
 };
 

@@ -19,17 +19,20 @@ enum State : int {
 };
 
 static_assert(std::atomic<int>::is_always_lock_free, "the handler reads these without locks");
-std::atomic<int> state{kNone};
-// The signal that came while the state was kClaimed; 0 when none.
+// One slot per temporary file that may exist at once: the workbook's, and
+// the further outputs' written beside it.
+std::atomic<int> state[kTemporaryFileSlots] = {};
+// The signal that came while a slot was kClaimed; 0 when none.
 std::atomic<int> heldSignal{0};
-char temporaryPath[PATH_MAX];
+char temporaryPath[kTemporaryFileSlots][PATH_MAX];
 
 constexpr int kCaughtSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 // Only async-signal-safe calls from here on: it runs in the handler.
 [[noreturn]] void EndBySignal(int signal)
 {
-    if (state.load() == kCreated) unlink(temporaryPath);
+    for (int slot = 0; slot < kTemporaryFileSlots; ++slot)
+        if (state[slot].load() == kCreated) unlink(temporaryPath[slot]);
     struct sigaction original {};
     original.sa_handler = SIG_DFL;
     sigemptyset(&original.sa_mask);
@@ -48,7 +51,8 @@ void OnSignal(int signal)
     // Whoever sees the other's store last acts: this handler, or the settling
     // thread (both loads and stores are sequentially consistent).
     heldSignal.store(signal);
-    if (state.load() == kClaimed) return;
+    for (int slot = 0; slot < kTemporaryFileSlots; ++slot)
+        if (state[slot].load() == kClaimed) return;
     EndBySignal(signal);
 }
 
@@ -74,26 +78,29 @@ void InstallInterruptCleanup()
     }
 }
 
-bool ClaimTemporaryFile(const char* path)
+int ClaimTemporaryFile(const char* path)
 {
     const size_t length = std::strlen(path);
-    if (length >= sizeof temporaryPath) return false;
-    int expected = kNone;
-    if (!state.compare_exchange_strong(expected, kNaming)) return false;
-    std::memcpy(temporaryPath, path, length + 1);
-    state.store(kClaimed);
-    return true;
+    if (length >= PATH_MAX) return -1;
+    for (int slot = 0; slot < kTemporaryFileSlots; ++slot) {
+        int expected = kNone;
+        if (!state[slot].compare_exchange_strong(expected, kNaming)) continue;
+        std::memcpy(temporaryPath[slot], path, length + 1);
+        state[slot].store(kClaimed);
+        return slot;
+    }
+    return -1;
 }
 
-void SettleTemporaryFile(bool created)
+void SettleTemporaryFile(int slot, bool created)
 {
-    state.store(created ? kCreated : kNone);
+    state[slot].store(created ? kCreated : kNone);
     if (const int signal = heldSignal.load()) EndBySignal(signal);
 }
 
-void ForgetTemporaryFile()
+void ForgetTemporaryFile(int slot)
 {
-    state.store(kNone);
+    state[slot].store(kNone);
 }
 
 }  // namespace Rozideve::Platform

@@ -2,8 +2,10 @@
 // Nothing left behind by an interrupted save. While a save writes its hidden
 // temporary file, SIGINT, SIGTERM and SIGHUP remove that file, then end the
 // program by the same signal, as it would have ended without a handler (the
-// shell and any caller see the usual status). The one path is kept in a
-// static buffer, so the handler needs nothing but unlink(2) and raise(3).
+// shell and any caller see the usual status). The paths are kept in static
+// buffers, one per file that may exist at once (a workbook and a further
+// output saved beside it), so the handler needs nothing but unlink(2) and
+// raise(3).
 //
 // A file size limit (RLIMIT_FSIZE) would otherwise end the program by SIGXFSZ
 // halfway through a write; with SIGXFSZ ignored the write fails with EFBIG
@@ -21,14 +23,17 @@ namespace Rozideve::Platform {
 // a background job of a shell) stays ignored. SIGXFSZ is ignored.
 void InstallInterruptCleanup();
 
+// How many temporary files can be registered at once.
+inline constexpr int kTemporaryFileSlots = 4;
+
 // Names the temporary file about to be created (with O_EXCL, so that it is
-// ours once created). False when the name is too long to keep or another
-// file is registered already: that file is then not cleaned up.
-bool ClaimTemporaryFile(const char* path);
+// ours once created). Returns its slot, or -1 when the name is too long to
+// keep or every slot is taken: that file is then not cleaned up.
+int ClaimTemporaryFile(const char* path);
 // After the create call of a claimed name: `created` says whether the file
 // exists now. A signal that came meanwhile takes effect here.
-void SettleTemporaryFile(bool created);
+void SettleTemporaryFile(int slot, bool created);
 // After the registered file was renamed into place or removed.
-void ForgetTemporaryFile();
+void ForgetTemporaryFile(int slot);
 
 }  // namespace Rozideve::Platform

@@ -26,6 +26,9 @@ constexpr size_t kMaxNameInTempName = 200;
 
 constexpr int kTempNameAttempts = 100;
 
+// Written data is sent on towards the disk in steps of this size.
+constexpr uint64_t kFlushStep = uint64_t{1} << 20;
+
 struct SplitName {
     std::string folder;  // without trailing slash, "." for a bare name
     std::string name;
@@ -96,9 +99,10 @@ uint64_t RandomBits()
 
 // Like mkstemp, but created with mode 0666 so the umask (and a default ACL)
 // shape the permissions exactly as for any new file. The file is registered
-// for removal on an interruption as it is created (`registered`); -1 with
+// for removal on an interruption as it is created (its slot in `registered`,
+// -1 when it could not be); -1 with
 // errno set when no name could be created.
-int CreateTempFile(const SplitName& output, std::string& tempPath, bool& registered)
+int CreateTempFile(const SplitName& output, std::string& tempPath, int& registered)
 {
     static const char alphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     // Built by appending: GCC 12 at -O3 misreads "." + substr(...) as an overlapping copy.
@@ -113,10 +117,10 @@ int CreateTempFile(const SplitName& output, std::string& tempPath, bool& registe
             candidate += alphabet[bits % 62];
             bits /= 62;
         }
-        const bool claimed = Platform::ClaimTemporaryFile(candidate.c_str());
+        const int claimed = Platform::ClaimTemporaryFile(candidate.c_str());
         const int fd = open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         const int openError = errno;
-        if (claimed) Platform::SettleTemporaryFile(fd >= 0);
+        if (claimed >= 0) Platform::SettleTemporaryFile(claimed, fd >= 0);
         if (fd >= 0) {
             tempPath = candidate;
             registered = claimed;
@@ -190,7 +194,7 @@ bool ReplacedFile::Create(const std::string& path)
         return false;
     }
 
-    const int fd = CreateTempFile(output, tempPath, tempRegistered);
+    const int fd = CreateTempFile(output, tempPath, tempSlot);
     if (fd < 0) {
         Fail(errno, output.folder, true);
         return false;
@@ -215,7 +219,17 @@ bool ReplacedFile::Create(const std::string& path)
         return false;
     }
     targetPath = target;
+    flushStarted = 0;
     return true;
+}
+
+void ReplacedFile::Written(uint64_t bytes)
+{
+    if (!file || bytes - flushStarted < kFlushStep) return;
+    // Only what reached the kernel can be sent on; the rest follows at Commit.
+    fflush(file);
+    sync_file_range(fileno(file), 0, 0, SYNC_FILE_RANGE_WRITE);
+    flushStarted = bytes;
 }
 
 bool ReplacedFile::Commit()
@@ -248,8 +262,8 @@ bool ReplacedFile::Commit()
         RemoveTempFile();
         return false;
     }
-    if (tempRegistered) Platform::ForgetTemporaryFile();
-    tempRegistered = false;
+    if (tempSlot >= 0) Platform::ForgetTemporaryFile(tempSlot);
+    tempSlot = -1;
     tempPath.clear();
     SyncFolder(Split(targetPath).folder);
     return true;
@@ -266,8 +280,8 @@ void ReplacedFile::Discard()
 void ReplacedFile::RemoveTempFile()
 {
     unlink(tempPath.c_str());
-    if (tempRegistered) Platform::ForgetTemporaryFile();
-    tempRegistered = false;
+    if (tempSlot >= 0) Platform::ForgetTemporaryFile(tempSlot);
+    tempSlot = -1;
     tempPath.clear();
 }
 

@@ -13,6 +13,7 @@
 // could not be written and where. Callers that fail for reasons of their own
 // note them with Fail, on the same record.
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -51,6 +52,10 @@ public:
     // The file that Commit replaces: the path after symbolic links.
     const std::string& TargetPath() const { return targetPath; }
 
+    // The file now holds `bytes` bytes: every so often, what was written is
+    // sent on towards the disk, so that Commit has only the tail to wait for.
+    void Written(uint64_t bytes);
+
     // Flushes, syncs and closes the file, then renames it over the path.
     // False (and the file removed) when any step fails or nothing is open.
     bool Commit();
@@ -69,7 +74,8 @@ private:
     FILE* file = nullptr;
     std::string targetPath;
     std::string tempPath;
-    bool tempRegistered = false;  // with the interrupt cleanup
+    int tempSlot = -1;          // with the interrupt cleanup, -1 when not registered
+    uint64_t flushStarted = 0;  // bytes sent on towards the disk
     StorageFailure failure;
 };
 

@@ -15,8 +15,6 @@ namespace {
 
 constexpr char kStreamName[] = "Workbook";
 
-constexpr size_t kFlushStep = size_t{1} << 20;
-
 // A compound file's root storage is a GsfOutput too (a GObject subclass,
 // whose first member is its parent).
 GsfOutput* AsOutput(GsfOutfile* outfile)
@@ -32,7 +30,6 @@ struct StorageFile::OpenContainer {
     GsfOutfile* root = nullptr;
     GsfOutput* stream = nullptr;  // "Workbook" until it is finished
     size_t appended = 0;          // bytes of it written so far
-    size_t flushStarted = 0;      // of those, the ones sent on towards the disk
     bool streamWritten = false;
     bool failed = false;
 };
@@ -151,10 +148,7 @@ int StorageFile::AppendToStream(const uint8_t* data, size_t length)
     c.appended += length;
     // Start writing a large file out while the rest of it is still being
     // made, so that the flush at Close has only the tail left to wait for.
-    if (c.appended - c.flushStarted >= kFlushStep) {
-        sync_file_range(fileno(file.File()), 0, 0, SYNC_FILE_RANGE_WRITE);
-        c.flushStarted = c.appended;
-    }
+    file.Written(c.appended);
     return 1;
 }
 
