@@ -11,15 +11,20 @@ BaseCodes::BaseCodes(std::string_view kept)
 
 BaseCodes::Changes BaseCodes::Count(const TableOrder& order) const
 {
+    // Branch-free: nearly every byte is kept, and a branch per byte costs
+    // more than counting zeros.
+    std::array<uint8_t, 256> other{};
+    for (int c = 0; c < 256; ++c)
+        other[static_cast<size_t>(c)] = codes[static_cast<size_t>(c)] == '?' && c != '?';
     Changes changes;
     for (size_t n = 1; n <= order.Count(); ++n) {
+        uint64_t others = 0, uracils = 0;
         for (const char c : order.At(n).sequence) {
-            if (codes[static_cast<unsigned char>(c)] == c) continue;
-            if (c == 'U')
-                ++changes.uracils;
-            else
-                ++changes.others;
+            others += other[static_cast<unsigned char>(c)];
+            uracils += c == 'U';
         }
+        changes.others += others;
+        changes.uracils += uracils;
     }
     return changes;
 }
