@@ -13,6 +13,7 @@
 #include "convert/record_log.h"
 #include "convert/reference_sites.h"
 #include "convert/sequence_reader.h"
+#include "convert/shown_name.h"
 #include "convert/status_texts.h"
 #include "convert/table_order.h"
 #include "convert/table_size.h"
@@ -20,10 +21,6 @@
 namespace Rozideve {
 
 namespace {
-
-// A record's name in a message: whole up to this many characters; a name can
-// run to thousands, and the message must stay readable.
-constexpr size_t kShownNameCharacters = 60;
 
 // The status line says the run failed before the box says why, so that it is
 // not left showing a stage that never ended.
@@ -37,17 +34,6 @@ bool Refuse(MessageService& messages, const std::string& text)
 std::string Characters(size_t count)
 {
     return std::to_string(count) + (count == 1 ? " character" : " characters");
-}
-
-// A record's name as a message shows it: cut when long, and with control
-// bytes (an escape sequence of a binary file would act on the terminal) as "?".
-std::string ShownName(const std::string& name)
-{
-    std::string shown = CutCharacters(name, kShownNameCharacters);
-    const bool cut = shown.size() < name.size();
-    for (char& c : shown)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-    return cut ? shown + "..." : shown;
 }
 
 std::string UnequalLengthText(size_t record, const std::string& name, size_t length, size_t firstLength)

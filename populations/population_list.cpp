@@ -7,21 +7,13 @@
 #include <cstring>
 #include <utility>
 
+#include "convert/shown_name.h"
+
 namespace Rozideve {
 
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-// A name or population in a message: short enough to read, control bytes shown as "?".
-std::string Shown(std::string_view text)
-{
-    constexpr size_t kShownBytes = 60;
-    std::string shown(text.substr(0, kShownBytes));
-    for (char& c : shown)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-    return "\"" + shown + (text.size() > kShownBytes ? "...\"" : "\"");
-}
 
 bool Blank(std::string_view line)
 {
@@ -89,9 +81,9 @@ bool PopulationList::Parse(std::string_view text, std::string& problem)
         if (found != index.end()) {
             const Entry& earlier = parsed[found->second];
             if (earlier.population != population) {
-                problem = "line " + std::to_string(lines[i]) + ": record " + Shown(name) +
-                          " is given population " + Shown(population) + "; line " +
-                          std::to_string(earlier.line) + " gave it " + Shown(earlier.population) + ".";
+                problem = "line " + std::to_string(lines[i]) + ": record " + QuotedName(name) +
+                          " is given population " + QuotedName(population) + "; line " +
+                          std::to_string(earlier.line) + " gave it " + QuotedName(earlier.population) + ".";
                 return false;
             }
             continue;

@@ -4,18 +4,11 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "convert/shown_name.h"
+
 namespace Rozideve {
 
 namespace {
-
-std::string Quoted(std::string_view text)
-{
-    constexpr size_t kShownBytes = 60;
-    std::string shown(text.substr(0, kShownBytes));
-    for (char& c : shown)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-    return "\"" + shown + (text.size() > kShownBytes ? "...\"" : "\"");
-}
 
 std::string Records(size_t count)
 {
@@ -122,8 +115,8 @@ std::vector<std::string> RecordPopulations::Warnings(const PopulationRule& rule)
         std::string why;
         if (rule.kind == PopulationRule::Kind::NameField) {
             why = " (fewer than " + std::to_string(rule.field) + " fields in the name, separated by " +
-                  Quoted(std::string_view(&rule.separator, 1)) + ", or field " + std::to_string(rule.field) +
-                  " is empty)";
+                  QuotedName(std::string_view(&rule.separator, 1)) + ", or field " +
+                  std::to_string(rule.field) + " is empty)";
         } else {
             why = " (not named in the list of populations)";
         }
@@ -134,7 +127,7 @@ std::vector<std::string> RecordPopulations::Warnings(const PopulationRule& rule)
     if (unmatched > 0) {
         warnings.push_back(std::to_string(unmatched) + (unmatched == 1 ? " name" : " names") +
                            " in the list of populations " + (unmatched == 1 ? "matches" : "match") +
-                           " no record of the input, for example " + Quoted(firstUnmatched) + ".");
+                           " no record of the input, for example " + QuotedName(firstUnmatched) + ".");
     }
     return warnings;
 }
