@@ -45,7 +45,10 @@ const char kHostileFasta[] =
 CommandResult Convert(const std::vector<std::string>& arguments)
 {
     std::string line = Quote(ROZIDEVE_CONVERT_PROGRAM);
-    for (const std::string& argument : arguments) line += " " + Quote(argument);
+    for (const std::string& argument : arguments) {
+        line += ' ';
+        line += Quote(argument);
+    }
     return RunCommand(line + " 2>&1");
 }
 

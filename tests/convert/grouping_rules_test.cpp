@@ -22,6 +22,14 @@ using namespace Rozideve;
 
 namespace {
 
+// Built by appending: GCC 12 at -O3 misreads "r" + std::string as an overlapping copy.
+std::string RecordName(size_t k)
+{
+    std::string name = "r";
+    name += std::to_string(k);
+    return name;
+}
+
 struct Group {
     std::string sequence;
     std::vector<std::string> names;
@@ -95,7 +103,7 @@ std::vector<Group> GroupPlainly(const std::vector<std::string>& records, Ambigui
         } else {
             for (size_t p = 0; p < r.size(); ++p) join(groups[g][p], r[p]);
         }
-        names[g].push_back("r" + std::to_string(k));
+        names[g].push_back(RecordName(k));
     }
     std::vector<Group> result;
     for (size_t g = 0; g < groups.size(); ++g) {
@@ -113,7 +121,7 @@ std::vector<Group> GroupFast(const std::vector<std::string>& records, AmbiguityR
     for (size_t k = 0; k < records.size(); ++k) {
         std::string sequence = records[k];
         MarkMissingGaps(sequence, gaps);
-        list.Add(sequence, "r" + std::to_string(k));
+        list.Add(sequence, RecordName(k));
     }
     list.ReplaceInSequences(kMissingGap, '-');
     std::vector<Group> result;
@@ -186,7 +194,7 @@ TEST(OrderDependence, FindsEveryOtherHaplotypeARecordMatches)
                 for (size_t k = 0; k < records.size(); ++k) {
                     MarkMissingGaps(records[k], gaps);
                     found.NoteRecord(records[k]);
-                    log.Joined(list.Add(records[k], "r" + std::to_string(k)));
+                    log.Joined(list.Add(records[k], RecordName(k)));
                 }
                 found.Find(list, log);
 

@@ -72,7 +72,11 @@ TEST(RecordPopulations, CountsAgreeWithAPlainCountOnRandomInputs)
             if (random() % 10 != 0 || i == 0)
                 for (int j = 0; j < 4; ++j) sequence += "ACN"[random() % 3];
             const std::string population = populations[random() % 5];
-            AddRecord(g, sequence, "r" + std::to_string(i) + (random() % 4 ? "|" + population : ""));
+            // Built by appending: GCC 12 at -O3 misreads "r" + std::string as an overlapping copy.
+            std::string name = "r";
+            name += std::to_string(i);
+            if (random() % 4) name += "|" + population;
+            AddRecord(g, sequence, name);
         }
         PopulationRule rule;
         rule.kind = PopulationRule::Kind::NameField;
