@@ -78,7 +78,11 @@ TEST(FurtherOutputs, AgreeWithEachOtherTheInputAndTheWorkbook)
         {"other separator", {"--population-field", "1", "--field-separator", " "}, ""},
         {"list", {}, "\xEF\xBB\xBFs1|North pop|x\tNorth\r\ns2 \"quoted\"|North pop\tSouth, \"a\";[b]\r\n"},
         {"no populations", {}, ""},
-        {"codes match, gaps missing, by frequency", {"--population-field", "2"}, "", {"match", "missing"}, "frequency"},
+        {"codes match, gaps missing, by frequency",
+         {"--population-field", "2"},
+         "",
+         {"match", "missing"},
+         "frequency"},
         {"codes match, end gaps missing", {}, "", {"match", "end-missing"}},
     };
     for (const Case& c : cases) {
@@ -86,7 +90,8 @@ TEST(FurtherOutputs, AgreeWithEachOtherTheInputAndTheWorkbook)
         for (const char* file : {"--map", "--haplotypes", "--counts", "--nexus", "--arlequin"})
             arguments.insert(arguments.end(), {file, (dir / (std::string(file + 2) + ".out")).string()});
         arguments.insert(arguments.end(), c.populations.begin(), c.populations.end());
-        arguments.insert(arguments.end(), {"--ambiguity", c.rules[0], "--gaps", c.rules[1], "--order", c.order});
+        arguments.insert(arguments.end(),
+                         {"--ambiguity", c.rules[0], "--gaps", c.rules[1], "--order", c.order});
         if (!c.list.empty()) {
             WriteFileBytes(dir / "populations.tsv", c.list);
             arguments.insert(arguments.end(), {"--populations", (dir / "populations.tsv").string()});
@@ -97,9 +102,9 @@ TEST(FurtherOutputs, AgreeWithEachOtherTheInputAndTheWorkbook)
             EXPECT_EQ(ReadFileBytes(dir / "out.xls"), ReadFileBytes(dir / "alone.xls")) << c.what;
         }
         const CommandResult check = rozideve_test::RunPython(
-            "check_further_outputs.py", {input, (dir / "out.xls").string(), (dir / "map.out").string(),
-                                         (dir / "counts.out").string(), (dir / "haplotypes.out").string(),
-                                         c.rules[0], c.rules[1]});
+            "check_further_outputs.py",
+            {input, (dir / "out.xls").string(), (dir / "map.out").string(), (dir / "counts.out").string(),
+             (dir / "haplotypes.out").string(), c.rules[0], c.rules[1]});
         EXPECT_EQ(check.output, "OK\n") << c.what;
     }
 }

@@ -50,7 +50,8 @@ TEST(InterruptedOutputs, EveryTemporaryFileGoesAndEveryEarlierFileStays)
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
         EXPECT_EQ(WTERMSIG(status), signal);
-        EXPECT_EQ(ListFolder(dir.path()), (std::vector<std::string>{"haplotypes.fasta", "map.tsv", "out.xls"}));
+        EXPECT_EQ(ListFolder(dir.path()),
+                  (std::vector<std::string>{"haplotypes.fasta", "map.tsv", "out.xls"}));
         for (const std::string& name : names) {
             const std::vector<uint8_t> bytes = ReadFileBytes(dir / name);
             EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "earlier " + name);
