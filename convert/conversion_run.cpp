@@ -1,6 +1,7 @@
 #include "convert/conversion_run.h"
 
 #include <algorithm>
+#include <future>
 #include <optional>
 #include <thread>
 
@@ -69,6 +70,43 @@ std::string OrderNote(const OrderDependence& dependence, size_t sequences)
            " more than one haplotype, so another order of the input could group them otherwise; --map lists "
            "the other haplotypes each one matches.";
 }
+
+// The thread that writes the further files. It may start before the order
+// check is done: AwaitOrderCheck holds it back until then, for the files that
+// show the check. Every way out of the run lets it finish.
+class FurtherWriter {
+public:
+    FurtherWriter() : orderChecked(checkDone.get_future().share()) {}
+    FurtherWriter(const FurtherWriter&) = delete;
+    FurtherWriter& operator=(const FurtherWriter&) = delete;
+    ~FurtherWriter() { Finish(); }
+
+    void Start(FurtherOutputs& further, const GroupedRecords& grouped, MessageService& messages)
+    {
+        thread =
+            std::thread([&further, &grouped, &messages, this] { result = further.Write(grouped, messages); });
+    }
+    void OrderCheckDone()
+    {
+        if (signalled) return;
+        signalled = true;
+        checkDone.set_value();
+    }
+    void AwaitOrderCheck() const { orderChecked.wait(); }
+    FurtherFilesResult Finish()
+    {
+        OrderCheckDone();
+        if (thread.joinable()) thread.join();
+        return result;
+    }
+
+private:
+    std::promise<void> checkDone;
+    std::shared_future<void> orderChecked;
+    bool signalled = false;
+    std::thread thread;
+    FurtherFilesResult result;
+};
 
 // The user asked to stop: nothing to explain, nothing written.
 bool Stopped(MessageService& messages)
@@ -178,15 +216,6 @@ bool RunConversionWith(ByteSource& input, const std::string& outputPath, const C
         const std::string reference = FillReference(list, *commonLength);
         mask = FindVariableSites(list, reference, *commonLength);
     }
-    if (dependence) {
-        dependence->Find(list, recordLog);
-        if (dependence->Count() > 0)
-            messages.ShowMessage(MessageOwner::None, OrderNote(*dependence, sequences), "Note",
-                                 MessageIcon::Information);
-    }
-    // The gaps taken as missing were wildcards for the grouping and the sites;
-    // every output shows them as the gaps they are.
-    if (rules.gaps != GapRule::State) list.ReplaceInSequences(kMissingGap, '-');
     const size_t variablePositions =
         static_cast<size_t>(std::count_if(mask.begin(), mask.end(), [](uint8_t m) { return m != 0; }));
     const std::string tooLarge = TableSizeProblem(
@@ -197,21 +226,38 @@ bool RunConversionWith(ByteSource& input, const std::string& outputPath, const C
 
     const TableOrder order(list, rules.order);
     const std::string inputName = input.Name().empty() ? "standard input" : input.Name();
-    const GroupedRecords grouped{list,       recordLog, order,
-                                 identifier, inputName, dependence ? &*dependence : nullptr};
+    FurtherWriter furtherWriter;
+    const GroupedRecords grouped{
+        list, recordLog, order, identifier, inputName, dependence ? &*dependence : nullptr, [&] {
+            furtherWriter.AwaitOrderCheck();
+        }};
     if (further) further->Review(grouped, messages);
+    if (messages.StopRequested()) return Stopped(messages);
+
+    // The further files are written on a thread of their own, beside the order
+    // check and the workbook's save, which leave a processor free or wait on
+    // the disk; they only read the grouping. Gaps taken as missing get their
+    // "-" back first, so then the thread starts after the order check.
+    const bool startEarly = rules.gaps == GapRule::State;
+    if (further && startEarly) furtherWriter.Start(*further, grouped, messages);
+    if (dependence) {
+        dependence->Find(list, recordLog);
+        if (dependence->Count() > 0)
+            messages.ShowMessage(MessageOwner::None, OrderNote(*dependence, sequences), "Note",
+                                 MessageIcon::Information);
+    }
+    furtherWriter.OrderCheckDone();
+    // The gaps taken as missing were wildcards for the grouping, the sites and
+    // the order check; every output shows them as the gaps they are.
+    if (rules.gaps != GapRule::State) list.ReplaceInSequences(kMissingGap, '-');
+    if (further && !startEarly) furtherWriter.Start(*further, grouped, messages);
 
     if (messages.StopRequested()) return Stopped(messages);
 
     messages.SetStatusText(kStatusWriting);
-    // The further files are written beside the workbook, while its save waits
-    // on the disk or leaves a processor free. Both only read the grouping.
-    FurtherFilesResult files;
-    std::thread furtherWriter;
-    if (further) furtherWriter = std::thread([&] { files = further->Write(grouped, messages); });
     const WorkbookWritten workbook =
         WriteHaplotypeWorkbook(list, outputPath, identifier, std::move(mask), messages, rules.order);
-    if (furtherWriter.joinable()) furtherWriter.join();
+    const FurtherFilesResult files = furtherWriter.Finish();
     if (workbook.stopped || files.stopped) return Stopped(messages);
     if (!workbook.written) return Refuse(messages, workbook.error);
     if (!files.error.empty()) return Refuse(messages, files.error);

@@ -4,6 +4,7 @@
 // population...). The run calls them at three points: before anything is
 // read, once the records are grouped, and once the table is in place.
 
+#include <functional>
 #include <string>
 
 #include "convert/byte_source.h"
@@ -25,6 +26,9 @@ struct GroupedRecords {
     const std::string& inputName;
     // Null unless the run looked for records that match several haplotypes.
     const OrderDependence* orderDependence = nullptr;
+    // Returns once orderDependence is complete (the files may be written
+    // while it is worked out); empty when it is complete already.
+    std::function<void()> awaitOrderCheck;
 };
 
 // Why the files were not all written; all fields unset when they were.
@@ -45,9 +49,11 @@ public:
     // Once the records are grouped: warnings about them (records without a
     // population), through `messages`.
     virtual void Review(const GroupedRecords& grouped, MessageService& messages) = 0;
-    // While the table is saved, on a thread of its own: writes every file,
-    // each one whole or not at all, and stops at the first failure or when
-    // the user asks. Of `messages` it calls only StopRequested.
+    // On a thread of its own, while the order check runs and the table is
+    // saved: writes every file, each one whole or not at all, and stops at
+    // the first failure or when the user asks. Of `messages` it calls only
+    // StopRequested. A file that shows the order check waits for
+    // `grouped.awaitOrderCheck` first.
     virtual FurtherFilesResult Write(const GroupedRecords& grouped, MessageService& messages) = 0;
 };
 

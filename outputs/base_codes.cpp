@@ -1,6 +1,22 @@
 #include "outputs/base_codes.h"
 
+#include "convert/sequence_words.h"
+
 namespace Rozideve {
+
+namespace {
+
+using namespace SequenceWords;
+
+// True when all eight bytes are A, C, G or T, which every format keeps: most
+// of a sequence is, and such a word needs no byte looked at one by one.
+bool PlainBases(uint64_t word)
+{
+    return (ZeroBytes(word ^ (kOnes * 'A')) | ZeroBytes(word ^ (kOnes * 'C')) |
+            ZeroBytes(word ^ (kOnes * 'G')) | ZeroBytes(word ^ (kOnes * 'T'))) == kHigh;
+}
+
+}  // namespace
 
 BaseCodes::BaseCodes(std::string_view kept)
 {
@@ -19,9 +35,19 @@ BaseCodes::Changes BaseCodes::Count(const TableOrder& order) const
     Changes changes;
     for (size_t n = 1; n <= order.Count(); ++n) {
         uint64_t others = 0, uracils = 0;
-        for (const char c : order.At(n).sequence) {
-            others += other[static_cast<unsigned char>(c)];
-            uracils += c == 'U';
+        const std::string& sequence = order.At(n).sequence;
+        const char* bytes = sequence.data();
+        size_t i = 0;
+        for (; i + 8 <= sequence.size(); i += 8) {
+            if (PlainBases(LoadWord(bytes + i))) continue;
+            for (size_t j = i; j < i + 8; ++j) {
+                others += other[static_cast<unsigned char>(bytes[j])];
+                uracils += bytes[j] == 'U';
+            }
+        }
+        for (; i < sequence.size(); ++i) {
+            others += other[static_cast<unsigned char>(bytes[i])];
+            uracils += bytes[i] == 'U';
         }
         changes.others += others;
         changes.uracils += uracils;
@@ -33,8 +59,18 @@ void BaseCodes::Append(std::string& line, std::string_view sequence) const
 {
     const size_t start = line.size();
     line.resize(start + sequence.size());
-    for (size_t i = 0; i < sequence.size(); ++i)
-        line[start + i] = codes[static_cast<unsigned char>(sequence[i])];
+    char* out = line.data() + start;
+    const char* bytes = sequence.data();
+    size_t i = 0;
+    for (; i + 8 <= sequence.size(); i += 8) {
+        const uint64_t word = LoadWord(bytes + i);
+        if (PlainBases(word)) {
+            StoreWord(out + i, word);
+            continue;
+        }
+        for (size_t j = i; j < i + 8; ++j) out[j] = codes[static_cast<unsigned char>(bytes[j])];
+    }
+    for (; i < sequence.size(); ++i) out[i] = codes[static_cast<unsigned char>(bytes[i])];
 }
 
 }  // namespace Rozideve

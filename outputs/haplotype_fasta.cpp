@@ -21,8 +21,8 @@ void WriteHaplotypeFasta(const OutputTable& table, TextOutput& out)
         for (size_t at = 0; at < sequence.size(); at += kFastaLineLength) {
             text.append(sequence.substr(at, kFastaLineLength));
             text += '\n';
-            // Pieces of a few kilobytes: the sequence is never copied whole.
-            if (text.size() >= 4096) {
+            // Pieces of some kilobytes: the sequence is never copied whole.
+            if (text.size() >= 32768) {
                 out.Write(text);
                 text.clear();
             }

@@ -9,6 +9,9 @@ namespace {
 
 // Writes go out in pieces of about this size; small writes gather first.
 constexpr size_t kBufferBytes = size_t{1} << 16;
+// A piece at least this large (a row of sequence) goes straight to the file,
+// without a copy into the buffer.
+constexpr size_t kDirectBytes = size_t{1} << 13;
 
 }  // namespace
 
@@ -24,9 +27,9 @@ bool OutputFile::Create(const std::string& path)
 void OutputFile::Write(std::string_view text)
 {
     if (failed || !file.IsOpen()) return;
-    if (buffer.size() + text.size() > kBufferBytes) {
+    if (buffer.size() + text.size() > kBufferBytes || text.size() >= kDirectBytes) {
         Flush();
-        if (text.size() >= kBufferBytes) {
+        if (text.size() >= kDirectBytes) {
             errno = 0;
             if (!failed && fwrite(text.data(), 1, text.size(), file.File()) != text.size()) {
                 file.Fail(errno ? errno : EIO, file.TargetPath(), false);

@@ -124,12 +124,14 @@ FurtherFilesResult RequestedOutputs::Write(const GroupedRecords& grouped, Messag
         writer(file);
         if (!file.Commit()) result.error = WriteErrorText(path, file.Failure());
     };
-    write(request.mapPath,
-          [&](TextOutput& out) { WriteRecordMap(grouped, populations ? &*populations : nullptr, out); });
     write(request.fastaPath, [&](TextOutput& out) { WriteHaplotypeFasta(table, out); });
     write(request.countsPath, [&](TextOutput& out) { WritePopulationCounts(table, out); });
     write(request.nexusPath, [&](TextOutput& out) { WriteNexus(table, out); });
     write(request.arlequinPath, [&](TextOutput& out) { WriteArlequin(table, out); });
+    // The map shows the order check, which may still be running.
+    if (!request.mapPath.empty() && grouped.awaitOrderCheck) grouped.awaitOrderCheck();
+    write(request.mapPath,
+          [&](TextOutput& out) { WriteRecordMap(grouped, populations ? &*populations : nullptr, out); });
     return result;
 }
 
