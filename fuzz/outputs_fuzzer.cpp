@@ -126,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const TableOrder order(haplotypes, rules.order);
     const std::string identifier = choice & 0x80 ? "Hap \"x\";[y]" : "H";
     const std::string inputName = "in[put].fasta";
-    const GroupedRecords grouped{haplotypes, log, order, identifier, inputName, &dependence};
+    const GroupedRecords grouped{haplotypes, log, order, identifier, inputName, &dependence, {}};
     std::optional<RecordPopulations> populations;
     std::optional<PopulationCounts> counts;
     if (rule.kind != PopulationRule::Kind::None) {

@@ -66,7 +66,7 @@ TEST(RecordMap, ListsEveryRecordInInputOrder)
 {
     Fixture f;
     const TableOrder order(f.list);
-    const GroupedRecords grouped{f.list, f.log, order, f.identifier, f.input};
+    const GroupedRecords grouped{f.list, f.log, order, f.identifier, f.input, nullptr, {}};
     StringOutput plain;
     WriteRecordMap(grouped, nullptr, plain);
     EXPECT_EQ(plain.text,
