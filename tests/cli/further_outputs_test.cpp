@@ -230,8 +230,9 @@ TEST(FurtherOutputs, AFailedFileLeavesTheEarlierOneInPlace)
     EXPECT_NE(run.output.find("Error: Error writing file at h.fa\n"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("File too large"), std::string::npos) << run.output;
     EXPECT_EQ(Text(dir / "h.fa"), "earlier\n");
+    // The files after the failed one (the counts, then the map) are not written.
     EXPECT_EQ(rozideve_test::ListFolder(dir.path()),
-              (std::vector<std::string>{"h.fa", "in.fasta", "map.tsv", "out.xls"}));
+              (std::vector<std::string>{"h.fa", "in.fasta", "out.xls"}));
 }
 
 }  // namespace
