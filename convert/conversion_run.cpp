@@ -1,6 +1,7 @@
 #include "convert/conversion_run.h"
 
 #include <algorithm>
+#include <atomic>
 #include <future>
 #include <optional>
 #include <thread>
@@ -86,10 +87,10 @@ public:
         thread =
             std::thread([&further, &grouped, &messages, this] { result = further.Write(grouped, messages); });
     }
+    // From the order check's thread, or from the run's on its way out.
     void OrderCheckDone()
     {
-        if (signalled) return;
-        signalled = true;
+        if (signalled.exchange(true)) return;
         checkDone.set_value();
     }
     void AwaitOrderCheck() const { orderChecked.wait(); }
@@ -103,7 +104,7 @@ public:
 private:
     std::promise<void> checkDone;
     std::shared_future<void> orderChecked;
-    bool signalled = false;
+    std::atomic<bool> signalled{false};
     std::thread thread;
     FurtherFilesResult result;
 };
@@ -234,33 +235,41 @@ bool RunConversionWith(ByteSource& input, const std::string& outputPath, const C
     if (further) further->Review(grouped, messages);
     if (messages.StopRequested()) return Stopped(messages);
 
-    // The further files are written on a thread of their own, beside the order
-    // check and the workbook's save, which leave a processor free or wait on
-    // the disk; they only read the grouping. Gaps taken as missing get their
-    // "-" back first, so then the thread starts after the order check.
-    const bool startEarly = rules.gaps == GapRule::State;
-    if (further && startEarly) furtherWriter.Start(*further, grouped, messages);
-    if (dependence) {
-        dependence->Find(list, recordLog);
-        if (dependence->Count() > 0)
-            messages.ShowMessage(MessageOwner::None, OrderNote(*dependence, sequences), "Note",
-                                 MessageIcon::Information);
-    }
-    furtherWriter.OrderCheckDone();
+    // The order check and the further files each run on a thread of their
+    // own, beside the workbook's save, which leaves a processor free or waits
+    // on the disk; all of them only read the grouping. Gaps taken as missing
+    // get their "-" back after the check, so then the check runs first and
+    // the files start after it.
+    const bool alongside = rules.gaps == GapRule::State;
+    const auto checkOrder = [&] {
+        if (dependence) dependence->Find(list, recordLog);
+        furtherWriter.OrderCheckDone();
+    };
+    if (further && alongside) furtherWriter.Start(*further, grouped, messages);
+    // Declared after furtherWriter, so that it ends first on every way out.
+    std::jthread orderCheck;
+    if (alongside)
+        orderCheck = std::jthread(checkOrder);
+    else
+        checkOrder();
     // The gaps taken as missing were wildcards for the grouping, the sites and
     // the order check; every output shows them as the gaps they are.
     if (rules.gaps != GapRule::State) list.ReplaceInSequences(kMissingGap, '-');
-    if (further && !startEarly) furtherWriter.Start(*further, grouped, messages);
+    if (further && !alongside) furtherWriter.Start(*further, grouped, messages);
 
     if (messages.StopRequested()) return Stopped(messages);
 
     messages.SetStatusText(kStatusWriting);
     const WorkbookWritten workbook =
         WriteHaplotypeWorkbook(list, outputPath, identifier, std::move(mask), messages, rules.order);
+    if (orderCheck.joinable()) orderCheck.join();
     const FurtherFilesResult files = furtherWriter.Finish();
     if (workbook.stopped || files.stopped) return Stopped(messages);
     if (!workbook.written) return Refuse(messages, workbook.error);
     if (!files.error.empty()) return Refuse(messages, files.error);
+    if (dependence && dependence->Count() > 0)
+        messages.ShowMessage(MessageOwner::None, OrderNote(*dependence, sequences), "Note",
+                             MessageIcon::Information);
     messages.SetStatusText(kStatusDone);
     messages.ShowMessage(MessageOwner::None, "File sucessfully converted", "Complete",
                          MessageIcon::Information);
