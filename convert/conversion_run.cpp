@@ -235,27 +235,29 @@ bool RunConversionWith(ByteSource& input, const std::string& outputPath, const C
     if (further) further->Review(grouped, messages);
     if (messages.StopRequested()) return Stopped(messages);
 
-    // The order check and the further files each run on a thread of their
-    // own, beside the workbook's save, which leaves a processor free or waits
-    // on the disk; all of them only read the grouping. Gaps taken as missing
-    // get their "-" back after the check, so then the check runs first and
-    // the files start after it.
-    const bool alongside = rules.gaps == GapRule::State;
+    // The further files are written on a thread of their own, beside the
+    // order check and the workbook's save, which leaves a processor free or
+    // waits on the disk; all of them only read the grouping. Gaps taken as
+    // missing get their "-" back after the check, so then the check runs
+    // first and the files start after it. Without further files, the check
+    // itself runs beside the save.
+    const bool restoreGaps = rules.gaps != GapRule::State;
+    const bool writesFiles = further && further->WritesFiles();
     const auto checkOrder = [&] {
         if (dependence) dependence->Find(list, recordLog);
         furtherWriter.OrderCheckDone();
     };
-    if (further && alongside) furtherWriter.Start(*further, grouped, messages);
+    if (writesFiles && !restoreGaps) furtherWriter.Start(*further, grouped, messages);
     // Declared after furtherWriter, so that it ends first on every way out.
     std::jthread orderCheck;
-    if (alongside)
+    if (!writesFiles && !restoreGaps)
         orderCheck = std::jthread(checkOrder);
     else
         checkOrder();
     // The gaps taken as missing were wildcards for the grouping, the sites and
     // the order check; every output shows them as the gaps they are.
     if (rules.gaps != GapRule::State) list.ReplaceInSequences(kMissingGap, '-');
-    if (further && !alongside) furtherWriter.Start(*further, grouped, messages);
+    if (writesFiles && restoreGaps) furtherWriter.Start(*further, grouped, messages);
 
     if (messages.StopRequested()) return Stopped(messages);
 

@@ -46,6 +46,8 @@ public:
     // (an output that is the input, or that another output names too; a list
     // of populations that cannot be read), or empty.
     virtual std::string Prepare(ByteSource& input, const std::string& tablePath) = 0;
+    // Whether Write has any file to write.
+    virtual bool WritesFiles() const = 0;
     // Once the records are grouped: warnings about them (records without a
     // population), through `messages`.
     virtual void Review(const GroupedRecords& grouped, MessageService& messages) = 0;

@@ -33,6 +33,7 @@ public:
     explicit RequestedOutputs(OutputRequest request);
 
     std::string Prepare(ByteSource& input, const std::string& tablePath) override;
+    bool WritesFiles() const override { return !Files().empty(); }
     void Review(const GroupedRecords& grouped, MessageService& messages) override;
     FurtherFilesResult Write(const GroupedRecords& grouped, MessageService& messages) override;
 
