@@ -72,12 +72,30 @@ std::string OrderNote(const OrderDependence& dependence, size_t sequences)
            "the other haplotypes each one matches.";
 }
 
-// The thread that writes the further files. It may start before the order
-// check is done: AwaitOrderCheck holds it back until then, for the files that
-// show the check. Every way out of the run lets it finish.
+// Says when the order check is done. The further files may start before it
+// is: the ones that show it wait here.
+class OrderCheckLatch {
+public:
+    OrderCheckLatch() : checked(done.get_future().share()) {}
+    // From the order check's thread, or from the run's on its way out.
+    void Open()
+    {
+        if (opened.exchange(true)) return;
+        done.set_value();
+    }
+    void Await() const { checked.wait(); }
+
+private:
+    std::promise<void> done;
+    std::shared_future<void> checked;
+    std::atomic<bool> opened{false};
+};
+
+// The thread that writes the further files. Declared after what it reads, so
+// that on every way out of the run it has ended before that goes.
 class FurtherWriter {
 public:
-    FurtherWriter() : orderChecked(checkDone.get_future().share()) {}
+    explicit FurtherWriter(OrderCheckLatch& latch) : latch(latch) {}
     FurtherWriter(const FurtherWriter&) = delete;
     FurtherWriter& operator=(const FurtherWriter&) = delete;
     ~FurtherWriter() { Finish(); }
@@ -87,24 +105,16 @@ public:
         thread =
             std::thread([&further, &grouped, &messages, this] { result = further.Write(grouped, messages); });
     }
-    // From the order check's thread, or from the run's on its way out.
-    void OrderCheckDone()
-    {
-        if (signalled.exchange(true)) return;
-        checkDone.set_value();
-    }
-    void AwaitOrderCheck() const { orderChecked.wait(); }
     FurtherFilesResult Finish()
     {
-        OrderCheckDone();
+        // A run that ends early never finishes its check: nothing may wait for it.
+        latch.Open();
         if (thread.joinable()) thread.join();
         return result;
     }
 
 private:
-    std::promise<void> checkDone;
-    std::shared_future<void> orderChecked;
-    std::atomic<bool> signalled{false};
+    OrderCheckLatch& latch;
     std::thread thread;
     FurtherFilesResult result;
 };
@@ -227,11 +237,12 @@ bool RunConversionWith(ByteSource& input, const std::string& outputPath, const C
 
     const TableOrder order(list, rules.order);
     const std::string inputName = input.Name().empty() ? "standard input" : input.Name();
-    FurtherWriter furtherWriter;
+    OrderCheckLatch orderChecked;
     const GroupedRecords grouped{
         list, recordLog, order, identifier, inputName, dependence ? &*dependence : nullptr, [&] {
-            furtherWriter.AwaitOrderCheck();
+            orderChecked.Await();
         }};
+    FurtherWriter furtherWriter(orderChecked);
     if (further) further->Review(grouped, messages);
     if (messages.StopRequested()) return Stopped(messages);
 
@@ -245,7 +256,7 @@ bool RunConversionWith(ByteSource& input, const std::string& outputPath, const C
     const bool writesFiles = further && further->WritesFiles();
     const auto checkOrder = [&] {
         if (dependence) dependence->Find(list, recordLog);
-        furtherWriter.OrderCheckDone();
+        orderChecked.Open();
     };
     if (writesFiles && !restoreGaps) furtherWriter.Start(*further, grouped, messages);
     // Declared after furtherWriter, so that it ends first on every way out.
