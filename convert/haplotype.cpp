@@ -16,6 +16,25 @@ bool Conflict(char a, char b)
     return a != b && !IsWildcard(a) && !IsWildcard(b);
 }
 
+// Same length, and `agree(mine, theirs, size)` for every stretch where the
+// bytes differ. Sequences that match mostly agree byte for byte over long
+// stretches, which memcmp passes over faster than the test for wildcards.
+template <typename Agree>
+bool MatchesInStretches(std::string_view sequence, std::string_view other, Agree&& agree)
+{
+    if (other.size() != sequence.size()) return false;
+    constexpr size_t kStretch = 256;
+    const char* mine = sequence.data();
+    const char* theirs = other.data();
+    const size_t size = sequence.size();
+    for (size_t start = 0; start < size; start += kStretch) {
+        const size_t length = std::min(size, start + kStretch) - start;
+        if (std::memcmp(mine + start, theirs + start, length) == 0) continue;
+        if (!agree(mine + start, theirs + start, length)) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 size_t CountWildcards(std::string_view sequence)
@@ -30,23 +49,14 @@ size_t CountWildcards(std::string_view sequence)
 
 bool Haplotype::Matches(std::string_view other) const
 {
-    if (other.size() != sequence.size()) return false;
-    // Sequences that match mostly agree byte for byte over long stretches,
-    // which memcmp passes over faster than the test for wildcards.
-    constexpr size_t kStretch = 256;
-    const char* mine = sequence.data();
-    const char* theirs = other.data();
-    const size_t size = sequence.size();
-    for (size_t start = 0; start < size; start += kStretch) {
-        const size_t stop = std::min(size, start + kStretch);
-        if (std::memcmp(mine + start, theirs + start, stop - start) == 0) continue;
-        size_t i = start;
-        for (; i + 8 <= stop; i += 8)
+    return MatchesInStretches(sequence, other, [](const char* mine, const char* theirs, size_t size) {
+        size_t i = 0;
+        for (; i + 8 <= size; i += 8)
             if (WordsConflict(LoadWord(mine + i), LoadWord(theirs + i))) return false;
-        for (; i < stop; ++i)
+        for (; i < size; ++i)
             if (Conflict(mine[i], theirs[i])) return false;
-    }
-    return true;
+        return true;
+    });
 }
 
 size_t Haplotype::Merge(std::string_view other, std::string name)
@@ -84,18 +94,11 @@ size_t Haplotype::FillWildcards(std::string_view other, size_t begin, size_t end
 
 bool Haplotype::MatchesBy(const AmbiguityTable& codes, std::string_view other) const
 {
-    if (other.size() != sequence.size()) return false;
-    constexpr size_t kStretch = 256;
-    const char* mine = sequence.data();
-    const char* theirs = other.data();
-    const size_t size = sequence.size();
-    for (size_t start = 0; start < size; start += kStretch) {
-        const size_t stop = std::min(size, start + kStretch);
-        if (std::memcmp(mine + start, theirs + start, stop - start) == 0) continue;
-        for (size_t i = start; i < stop; ++i)
+    return MatchesInStretches(sequence, other, [&codes](const char* mine, const char* theirs, size_t size) {
+        for (size_t i = 0; i < size; ++i)
             if (!codes.Compatible(mine[i], theirs[i])) return false;
-    }
-    return true;
+        return true;
+    });
 }
 
 bool Haplotype::JoinBy(const AmbiguityTable& codes, std::string_view other, size_t begin, size_t end)
@@ -112,8 +115,7 @@ bool Haplotype::JoinBy(const AmbiguityTable& codes, std::string_view other, size
 void HaplotypeList::ReplaceInSequences(char from, char to)
 {
     for (const std::unique_ptr<Haplotype>& haplotype : haplotypes)
-        for (char& c : haplotype->sequence)
-            if (c == from) c = to;
+        std::ranges::replace(haplotype->sequence, from, to);
 }
 
 namespace {

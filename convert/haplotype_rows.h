@@ -47,7 +47,7 @@ public:
     size_t Count() const { return order.size(); }
     // Row n, from 1.
     const Haplotype& At(size_t n) const { return *order[n - 1]; }
-    std::string Label(size_t n) const { return identifier + std::to_string(n); }
+    std::string Label(size_t n) const { return RowLabel(identifier, n); }
     const std::vector<uint32_t>& Positions() const { return positions; }
     // The shown bases of row n at the variable positions [first, end).
     std::string_view Bases(size_t n, size_t first, size_t end) const

@@ -152,7 +152,7 @@ void WriteHeaderRow(ExcelSheet& sheet, FormatManager& formats)
 void WriteRowLabels(ExcelBook& book, const std::string& identifier, const Haplotype& haplotype, int n,
                     CellStyle& rowStyle, size_t& shortenedLists)
 {
-    const std::string label = identifier + std::to_string(n);
+    const std::string label = RowLabel(identifier, static_cast<size_t>(n));
     std::string ids;
     if (JoinNames(haplotype.individuals, ids)) ++shortenedLists;
     const auto count = static_cast<int32_t>(haplotype.IndividualCount());

@@ -37,6 +37,8 @@ public:
     }
 
     size_t Count() const { return haplotypes.size(); }
+    // The haplotype record `number` (from 1) joined, or kSkipped.
+    uint32_t HaplotypeOf(size_t number) const { return haplotypes[number - 1]; }
 
     struct Record {
         size_t number;  // from 1, in input order

@@ -8,12 +8,19 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "convert/grouping_rules.h"
 #include "convert/haplotype.h"
 
 namespace Rozideve {
+
+// The label of row n (from 1): the identifier followed by n, in every output.
+inline std::string RowLabel(const std::string& identifier, size_t n)
+{
+    return identifier + std::to_string(n);
+}
 
 class TableOrder {
 public:

@@ -13,23 +13,16 @@
 #include "convert/byte_source.h"
 #include "convert/haplotype.h"
 #include "convert/haplotype_workbook.h"
-#include "convert/message_service.h"
 #include "convert/reference_sites.h"
 #include "convert/sequence_reader.h"
+#include "fuzz/silent_messages.h"
 #include "fuzz/stream_walker.h"
 #include "xls/model/excel_book.h"
 #include "xls/writer/workbook_writer.h"
 
 namespace {
 
-class SilentMessages : public Rozideve::MessageService {
-public:
-    void ShowMessage(Rozideve::MessageOwner, const std::string&, const std::string&,
-                     Rozideve::MessageIcon) override
-    {
-    }
-    void SetStatusText(const std::string&) override {}
-};
+using rozideve_fuzz::SilentMessages;
 
 // A few bytes of bzip2 or zstd can stand for gigabytes; inputs that decode to
 // more than plain inputs can hold would time the machine, not find faults.

@@ -18,11 +18,11 @@
 #include "convert/further_outputs.h"
 #include "convert/grouping_rules.h"
 #include "convert/haplotype.h"
-#include "convert/message_service.h"
 #include "convert/order_dependence.h"
 #include "convert/record_log.h"
 #include "convert/sequence_reader.h"
 #include "convert/table_order.h"
+#include "fuzz/silent_messages.h"
 #include "outputs/arlequin_file.h"
 #include "outputs/haplotype_fasta.h"
 #include "outputs/nexus_file.h"
@@ -33,14 +33,7 @@
 
 namespace {
 
-class SilentMessages : public Rozideve::MessageService {
-public:
-    void ShowMessage(Rozideve::MessageOwner, const std::string&, const std::string&,
-                     Rozideve::MessageIcon) override
-    {
-    }
-    void SetStatusText(const std::string&) override {}
-};
+using rozideve_fuzz::SilentMessages;
 
 void Require(bool condition)
 {

@@ -24,7 +24,7 @@ struct OutputTable {
     // notes some formats carry.
     std::string inputName;
 
-    std::string Label(size_t n) const { return identifier + std::to_string(n); }
+    std::string Label(size_t n) const { return RowLabel(identifier, n); }
 };
 
 }  // namespace Rozideve

@@ -24,13 +24,14 @@ void WriteRecordMap(const GroupedRecords& grouped, const RecordPopulations* popu
             line += '\t';
         }
         if (record.haplotype != RecordLog::kSkipped) {
-            AppendTsvField(line, grouped.identifier + std::to_string(grouped.order.RowOf(record.haplotype)));
+            AppendTsvField(line, RowLabel(grouped.identifier, grouped.order.RowOf(record.haplotype)));
             line += '\t';
             if (dependence) {
                 std::string also;
-                for (const uint32_t other : dependence->OthersOf(record.number))
-                    also += (also.empty() ? "" : " ") + grouped.identifier +
-                            std::to_string(grouped.order.RowOf(other));
+                for (const uint32_t other : dependence->OthersOf(record.number)) {
+                    if (!also.empty()) also += ' ';
+                    also += RowLabel(grouped.identifier, grouped.order.RowOf(other));
+                }
                 AppendTsvField(line, also);
                 line += '\t';
             }

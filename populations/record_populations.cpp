@@ -30,13 +30,14 @@ std::string_view NameField(std::string_view name, size_t field, char separator)
     return name.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
 }
 
-RecordPopulations::RecordPopulations(const RecordLog& records, const HaplotypeList& list,
+RecordPopulations::RecordPopulations(const RecordLog& log, const HaplotypeList& list,
                                      const PopulationRule& rule)
+    : records(&log)
 {
-    ofRecord.reserve(records.Count());
+    ofRecord.reserve(log.Count());
     std::unordered_map<std::string, uint32_t> index;
     std::unordered_set<std::string_view> seenNames;
-    records.ForEach(list, [&](const RecordLog::Record& record) {
+    log.ForEach(list, [&](const RecordLog::Record& record) {
         std::string_view population;
         if (rule.kind == PopulationRule::Kind::NameField) {
             population = NameField(record.name, rule.field, rule.separator);
@@ -52,7 +53,6 @@ RecordPopulations::RecordPopulations(const RecordLog& records, const HaplotypeLi
             id = at->second;
         }
         ofRecord.push_back(id);
-        joinedHaplotype.push_back(record.haplotype);
         if (record.haplotype != RecordLog::kSkipped) {
             ++inTable;
             if (id == kNone) ++missing;
@@ -75,7 +75,7 @@ PopulationCounts RecordPopulations::Count(const TableOrder& order) const
     std::vector<std::string> columns;
     bool unknownUsed = false;
     for (size_t i = 0; i < ofRecord.size(); ++i) {
-        if (joinedHaplotype[i] == RecordLog::kSkipped) continue;
+        if (records->HaplotypeOf(i + 1) == RecordLog::kSkipped) continue;
         const uint32_t id = ofRecord[i];
         if (id == kNone || names[id] == kUnknownPopulation) {
             unknownUsed = true;
@@ -91,10 +91,10 @@ PopulationCounts RecordPopulations::Count(const TableOrder& order) const
     std::vector<uint64_t> keys;
     keys.reserve(inTable);
     for (size_t i = 0; i < ofRecord.size(); ++i) {
-        if (joinedHaplotype[i] == RecordLog::kSkipped) continue;
+        if (records->HaplotypeOf(i + 1) == RecordLog::kSkipped) continue;
         const uint32_t id = ofRecord[i];
         const uint32_t column = id == kNone || columnOf[id] == kNoColumn ? unknownColumn : columnOf[id];
-        keys.push_back((static_cast<uint64_t>(order.RowOf(joinedHaplotype[i])) << 32) | column);
+        keys.push_back((static_cast<uint64_t>(order.RowOf(records->HaplotypeOf(i + 1))) << 32) | column);
     }
     std::sort(keys.begin(), keys.end());
     std::vector<std::vector<PopulationCounts::Cell>> rows(order.Count());

@@ -43,6 +43,7 @@ class RecordPopulations {
 public:
     static constexpr uint32_t kNone = UINT32_MAX;
 
+    // The log must outlive this object.
     RecordPopulations(const RecordLog& records, const HaplotypeList& list, const PopulationRule& rule);
 
     // Every population met, in order of first appearance among the records.
@@ -67,7 +68,7 @@ public:
 private:
     std::vector<std::string> names;
     std::vector<uint32_t> ofRecord;
-    std::vector<uint32_t> joinedHaplotype;  // per record, as in the log
+    const RecordLog* records;
     size_t missing = 0;
     size_t inTable = 0;
     size_t unmatched = 0;

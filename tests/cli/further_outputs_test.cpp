@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/cli/convert_command.h"
 #include "tests/support/test_support.h"
 
 using rozideve_test::CommandResult;
 using rozideve_test::Quote;
 using rozideve_test::ReadFileBytes;
 using rozideve_test::RunCommand;
+using rozideve_test::RunConvert;
 using rozideve_test::TempDir;
 using rozideve_test::WriteFileBytes;
 
@@ -42,16 +44,6 @@ const char kHostileFasta[] =
     ">s11|North pop\n--GTACGTAA\n"
     ">s12\nACKTACGUAA\n";
 
-CommandResult Convert(const std::vector<std::string>& arguments)
-{
-    std::string line = Quote(ROZIDEVE_CONVERT_PROGRAM);
-    for (const std::string& argument : arguments) {
-        line += ' ';
-        line += Quote(argument);
-    }
-    return RunCommand(line + " 2>&1");
-}
-
 std::string Text(const fs::path& path)
 {
     const std::vector<uint8_t> bytes = ReadFileBytes(path);
@@ -63,7 +55,7 @@ TEST(FurtherOutputs, AgreeWithEachOtherTheInputAndTheWorkbook)
     TempDir dir;
     const std::string input = (dir / "in.fasta").string();
     WriteFileBytes(input, std::string(kHostileFasta));
-    const CommandResult alone = Convert({"-i", "Hap_", input, (dir / "alone.xls").string()});
+    const CommandResult alone = RunConvert({"-i", "Hap_", input, (dir / "alone.xls").string()});
     ASSERT_EQ(alone.exitCode, 0) << alone.output;
 
     struct Case {
@@ -96,7 +88,7 @@ TEST(FurtherOutputs, AgreeWithEachOtherTheInputAndTheWorkbook)
             WriteFileBytes(dir / "populations.tsv", c.list);
             arguments.insert(arguments.end(), {"--populations", (dir / "populations.tsv").string()});
         }
-        const CommandResult run = Convert(arguments);
+        const CommandResult run = RunConvert(arguments);
         ASSERT_EQ(run.exitCode, 0) << c.what << "\n" << run.output;
         if (c.rules[0] == "literal" && c.rules[1] == "state") {
             EXPECT_EQ(ReadFileBytes(dir / "out.xls"), ReadFileBytes(dir / "alone.xls")) << c.what;
@@ -116,7 +108,7 @@ TEST(FurtherOutputs, TellsOnceWhoHasNoPopulation)
     WriteFileBytes(input, std::string(kHostileFasta));
     WriteFileBytes(dir / "populations.tsv",
                    std::string("s1|North pop|x\tNorth\nghost\tWest\nspectre\tWest\n"));
-    const CommandResult byField = Convert(
+    const CommandResult byField = RunConvert(
         {input, (dir / "out.xls").string(), "--population-field", "2", "--counts", (dir / "c").string()});
     EXPECT_EQ(byField.exitCode, 0);
     EXPECT_NE(
@@ -125,8 +117,8 @@ TEST(FurtherOutputs, TellsOnceWhoHasNoPopulation)
         std::string::npos)
         << byField.output;
     const CommandResult byList =
-        Convert({input, (dir / "out.xls").string(), "--populations", (dir / "populations.tsv").string(),
-                 "--counts", (dir / "c").string()});
+        RunConvert({input, (dir / "out.xls").string(), "--populations", (dir / "populations.tsv").string(),
+                    "--counts", (dir / "c").string()});
     EXPECT_EQ(byList.exitCode, 0);
     EXPECT_NE(byList.output.find("Warning: 10 of 11 records have no population (not named in the list of "
                                  "populations); counted as \"unknown\".\n"),
@@ -179,7 +171,7 @@ TEST(FurtherOutputs, RefusedBeforeAnythingIsWritten)
     for (const Case& c : cases) {
         std::vector<std::string> arguments = {input, table};
         arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
-        const CommandResult run = Convert(arguments);
+        const CommandResult run = RunConvert(arguments);
         EXPECT_EQ(run.exitCode, 1) << c.message;
         EXPECT_EQ(run.output, c.message);
         EXPECT_EQ(rozideve_test::ListFolder(dir.path()),
@@ -203,7 +195,7 @@ TEST(FurtherOutputs, OptionMistakesAreUsageErrors)
     for (const auto& [extra, message] : cases) {
         std::vector<std::string> arguments = {"in.fasta", "out.xls"};
         arguments.insert(arguments.end(), extra.begin(), extra.end());
-        const CommandResult run = Convert(arguments);
+        const CommandResult run = RunConvert(arguments);
         EXPECT_EQ(run.exitCode, 2) << message;
         EXPECT_NE(run.output.find(message), std::string::npos) << run.output;
     }

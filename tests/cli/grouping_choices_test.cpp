@@ -4,24 +4,27 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/cli/convert_command.h"
 #include "tests/support/test_support.h"
 
 using rozideve_test::CommandResult;
-using rozideve_test::Quote;
 using rozideve_test::ReadFileBytes;
-using rozideve_test::RunCommand;
 using rozideve_test::TempDir;
 using rozideve_test::WriteFileBytes;
 
 namespace {
 
+// The words of a command line that holds no quoted word.
 CommandResult Convert(const TempDir& dir, const std::string& arguments)
 {
-    return RunCommand("cd " + Quote(dir.path().string()) + " && " + Quote(ROZIDEVE_CONVERT_PROGRAM) + " " +
-                      arguments + " 2>&1");
+    std::vector<std::string> words;
+    std::istringstream in(arguments);
+    for (std::string word; in >> word;) words.push_back(word);
+    return rozideve_test::RunConvert(words, dir.path());
 }
 
 // a joins b's haplotype (its N filled with G) but matches c's too; e matches

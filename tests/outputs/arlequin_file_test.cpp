@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,29 +12,20 @@ using namespace rozideve_test;
 
 namespace {
 
-std::vector<std::string> CommentLines(const std::string& text)
-{
-    std::vector<std::string> comments;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);)
-        if (line.starts_with('#')) comments.push_back(line);
-    return comments;
-}
-
 // What arp_read.py prints: the title, the haplotype list, then each sample
 // with the lines it holds.
 TEST(ArlequinFile, ProjectReadsBackAsHaplotypeListAndSamples)
 {
     struct Case {
         const char* name;
-        TableSpec spec;
+        TableDescription described;
         std::string read;
         std::vector<std::string> notes;
     };
     const std::string label = "x_y__q_r_s_t_u_v__";
     const std::vector<Case> cases = {
         {"plain names",
-         PlainSpec(),
+         PlainTable(),
          "title Haplotypes of example.fasta\n"
          "hap H1 ACGTACGA\n"
          "hap H2 ACGTACGT\n"
@@ -48,7 +38,7 @@ TEST(ArlequinFile, ProjectReadsBackAsHaplotypeListAndSamples)
          "count H3 1\n",
          {"# Haplotypes of example.fasta, written by rozideve-convert"}},
         {"hostile names and bytes",
-         HostileSpec(),
+         HostileTable(),
          "title Haplotypes of my [best]; _run__'s.fasta\n"
          "hap " +
              label + "1 T?????????TT\n" +  //
@@ -69,7 +59,7 @@ TEST(ArlequinFile, ProjectReadsBackAsHaplotypeListAndSamples)
           "# 3 sample names have double quotes, # or control characters written as _",
           "# The title has the double quotes, # or control characters of the input's name written as _"}},
         {"no population, no identifier",
-         NoPopulationSpec(),
+         TableWithoutPopulations(),
          "title Haplotypes of standard input\n"
          "hap 1 ACCA\n"
          "hap 2 ACGT\n"
@@ -82,14 +72,14 @@ TEST(ArlequinFile, ProjectReadsBackAsHaplotypeListAndSamples)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const BuiltTable built(c.spec);
-        ASSERT_EQ(built.Table().order.Count(), c.spec.haplotypes.size());
+        const BuiltTable built(c.described);
+        ASSERT_EQ(built.Table().order.Count(), c.described.haplotypes.size());
         StringOutput out;
         WriteArlequin(built.Table(), out);
-        const ReaderResult read = ReadBack("arp_read.py", out.text);
+        const CommandResult read = ReadBack("arp_read.py", out.text);
         EXPECT_EQ(read.exitCode, 0) << read.output;
         EXPECT_EQ(read.output, c.read);
-        EXPECT_EQ(CommentLines(out.text), c.notes);
+        EXPECT_EQ(LinesStartingWith(out.text, '#'), c.notes);
     }
 }
 

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,29 +12,20 @@ using namespace rozideve_test;
 
 namespace {
 
-std::vector<std::string> CommentLines(const std::string& text)
-{
-    std::vector<std::string> comments;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);)
-        if (line.starts_with('[')) comments.push_back(line);
-    return comments;
-}
-
 // What nexus_read.py prints: Biopython's taxa and matrix, then the TRAITS
 // block as PopART's rules read it.
 TEST(NexusFile, BiopythonAndPopartRulesReadBackLabelsSequencesAndCounts)
 {
     struct Case {
         const char* name;
-        TableSpec spec;
+        TableDescription described;
         std::string read;
         std::vector<std::string> notes;
     };
     const std::string hostileLabel = "x_y__q_r_s_t_u_v__";
     const std::vector<Case> cases = {
         {"plain names",
-         PlainSpec(),
+         PlainTable(),
          "taxon H1 ACGTACGA\n"
          "taxon H2 ACGTACGT\n"
          "taxon H3 ACGTACTT\n"
@@ -45,7 +35,7 @@ TEST(NexusFile, BiopythonAndPopartRulesReadBackLabelsSequencesAndCounts)
          "counts H3 0,1\n",
          {"[Haplotypes of example.fasta, written by rozideve-convert]"}},
         {"hostile names and bytes",
-         HostileSpec(),
+         HostileTable(),
          "taxon " + hostileLabel + "1 T?????????TT\n" +  //
              "taxon " + hostileLabel + "2 ACGTRYSWKMBD\n" + "taxon " + hostileLabel + "3 HVN-?ACGTACG\n" +
              "traits pop_A pop_A_2 Z_rich say__hi_ it_s a_b_c _x__1 tab_here __ pop_A_2_2 unknown\n" +
@@ -60,7 +50,7 @@ TEST(NexusFile, BiopythonAndPopartRulesReadBackLabelsSequencesAndCounts)
           "[10 population names were changed for PopART: characters other than ASCII letters, digits, _ and "
           ". became _, and a name then equal to an earlier one got _2, _3 and so on]"}},
         {"no population, no identifier",
-         NoPopulationSpec(),
+         TableWithoutPopulations(),
          "taxon 1 ACCA\n"
          "taxon 2 ACGT\n"
          "taxon 3 TTTT\n",
@@ -68,15 +58,15 @@ TEST(NexusFile, BiopythonAndPopartRulesReadBackLabelsSequencesAndCounts)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const BuiltTable built(c.spec);
-        ASSERT_EQ(built.Table().order.Count(), c.spec.haplotypes.size());
+        const BuiltTable built(c.described);
+        ASSERT_EQ(built.Table().order.Count(), c.described.haplotypes.size());
         StringOutput out;
         WriteNexus(built.Table(), out);
-        const ReaderResult read = ReadBack("nexus_read.py", out.text);
+        const CommandResult read = ReadBack("nexus_read.py", out.text);
         EXPECT_EQ(read.exitCode, 0) << read.output;
         EXPECT_EQ(read.output, c.read);
-        EXPECT_EQ(CommentLines(out.text), c.notes);
-        EXPECT_EQ(out.text.find("BEGIN TRAITS;") != std::string::npos, c.spec.populations.size() > 0);
+        EXPECT_EQ(LinesStartingWith(out.text, '['), c.notes);
+        EXPECT_EQ(out.text.find("BEGIN TRAITS;") != std::string::npos, c.described.populations.size() > 0);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "tests/outputs/output_fixture.h"
 
 #include <numeric>
+#include <sstream>
 
 #include "tests/support/test_support.h"
 
@@ -10,34 +11,34 @@ using namespace Rozideve;
 
 namespace {
 
-HaplotypeList ListOf(const TableSpec& spec)
+HaplotypeList ListOf(const TableDescription& described)
 {
     HaplotypeList list;
     size_t record = 0;
-    for (const HaplotypeSpec& haplotype : spec.haplotypes) {
+    for (const HaplotypeDescription& haplotype : described.haplotypes) {
         const uint32_t individuals = std::accumulate(haplotype.counts.begin(), haplotype.counts.end(), 0u);
         for (uint32_t i = 0; i < individuals; ++i) list.Add(haplotype.sequence, std::to_string(++record));
     }
     return list;
 }
 
-std::optional<PopulationCounts> CountsOf(const TableSpec& spec, const TableOrder& order)
+std::optional<PopulationCounts> CountsOf(const TableDescription& described, const TableOrder& order)
 {
-    if (spec.populations.empty()) return std::nullopt;
-    std::vector<std::string> columns = spec.populations;
-    if (spec.hasUnknown) columns.emplace_back(kUnknownPopulation);
-    std::vector<std::vector<PopulationCounts::Cell>> rows(spec.haplotypes.size());
-    for (size_t index = 0; index < spec.haplotypes.size(); ++index) {
-        const std::vector<uint32_t>& counts = spec.haplotypes[index].counts;
+    if (described.populations.empty()) return std::nullopt;
+    std::vector<std::string> columns = described.populations;
+    if (described.hasUnknown) columns.emplace_back(kUnknownPopulation);
+    std::vector<std::vector<PopulationCounts::Cell>> rows(described.haplotypes.size());
+    for (size_t index = 0; index < described.haplotypes.size(); ++index) {
+        const std::vector<uint32_t>& counts = described.haplotypes[index].counts;
         for (uint32_t column = 0; column < counts.size(); ++column)
             if (counts[column] > 0) rows[order.RowOf(index) - 1].push_back({column, counts[column]});
     }
-    return PopulationCounts(std::move(columns), spec.hasUnknown, std::move(rows));
+    return PopulationCounts(std::move(columns), described.hasUnknown, std::move(rows));
 }
 
 }  // namespace
 
-TableSpec PlainSpec()
+TableDescription PlainTable()
 {
     return {"H",
             "example.fasta",
@@ -50,7 +51,7 @@ TableSpec PlainSpec()
             }};
 }
 
-TableSpec HostileSpec()
+TableDescription HostileTable()
 {
     return {"x y\t\"q'r,s;t[u]v \xC3\xA9",
             "my [best]; \"run\"\n's.fasta",
@@ -64,7 +65,7 @@ TableSpec HostileSpec()
             }};
 }
 
-TableSpec NoPopulationSpec()
+TableDescription TableWithoutPopulations()
 {
     return {"",
             "standard input",
@@ -77,21 +78,29 @@ TableSpec NoPopulationSpec()
             }};
 }
 
-BuiltTable::BuiltTable(const TableSpec& spec)
-    : list(ListOf(spec)),
+BuiltTable::BuiltTable(const TableDescription& described)
+    : list(ListOf(described)),
       order(list),
-      counts(CountsOf(spec, order)),
-      table{order, spec.identifier, counts ? &*counts : nullptr, spec.inputName}
+      counts(CountsOf(described, order)),
+      table{order, described.identifier, counts ? &*counts : nullptr, described.inputName}
 {
 }
 
-ReaderResult ReadBack(const std::string& script, const std::string& text)
+CommandResult ReadBack(const std::string& script, const std::string& text)
 {
     TempDir dir;
     const auto path = dir / "output";
     WriteFileBytes(path, text);
-    const CommandResult run = RunPython(script, {path.string()});
-    return {run.exitCode, run.output};
+    return RunPython(script, {path.string()});
+}
+
+std::vector<std::string> LinesStartingWith(const std::string& text, char first)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.starts_with(first)) lines.push_back(line);
+    return lines;
 }
 
 }  // namespace rozideve_test

@@ -33,14 +33,14 @@ TEST(OutputStreaming, NoPieceIsLongerThanAboutOneRow)
 {
     constexpr size_t kRows = 60;
     constexpr size_t kLength = 3000;
-    TableSpec spec{"Haplotype", "many.fasta", {"one", "two"}, true, {}};
+    TableDescription described{"Haplotype", "many.fasta", {"one", "two"}, true, {}};
     std::mt19937 random(14);
     for (size_t i = 0; i < kRows; ++i) {
         std::string sequence(kLength, 'A');
         for (char& base : sequence) base = "ACGT"[random() % 4];
-        spec.haplotypes.push_back({sequence, {1, static_cast<uint32_t>(i % 2), 2}});
+        described.haplotypes.push_back({sequence, {1, static_cast<uint32_t>(i % 2), 2}});
     }
-    const BuiltTable built(spec);
+    const BuiltTable built(described);
     ASSERT_EQ(built.Table().order.Count(), kRows);
     const std::vector<std::pair<const char*, std::function<void(const OutputTable&, TextOutput&)>>> writers =
         {
