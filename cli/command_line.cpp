@@ -76,7 +76,8 @@ struct Parser {
     CLI::Option* separator = nullptr;
     CLI::Option* populations = nullptr;
     std::string separatorText;
-    std::string ambiguity, gaps, order;
+    std::string ambiguity, gaps, order, sites;
+    CLI::Option* stats = nullptr;
     long long populationFieldNumber = 0;
     // The options that name a file, which may not be given empty.
     std::vector<CLI::Option*> files;
@@ -148,6 +149,20 @@ std::unique_ptr<Parser> MakeParser(const std::string& program, CommandLine& line
             "write NEXUS for haplotype networks (PopART), with\nthe counts by population as traits");
     addFile("--arlequin", outputs.arlequinPath,
             "write an Arlequin project (.arp), one sample per\npopulation");
+
+    parser->stats = app.add_option("--stats", outputs.statsPath,
+                                   "write diversity statistics (tab-separated), for\n"
+                                   "all records and by population; - prints them\nas a table")
+                        ->type_name("FILE")
+                        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+                        ->group("Statistics");
+    parser->files.push_back(parser->stats);
+    app.add_option("--sites", parser->sites,
+                   "complete: only sites where every sequence holds\n"
+                   "A, C, G or T (default); pairwise: each pair at\nthe sites where both do")
+        ->type_name("complete|pairwise")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+        ->group("Statistics");
 
     parser->populationField = app.add_option("--population-field", parser->populationFieldNumber,
                                              "the population is field K (from 1) of each record\nname")
@@ -279,7 +294,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
                    {"missing", GapRule::Missing},
                    {"end-missing", GapRule::EndMissing}}) ||
         !takeRule("--order", parser->order, line.rules.order,
-                  {{"first-seen", RowOrder::FirstSeen}, {"frequency", RowOrder::Frequency}})) {
+                  {{"first-seen", RowOrder::FirstSeen}, {"frequency", RowOrder::Frequency}}) ||
+        !takeRule("--sites", parser->sites, line.outputs.sites,
+                  {{std::string(SiteRuleName(SiteRule::Complete)), SiteRule::Complete},
+                   {std::string(SiteRuleName(SiteRule::Pairwise)), SiteRule::Pairwise}})) {
+        return line;
+    }
+    if (parser->app.get_option("--sites")->count() > 0 && parser->stats->count() == 0) {
+        line.error = "option --sites needs --stats";
         return line;
     }
     for (const CLI::Option* option : parser->files) {

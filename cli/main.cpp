@@ -46,7 +46,11 @@ int main(int argc, char** argv)
     // one of them while it reads.
     Platform::AllowWorkerThreads();
     Platform::PreloadGsf();
-    ConsoleMessages console(stderr, isatty(STDERR_FILENO) == 1, stdout);
+    RequestedOutputs further(line.outputs);
+    // Statistics on standard output keep it to themselves: the summary line
+    // goes with the messages.
+    ConsoleMessages console(stderr, isatty(STDERR_FILENO) == 1,
+                            further.StatisticsToScreen() ? stderr : stdout);
     // For the benchmark: the time of each stage on stderr after the run.
     const char* stageTimesWanted = std::getenv("ROZIDEVE_STAGE_TIMES");
     StageTimes stageTimes(console, stderr);
@@ -57,7 +61,6 @@ int main(int argc, char** argv)
         messages.ShowMessage(MessageOwner::None, warning, "Warning", MessageIcon::Warning);
     ByteSource input;
     if (!OpenConversionInput(input, line.inputPath, messages)) return 1;
-    RequestedOutputs further(line.outputs);
     ConversionOptions options;
     options.identifier = line.identifier;
     options.reverseComplement = line.reverseComplement;
@@ -65,5 +68,10 @@ int main(int argc, char** argv)
     options.findOrderDependence = true;
     const bool converted = RunConversionWith(input, line.outputPath, options, messages, &further);
     if (timed) stageTimes.Report();
+    if (converted && further.StatisticsToScreen()) {
+        const std::string& table = further.StatisticsScreen();
+        std::fwrite(table.data(), 1, table.size(), stdout);
+        if (std::fflush(stdout) != 0) return 1;
+    }
     return converted ? 0 : 1;
 }

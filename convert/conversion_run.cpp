@@ -174,6 +174,8 @@ bool RunConversionWith(ByteSource& input, const std::string& outputPath, const C
     std::optional<OrderDependence> dependence;
     if (options.findOrderDependence)
         dependence.emplace(rules.ambiguity == AmbiguityRule::Match ? &MatchingCodes() : nullptr);
+    std::optional<MissingSites> missingSites;
+    if (further && further->NeedsMissingSites()) missingSites.emplace();
     std::optional<size_t> commonLength;
     size_t records = 0;
     size_t sequences = 0;
@@ -189,10 +191,12 @@ bool RunConversionWith(ByteSource& input, const std::string& outputPath, const C
             commonLength = sequence.size();
         } else if (sequence.empty()) {
             recordLog.Skipped(std::move(name), SkipReason::EmptySequence);
+            if (missingSites) missingSites->NoteSkipped();
             continue;
         } else if (sequence.size() != *commonLength) {
             return Refuse(messages, UnequalLengthText(records, name, sequence.size(), *commonLength));
         }
+        if (missingSites) missingSites->Note(sequence);
         if (rules.gaps != GapRule::State) MarkMissingGaps(sequence, rules.gaps);
         if (dependence) dependence->NoteRecord(sequence);
         recordLog.Joined(list.Add(sequence, name));
@@ -238,10 +242,14 @@ bool RunConversionWith(ByteSource& input, const std::string& outputPath, const C
     const TableOrder order(list, rules.order);
     const std::string inputName = input.Name().empty() ? "standard input" : input.Name();
     OrderCheckLatch orderChecked;
-    const GroupedRecords grouped{
-        list, recordLog, order, identifier, inputName, dependence ? &*dependence : nullptr, [&] {
-            orderChecked.Await();
-        }};
+    const GroupedRecords grouped{list,
+                                 recordLog,
+                                 order,
+                                 identifier,
+                                 inputName,
+                                 dependence ? &*dependence : nullptr,
+                                 [&] { orderChecked.Await(); },
+                                 missingSites ? &*missingSites : nullptr};
     FurtherWriter furtherWriter(orderChecked);
     if (further) further->Review(grouped, messages);
     if (messages.StopRequested()) return Stopped(messages);

@@ -10,6 +10,7 @@
 #include "convert/byte_source.h"
 #include "convert/haplotype.h"
 #include "convert/message_service.h"
+#include "convert/missing_sites.h"
 #include "convert/order_dependence.h"
 #include "convert/record_log.h"
 #include "convert/table_order.h"
@@ -29,6 +30,8 @@ struct GroupedRecords {
     // Returns once orderDependence is complete (the files may be written
     // while it is worked out); empty when it is complete already.
     std::function<void()> awaitOrderCheck;
+    // Where each record holds no base; null unless NeedsMissingSites.
+    const MissingSites* missingSites = nullptr;
 };
 
 // Why the files were not all written; all fields unset when they were.
@@ -46,8 +49,12 @@ public:
     // (an output that is the input, or that another output names too; a list
     // of populations that cannot be read), or empty.
     virtual std::string Prepare(ByteSource& input, const std::string& tablePath) = 0;
-    // Whether Write has any file to write.
+    // Whether Write has anything to do (a file to write, statistics to work
+    // out).
     virtual bool WritesFiles() const = 0;
+    // Whether the run is to note where each record holds no base (the
+    // statistics read the records through it).
+    virtual bool NeedsMissingSites() const { return false; }
     // Once the records are grouped: warnings about them (records without a
     // population), through `messages`.
     virtual void Review(const GroupedRecords& grouped, MessageService& messages) = 0;

@@ -46,6 +46,14 @@ inline uint64_t WildcardBytes(uint64_t word)
     return ZeroBytes(word ^ (kOnes * 'N')) | ZeroBytes(word ^ (kOnes * '?'));
 }
 
+// The high bit of each byte that is A, C, G, T or U.
+inline uint64_t BaseBytes(uint64_t word)
+{
+    return ZeroBytes(word ^ (kOnes * 'A')) | ZeroBytes(word ^ (kOnes * 'C')) |
+           ZeroBytes(word ^ (kOnes * 'G')) | ZeroBytes(word ^ (kOnes * 'T')) |
+           ZeroBytes(word ^ (kOnes * 'U'));
+}
+
 // Nonzero when some byte is `N` or `?`. Cheaper than WildcardBytes, but the
 // borrow can also mark bytes next to a wildcard, so use it as a truth value.
 inline uint64_t AnyWildcard(uint64_t word)

@@ -14,6 +14,8 @@
 #include "outputs/output_table.h"
 #include "outputs/population_counts_file.h"
 #include "outputs/record_map.h"
+#include "outputs/statistics_file.h"
+#include "stats/statistics_table.h"
 
 namespace Rozideve {
 
@@ -36,6 +38,24 @@ bool SameFile(const std::string& a, const std::string& b)
     return pa == pb;
 }
 
+// The table's records, then each population's.
+std::vector<RecordGroup> StatisticsGroups(const RecordLog& records, const RecordPopulations* populations)
+{
+    std::vector<RecordGroup> groups(1);
+    for (size_t number = 1; number <= records.Count(); ++number)
+        if (records.HaplotypeOf(number) != RecordLog::kSkipped)
+            groups[0].numbers.push_back(static_cast<uint32_t>(number));
+    if (!populations) return groups;
+    const RecordPopulations::Columns columns = populations->TableColumns();
+    for (const std::string& name : columns.names) groups.push_back({name, {}});
+    for (size_t number = 1; number <= records.Count(); ++number) {
+        const uint32_t column = columns.ofRecord[number - 1];
+        if (column != RecordPopulations::kNone)
+            groups[column + 1].numbers.push_back(static_cast<uint32_t>(number));
+    }
+    return groups;
+}
+
 }  // namespace
 
 RequestedOutputs::RequestedOutputs(OutputRequest asked) : request(std::move(asked)) {}
@@ -51,6 +71,7 @@ std::vector<RequestedOutputs::Requested> RequestedOutputs::Files() const
     add("the counts (--counts)", request.countsPath);
     add("the NEXUS file (--nexus)", request.nexusPath);
     add("the Arlequin project (--arlequin)", request.arlequinPath);
+    if (!StatisticsToScreen()) add("the statistics (--stats)", request.statsPath);
     return files;
 }
 
@@ -124,6 +145,17 @@ FurtherFilesResult RequestedOutputs::Write(const GroupedRecords& grouped, Messag
         writer(file);
         if (!file.Commit()) result.error = WriteErrorText(path, file.Failure());
     };
+    std::optional<StatisticsTable> statistics;
+    if (!request.statsPath.empty() && grouped.missingSites) {
+        const RecordSequences sequences{grouped.list, grouped.records, *grouped.missingSites,
+                                        grouped.list.First()->sequence.size()};
+        const std::vector<RecordGroup> groups =
+            StatisticsGroups(grouped.records, populations ? &*populations : nullptr);
+        statistics.emplace(ComputeStatistics(sequences, groups, request.sites));
+        if (StatisticsToScreen()) screenStatistics = StatisticsScreenText(*statistics);
+    }
+    if (statistics && !StatisticsToScreen())
+        write(request.statsPath, [&](TextOutput& out) { WriteStatistics(*statistics, out); });
     write(request.fastaPath, [&](TextOutput& out) { WriteHaplotypeFasta(table, out); });
     write(request.countsPath, [&](TextOutput& out) { WritePopulationCounts(table, out); });
     write(request.nexusPath, [&](TextOutput& out) { WriteNexus(table, out); });

@@ -5,15 +5,19 @@
 // an Arlequin project. Each is written beside its path and renamed into
 // place when complete (OutputFile). Before anything is read, an output that
 // is the input, the list of populations or another output is refused, and
-// the list of populations is read.
+// the list of populations is read. The statistics are worked out on the same
+// thread as the files, and go to a file or, for "-", to the screen once the
+// run has succeeded.
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "convert/further_outputs.h"
 #include "populations/population_list.h"
 #include "populations/record_populations.h"
+#include "stats/site_rule.h"
 
 namespace Rozideve {
 
@@ -23,6 +27,9 @@ struct OutputRequest {
     std::string countsPath;
     std::string nexusPath;
     std::string arlequinPath;
+    // "-": the statistics go to standard output.
+    std::string statsPath;
+    SiteRule sites = SiteRule::Complete;
     // Where populations come from; Kind::List reads `populationsPath`.
     PopulationRule rule;
     std::string populationsPath;
@@ -33,9 +40,17 @@ public:
     explicit RequestedOutputs(OutputRequest request);
 
     std::string Prepare(ByteSource& input, const std::string& tablePath) override;
-    bool WritesFiles() const override { return !Files().empty(); }
+    bool WritesFiles() const override { return !Files().empty() || StatisticsToScreen(); }
+    bool NeedsMissingSites() const override { return !request.statsPath.empty(); }
     void Review(const GroupedRecords& grouped, MessageService& messages) override;
     FurtherFilesResult Write(const GroupedRecords& grouped, MessageService& messages) override;
+
+    // Whether the statistics go to standard output, and their table once
+    // Write is done.
+    bool StatisticsToScreen() const { return request.statsPath == kStandardStream; }
+    const std::string& StatisticsScreen() const { return screenStatistics; }
+
+    static constexpr std::string_view kStandardStream = "-";
 
 private:
     struct Requested {
@@ -47,6 +62,7 @@ private:
     OutputRequest request;
     PopulationList list;
     std::optional<RecordPopulations> populations;
+    std::string screenStatistics;
 };
 
 }  // namespace Rozideve

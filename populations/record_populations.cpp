@@ -66,35 +66,42 @@ RecordPopulations::RecordPopulations(const RecordLog& log, const HaplotypeList& 
     }
 }
 
-PopulationCounts RecordPopulations::Count(const TableOrder& order) const
+RecordPopulations::Columns RecordPopulations::TableColumns() const
 {
-    // Columns: the populations of the table's records in order of first
-    // appearance, then the unknown one.
     constexpr uint32_t kNoColumn = UINT32_MAX;
+    Columns result;
     std::vector<uint32_t> columnOf(names.size(), kNoColumn);
-    std::vector<std::string> columns;
-    bool unknownUsed = false;
     for (size_t i = 0; i < ofRecord.size(); ++i) {
         if (records->HaplotypeOf(i + 1) == RecordLog::kSkipped) continue;
         const uint32_t id = ofRecord[i];
         if (id == kNone || names[id] == kUnknownPopulation) {
-            unknownUsed = true;
+            result.unknownUsed = true;
         } else if (columnOf[id] == kNoColumn) {
-            columnOf[id] = static_cast<uint32_t>(columns.size());
-            columns.push_back(names[id]);
+            columnOf[id] = static_cast<uint32_t>(result.names.size());
+            result.names.push_back(names[id]);
         }
     }
-    const uint32_t unknownColumn = static_cast<uint32_t>(columns.size());
-    if (unknownUsed) columns.emplace_back(kUnknownPopulation);
+    const uint32_t unknownColumn = static_cast<uint32_t>(result.names.size());
+    if (result.unknownUsed) result.names.emplace_back(kUnknownPopulation);
+    result.ofRecord.assign(ofRecord.size(), kNone);
+    for (size_t i = 0; i < ofRecord.size(); ++i) {
+        if (records->HaplotypeOf(i + 1) == RecordLog::kSkipped) continue;
+        const uint32_t id = ofRecord[i];
+        result.ofRecord[i] = id == kNone || columnOf[id] == kNoColumn ? unknownColumn : columnOf[id];
+    }
+    return result;
+}
 
+PopulationCounts RecordPopulations::Count(const TableOrder& order) const
+{
+    Columns columns = TableColumns();
     // (row, column) of every record of the table, sorted, then counted in runs.
     std::vector<uint64_t> keys;
     keys.reserve(inTable);
     for (size_t i = 0; i < ofRecord.size(); ++i) {
-        if (records->HaplotypeOf(i + 1) == RecordLog::kSkipped) continue;
-        const uint32_t id = ofRecord[i];
-        const uint32_t column = id == kNone || columnOf[id] == kNoColumn ? unknownColumn : columnOf[id];
-        keys.push_back((static_cast<uint64_t>(order.RowOf(records->HaplotypeOf(i + 1))) << 32) | column);
+        if (columns.ofRecord[i] == kNone) continue;
+        keys.push_back((static_cast<uint64_t>(order.RowOf(records->HaplotypeOf(i + 1))) << 32) |
+                       columns.ofRecord[i]);
     }
     std::sort(keys.begin(), keys.end());
     std::vector<std::vector<PopulationCounts::Cell>> rows(order.Count());
@@ -105,7 +112,7 @@ PopulationCounts RecordPopulations::Count(const TableOrder& order) const
         rows[row - 1].push_back({static_cast<uint32_t>(keys[i] & 0xFFFFFFFFu), static_cast<uint32_t>(j - i)});
         i = j;
     }
-    return PopulationCounts(std::move(columns), unknownUsed, std::move(rows));
+    return PopulationCounts(std::move(columns.names), columns.unknownUsed, std::move(rows));
 }
 
 std::vector<std::string> RecordPopulations::Warnings(const PopulationRule& rule) const

@@ -58,6 +58,16 @@ public:
     size_t Unmatched() const { return unmatched; }
     const std::string& FirstUnmatched() const { return firstUnmatched; }
 
+    // The columns of the counts: the populations of the table's records in
+    // order of first appearance, then kUnknownPopulation when some record has
+    // none; and the column of each record (kNone for a record left out).
+    struct Columns {
+        std::vector<std::string> names;
+        bool unknownUsed = false;
+        std::vector<uint32_t> ofRecord;
+    };
+    Columns TableColumns() const;
+
     // The counts of the table's rows.
     PopulationCounts Count(const TableOrder& order) const;
 
