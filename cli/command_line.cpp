@@ -152,7 +152,8 @@ std::unique_ptr<Parser> MakeParser(const std::string& program, CommandLine& line
 
     parser->stats = app.add_option("--stats", outputs.statsPath,
                                    "write diversity statistics (tab-separated), for\n"
-                                   "all records and by population; - prints them\nas a table")
+                                   "all records and by population; - prints them as\n"
+                                   "a table, and the summary line goes to stderr")
                         ->type_name("FILE")
                         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
                         ->group("Statistics");
