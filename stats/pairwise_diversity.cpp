@@ -1,11 +1,14 @@
 #include "stats/pairwise_diversity.h"
 
 #include <algorithm>
-#include <bit>
+#include <array>
 #include <numeric>
+#include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
+#include "convert/sequence_words.h"
 #include "platform/worker_threads.h"
 #include "stats/sequence_hashes.h"
 
@@ -13,29 +16,90 @@ namespace Rozideve {
 
 namespace {
 
+// A base that differs from the consensus.
+struct Difference {
+    uint32_t site;
+    uint8_t symbol;
+};
+
 // One distinct record and how many of the records are like it.
 struct RecordClass {
     uint32_t number;  // a record of the class
-    uint32_t haplotype;
     uint64_t weight;
-    size_t missing;  // sites without a base
+    size_t missing;           // sites without a base
+    size_t differencesBegin;  // into the flat list of differences
+    size_t differencesEnd;
 };
 
-size_t SharedMissing(std::span<const MissingSites::Run> a, std::span<const MissingSites::Run> b)
-{
-    size_t shared = 0;
-    size_t i = 0, j = 0;
-    while (i < a.size() && j < b.size()) {
-        const uint32_t begin = std::max(a[i].begin, b[j].begin);
-        const uint32_t end = std::min(a[i].end, b[j].end);
-        if (begin < end) shared += end - begin;
-        if (a[i].end < b[j].end)
-            ++i;
-        else
-            ++j;
+// What a record's symbol at a site is to the consensus there.
+constexpr uint8_t kAtConsensus = kMissingSymbol + 1;
+
+// How much a difference of the other record adds, by this record's symbol
+// there (a base, missing or at the consensus) and the other's base: see
+// PairRow::Meet.
+constexpr std::array<std::array<int8_t, 4>, 6> kAdded = {{
+    {-1, 0, 0, 0},
+    {0, -1, 0, 0},
+    {0, 0, -1, 0},
+    {0, 0, 0, -1},
+    {0, 0, 0, 0},  // missing here
+    {1, 1, 1, 1},  // the consensus here
+}};
+
+// One record laid out over the sites, to be met by every record after it.
+class PairRow {
+public:
+    explicit PairRow(size_t length) : relative(length), before(length + 1) {}
+
+    // `differences` and `runs` are the record's.
+    void Lay(std::span<const Difference> differences, std::span<const MissingSites::Run> runs)
+    {
+        std::fill(relative.begin(), relative.end(), kAtConsensus);
+        for (const MissingSites::Run& run : runs)
+            std::fill(relative.begin() + run.begin, relative.begin() + run.end, kMissingSymbol);
+        for (const Difference& d : differences) relative[d.site] = d.symbol;
+        uint32_t missing = 0, different = 0;
+        for (size_t s = 0; s < relative.size(); ++s) {
+            before[s] = {missing, different};
+            missing += relative[s] == kMissingSymbol;
+            different += relative[s] < kMissingSymbol;
+        }
+        before[relative.size()] = {missing, different};
+        ownDifferences = different;
     }
-    return shared;
-}
+
+    // With A and B the two records' differences and M their missing sites,
+    // the differences where both hold a base are |A| - |A in M_b| + |B not
+    // in M_a| - |A and B| - |A and B with the same base|; the last three
+    // come from B alone, site by site (kAdded), the second from b's runs,
+    // which also give the sites missing in both.
+    struct Met {
+        size_t differences;
+        size_t sharedMissing;
+    };
+    Met Meet(std::span<const Difference> other, std::span<const MissingSites::Run> otherRuns) const
+    {
+        ptrdiff_t count = static_cast<ptrdiff_t>(ownDifferences);
+        size_t shared = 0;
+        for (const MissingSites::Run& run : otherRuns) {
+            const Before& from = before[run.begin];
+            const Before& to = before[run.end];
+            count -= static_cast<ptrdiff_t>(to.differences - from.differences);
+            shared += to.missing - from.missing;
+        }
+        for (const Difference& d : other) count += kAdded[relative[d.site]][d.symbol];
+        return {static_cast<size_t>(count), shared};
+    }
+
+private:
+    struct Before {
+        uint32_t missing;
+        uint32_t differences;
+    };
+    std::vector<uint8_t> relative;  // a base, kMissingSymbol or kAtConsensus
+    std::vector<Before> before;     // counts over the sites before each one
+    size_t ownDifferences = 0;
+};
 
 }  // namespace
 
@@ -43,7 +107,47 @@ std::optional<double> PairwiseNucleotideDiversity(const RecordSequences& sequenc
                                                   std::span<const uint32_t> numbers, const SiteCounts& counts)
 {
     const size_t length = sequences.length;
+    // The most common base of each site (missing where none is).
+    std::vector<uint8_t> consensus(length, kMissingSymbol);
+    for (size_t s = 0; s < length; ++s) {
+        const SiteCounts::Counts& c = counts.At(s);
+        uint32_t most = 0;
+        for (uint8_t b = 0; b < 4; ++b)
+            if (c[b] > most) {
+                most = c[b];
+                consensus[s] = b;
+            }
+    }
+
+    // The consensus as bytes, so that most words of a haplotype compare
+    // whole; then each haplotype's differences from it, each record's being
+    // its haplotype's outside its missing runs.
+    std::string consensusBytes(length, 'N');
+    for (size_t s = 0; s < length; ++s)
+        if (consensus[s] != kMissingSymbol) consensusBytes[s] = "ACGT"[consensus[s]];
+    std::unordered_map<uint32_t, std::vector<Difference>> ofHaplotype;
+    const auto haplotypeDifferences = [&](uint32_t haplotype) -> const std::vector<Difference>& {
+        auto [at, added] = ofHaplotype.try_emplace(haplotype);
+        if (!added) return at->second;
+        const std::string& through = sequences.list.At(haplotype).sequence;
+        const auto note = [&](size_t s) {
+            const uint8_t symbol = SymbolOf(through[s]);
+            if (symbol != kMissingSymbol && symbol != consensus[s])
+                at->second.push_back({static_cast<uint32_t>(s), symbol});
+        };
+        size_t s = 0;
+        for (; s + 8 <= length; s += 8) {
+            if (SequenceWords::LoadWord(through.data() + s) ==
+                SequenceWords::LoadWord(consensusBytes.data() + s))
+                continue;
+            for (size_t j = s; j < s + 8; ++j) note(j);
+        }
+        for (; s < length; ++s) note(s);
+        return at->second;
+    };
+
     std::vector<RecordClass> classes;
+    std::vector<Difference> differences;
     {
         const std::vector<SymbolHash> hashes =
             RecordHashes(sequences, numbers, std::vector<uint8_t>(length, 1));
@@ -56,83 +160,60 @@ std::optional<double> PairwiseNucleotideDiversity(const RecordSequences& sequenc
             size_t j = i;
             while (j < byHash.size() && hashes[byHash[j]] == hashes[byHash[i]]) ++j;
             const uint32_t number = numbers[byHash[i]];
-            classes.push_back({number, sequences.records.HaplotypeOf(number), j - i,
-                               sequences.missing.MissingCount(number)});
+            const std::span<const MissingSites::Run> runs = sequences.missing.Of(number);
+            RecordClass c{number, j - i, sequences.missing.MissingCount(number), differences.size(), 0};
+            size_t run = 0;
+            for (const Difference& d : haplotypeDifferences(sequences.records.HaplotypeOf(number))) {
+                while (run < runs.size() && runs[run].end <= d.site) ++run;
+                if (run < runs.size() && runs[run].begin <= d.site) continue;
+                differences.push_back(d);
+            }
+            c.differencesEnd = differences.size();
+            classes.push_back(c);
             i = j;
         }
     }
-
-    // Bit planes of A, C, G and T over the segregating sites, per class.
-    std::vector<uint32_t> segregating;
-    for (size_t s = 0; s < length; ++s) {
-        const SiteCounts::Counts& c = counts.At(s);
-        if ((c[0] != 0) + (c[1] != 0) + (c[2] != 0) + (c[3] != 0) >= 2) segregating.push_back(uint32_t(s));
-    }
-    const size_t words = (segregating.size() + 63) / 64;
-    const size_t stride = 4 * words;
-    std::vector<uint64_t> planes(classes.size() * stride, 0);
-    for (size_t c = 0; c < classes.size(); ++c) {
-        const std::string& through = sequences.list.At(classes[c].haplotype).sequence;
-        const std::span<const MissingSites::Run> runs = sequences.missing.Of(classes[c].number);
-        size_t run = 0;
-        uint64_t* plane = planes.data() + c * stride;
-        for (size_t j = 0; j < segregating.size(); ++j) {
-            const uint32_t s = segregating[j];
-            while (run < runs.size() && runs[run].end <= s) ++run;
-            if (run < runs.size() && runs[run].begin <= s) continue;
-            const uint8_t symbol = SymbolOf(through[s]);
-            if (symbol == kMissingSymbol) continue;
-            plane[symbol * words + j / 64] |= uint64_t{1} << (j % 64);
-        }
-    }
+    const auto differencesOf = [&](const RecordClass& c) {
+        return std::span<const Difference>(differences.data() + c.differencesBegin,
+                                           differences.data() + c.differencesEnd);
+    };
 
     // Each class against the classes after it; the sums of a row are added
     // in row order whatever thread made them, so the result does not depend
     // on the number of threads.
     std::vector<double> rowSums(classes.size(), 0);
     std::vector<uint64_t> rowPairs(classes.size(), 0);
-    const auto doRow = [&](size_t a) {
-        const RecordClass& ca = classes[a];
-        const std::span<const MissingSites::Run> runsA = sequences.missing.Of(ca.number);
-        const uint64_t* pa = planes.data() + a * stride;
-        double sum = 0;
-        uint64_t pairs = 0;
-        if (ca.missing < length) pairs += ca.weight * (ca.weight - 1) / 2;
-        for (size_t b = a + 1; b < classes.size(); ++b) {
-            const RecordClass& cb = classes[b];
-            const size_t missingEither =
-                ca.missing + cb.missing - SharedMissing(runsA, sequences.missing.Of(cb.number));
-            if (missingEither >= length) continue;
-            const uint64_t weight = ca.weight * cb.weight;
-            pairs += weight;
-            if (ca.haplotype == cb.haplotype) continue;
-            const uint64_t* pb = planes.data() + b * stride;
-            size_t differences = 0;
-            for (size_t w = 0; w < words; ++w) {
-                const uint64_t basesA = pa[w] | pa[words + w] | pa[2 * words + w] | pa[3 * words + w];
-                const uint64_t basesB = pb[w] | pb[words + w] | pb[2 * words + w] | pb[3 * words + w];
-                const uint64_t same = (pa[w] & pb[w]) | (pa[words + w] & pb[words + w]) |
-                                      (pa[2 * words + w] & pb[2 * words + w]) |
-                                      (pa[3 * words + w] & pb[3 * words + w]);
-                differences += static_cast<size_t>(std::popcount(basesA & basesB & ~same));
+    const auto doRows = [&](size_t first, size_t step) {
+        PairRow row(length);
+        for (size_t a = first; a < classes.size(); a += step) {
+            const RecordClass& ca = classes[a];
+            row.Lay(differencesOf(ca), sequences.missing.Of(ca.number));
+            // Two sums, alternately, so that an addition need not wait for
+            // the one before; added in a fixed order.
+            double sums[2] = {0, 0};
+            uint64_t pairs = ca.missing < length ? ca.weight * (ca.weight - 1) / 2 : 0;
+            for (size_t b = a + 1; b < classes.size(); ++b) {
+                const RecordClass& cb = classes[b];
+                const PairRow::Met met = row.Meet(differencesOf(cb), sequences.missing.Of(cb.number));
+                const size_t missingEither = ca.missing + cb.missing - met.sharedMissing;
+                if (missingEither >= length) continue;
+                const uint64_t weight = ca.weight * cb.weight;
+                pairs += weight;
+                sums[b & 1] += static_cast<double>(weight) * static_cast<double>(met.differences) /
+                               static_cast<double>(length - missingEither);
             }
-            sum += static_cast<double>(weight) * static_cast<double>(differences) /
-                   static_cast<double>(length - missingEither);
+            rowSums[a] = sums[0] + sums[1];
+            rowPairs[a] = pairs;
         }
-        rowSums[a] = sum;
-        rowPairs[a] = pairs;
     };
     const unsigned threads = std::max(1u, std::min<unsigned>(Platform::WorkerThreads(), 2));
     if (threads == 1 || classes.size() < 256) {
-        for (size_t a = 0; a < classes.size(); ++a) doRow(a);
+        doRows(0, 1);
     } else {
         // Rows shorten as a grows: dealt out in turn, they balance.
         std::vector<std::jthread> helpers;
-        for (unsigned t = 1; t < threads; ++t)
-            helpers.emplace_back([&, t] {
-                for (size_t a = t; a < classes.size(); a += threads) doRow(a);
-            });
-        for (size_t a = 0; a < classes.size(); a += threads) doRow(a);
+        for (unsigned t = 1; t < threads; ++t) helpers.emplace_back([&, t] { doRows(t, threads); });
+        doRows(0, threads);
     }
     double sum = 0;
     uint64_t pairs = 0;

@@ -2,10 +2,12 @@
 // Nucleotide diversity under the pairwise site rule: the mean, over the pairs
 // of records that both hold a base at one site at least, of their differences
 // divided by the sites where both hold a base. The ratio does not add up over
-// sites, so the pairs are met one by one, but only once per pair of distinct
-// records: differences are counted on bit planes of the segregating sites
-// (records of one haplotype never differ where both hold a base), and the
-// shared sites follow from the missing runs.
+// sites, so pairs are met one by one, but once per pair of distinct records
+// and without walking the alignment: a record is its list of bases that
+// differ from the consensus plus its missing runs, and one record of each
+// pair is laid out over the sites (its symbols and running counts of its
+// differences and missing sites), so that a pair costs the other record's
+// differences and runs.
 
 #include <cstdint>
 #include <optional>

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/worker_threads.h"
 #include "stats/diversity_formulas.h"
 #include "tests/stats/grouped_sample.h"
 
@@ -363,6 +364,28 @@ TEST(Statistics, DoNotDependOnTheGroupingRules)
         ExpectSame(matched, literal);
         if (HasFailure()) return;
     }
+}
+
+// Enough distinct records for the pairs to be shared out between threads:
+// the same result to the last bit as on one thread, and as the definitions.
+TEST(Statistics, PairsSharedBetweenThreadsGiveTheSameResult)
+{
+    std::mt19937 random(99);
+    std::vector<std::string> records;
+    while (records.size() < 600) {
+        const std::vector<std::string> more = RandomAlignment(random);
+        if (more[0].size() < 20) continue;
+        for (const std::string& r : more) records.push_back(r.substr(0, 20));
+    }
+    const GroupedSample sample(records);
+    const DiversityRow alone = ComputeDiversity(sample.Sequences(), sample.Numbers(), SiteRule::Pairwise);
+    Platform::AllowWorkerThreads(2);
+    const DiversityRow shared = ComputeDiversity(sample.Sequences(), sample.Numbers(), SiteRule::Pairwise);
+    Platform::AllowWorkerThreads(1);
+    ASSERT_TRUE(alone.pi && shared.pi);
+    EXPECT_EQ(*shared.pi, *alone.pi);
+    ExpectSame(shared, Definitions(records, SiteRule::Pairwise));
+    EXPECT_GT(shared.distinct, 256u);
 }
 
 }  // namespace
