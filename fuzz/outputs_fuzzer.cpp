@@ -5,7 +5,8 @@
 // separator and the grouping rules. The list is parsed, the records grouped
 // (with the check of where the order decides), and every further
 // output written into memory: the map, the haplotype FASTA, the counts,
-// NEXUS and the Arlequin project. What they write must agree on the counts.
+// NEXUS and the Arlequin project, and the statistics under both site rules.
+// What they write must agree on the counts.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +19,7 @@
 #include "convert/further_outputs.h"
 #include "convert/grouping_rules.h"
 #include "convert/haplotype.h"
+#include "convert/missing_sites.h"
 #include "convert/order_dependence.h"
 #include "convert/record_log.h"
 #include "convert/sequence_reader.h"
@@ -28,6 +30,7 @@
 #include "outputs/nexus_file.h"
 #include "outputs/population_counts_file.h"
 #include "outputs/record_map.h"
+#include "outputs/statistics_file.h"
 #include "populations/population_list.h"
 #include "populations/record_populations.h"
 
@@ -81,6 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     haplotypes.MatchAmbiguityCodes(codes);
     OrderDependence dependence(codes);
     RecordLog log;
+    MissingSites missing;
     std::optional<size_t> length;
     StartReading(input);
     std::string name, sequence;
@@ -90,10 +94,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             length = sequence.size();
         } else if (sequence.empty()) {
             log.Skipped(name, SkipReason::EmptySequence);
+            missing.NoteSkipped();
             continue;
         } else if (sequence.size() != *length) {
             return 0;
         }
+        missing.Note(sequence);
         MarkMissingGaps(sequence, rules.gaps);
         dependence.NoteRecord(sequence);
         log.Joined(haplotypes.Add(sequence, name));
@@ -149,5 +155,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (size_t at = 0; at < fastaOut.text.size(); at = fastaOut.text.find('\n', at) + 1)
         headers += fastaOut.text[at] == '>';
     Require(headers == order.Count());
+
+    // The statistics of all records and of each population, under both
+    // site rules: counts that hold whatever the data.
+    std::vector<RecordGroup> groups(1);
+    for (size_t n = 1; n <= log.Count(); ++n)
+        if (log.HaplotypeOf(n) != RecordLog::kSkipped) groups[0].numbers.push_back(static_cast<uint32_t>(n));
+    if (populations) {
+        const RecordPopulations::Columns columns = populations->TableColumns();
+        for (const std::string& column : columns.names) groups.push_back({column, {}});
+        for (size_t n = 1; n <= log.Count(); ++n)
+            if (columns.ofRecord[n - 1] != RecordPopulations::kNone)
+                groups[columns.ofRecord[n - 1] + 1].numbers.push_back(static_cast<uint32_t>(n));
+    }
+    const RecordSequences sequences{haplotypes, log, missing, *length};
+    for (SiteRule siteRule : {SiteRule::Complete, SiteRule::Pairwise}) {
+        const StatisticsTable statistics = ComputeStatistics(sequences, groups, siteRule);
+        size_t inPopulations = 0;
+        for (size_t r = 0; r < statistics.rows.size(); ++r) {
+            const DiversityRow& row = statistics.rows[r].values;
+            if (r > 0) inPopulations += row.n;
+            Require(row.n >= 1 && row.sitesUsed <= row.length && row.segregating <= row.sitesUsed);
+            Require(row.mutations >= row.segregating && row.mutations <= 3 * row.segregating);
+            Require(row.distinct >= 1 && row.distinct <= row.n && row.haplotypes <= row.n);
+            Require(!row.hd || (*row.hd >= -1e-12 && *row.hd <= 1 + 1e-12));
+            Require(!row.k || *row.k >= 0);
+            Require(!row.pi || (*row.pi >= 0 && *row.pi <= 1 + 1e-12));
+            Require(row.tajimaD.has_value() == (row.n >= 4 && row.segregating > 0));
+        }
+        Require(!populations || inPopulations == statistics.rows[0].values.n);
+        StringOutput file;
+        WriteStatistics(statistics, file);
+        Require(Lines(file.text) >= statistics.rows.size() + 1);
+        StatisticsScreenText(statistics);
+    }
     return 0;
 }
