@@ -127,13 +127,14 @@ std::optional<double> PairwiseNucleotideDiversity(const RecordSequences& sequenc
         if (consensus[s] != kMissingSymbol) consensusBytes[s] = "ACGT"[consensus[s]];
     std::unordered_map<uint32_t, std::vector<Difference>> ofHaplotype;
     const auto haplotypeDifferences = [&](uint32_t haplotype) -> const std::vector<Difference>& {
-        auto [at, added] = ofHaplotype.try_emplace(haplotype);
-        if (!added) return at->second;
+        const auto found = ofHaplotype.try_emplace(haplotype);
+        std::vector<Difference>& list = found.first->second;
+        if (!found.second) return list;
         const std::string& through = sequences.list.At(haplotype).sequence;
         const auto note = [&](size_t s) {
             const uint8_t symbol = SymbolOf(through[s]);
             if (symbol != kMissingSymbol && symbol != consensus[s])
-                at->second.push_back({static_cast<uint32_t>(s), symbol});
+                list.push_back({static_cast<uint32_t>(s), symbol});
         };
         size_t s = 0;
         for (; s + 8 <= length; s += 8) {
@@ -143,7 +144,7 @@ std::optional<double> PairwiseNucleotideDiversity(const RecordSequences& sequenc
             for (size_t j = s; j < s + 8; ++j) note(j);
         }
         for (; s < length; ++s) note(s);
-        return at->second;
+        return list;
     };
 
     std::vector<RecordClass> classes;
