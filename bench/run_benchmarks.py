@@ -60,6 +60,9 @@ def parse_arguments():
     parser.add_argument("--outputs", action="store_true",
                         help="also time rozideve-convert writing every further output (map, haplotype "
                              "FASTA, counts, NEXUS, Arlequin, populations from name field 2)")
+    parser.add_argument("--stats", action="store_true",
+                        help="also time rozideve-convert working out the statistics by population (name "
+                             "field 2) under each site rule, complete and pairwise")
     parser.add_argument("--no-describe", action="store_true",
                         help="skip reading the workbooks back (sheets, haplotypes, variable sites)")
     return parser.parse_args()
@@ -91,6 +94,10 @@ def gzip_copy(path):
     return packed
 
 
+# The statistics' runs, by their site rule.
+STATS_TOOLS = {"rozideve-stats": "complete", "rozideve-pairwise": "pairwise"}
+
+
 def command_for(tool, paths, output, build):
     if tool == "rozideve":
         return [os.path.join(build, "cli", "rozideve-convert"), paths["fasta"], output]
@@ -100,6 +107,9 @@ def command_for(tool, paths, output, build):
                 "--map", stem + ".map.tsv", "--haplotypes", stem + ".haplotypes.fasta",
                 "--counts", stem + ".counts.tsv", "--nexus", stem + ".nex", "--arlequin", stem + ".arp",
                 paths["fasta"], output]
+    if tool in STATS_TOOLS:
+        return [os.path.join(build, "cli", "rozideve-convert"), "--population-field", "2",
+                "--stats", output[:-len(".xls")] + ".tsv", "--sites", STATS_TOOLS[tool], paths["fasta"], output]
     if tool == "rozideve-gz":
         return [os.path.join(build, "cli", "rozideve-convert"), paths["gz"], output]
     if tool == "zcat":
@@ -189,7 +199,8 @@ def describe_workbook(path):
 
 def run_shape(arguments, shape, memory_limit):
     paths = generate(arguments.build, arguments.data, shape)
-    tools = TOOLS + (GZIP_TOOLS if arguments.gzip else []) + (["rozideve-all"] if arguments.outputs else [])
+    tools = (TOOLS + (GZIP_TOOLS if arguments.gzip else []) + (["rozideve-all"] if arguments.outputs else [])
+             + (list(STATS_TOOLS) if arguments.stats else []))
     if arguments.gzip:
         paths["gz"] = gzip_copy(paths["fasta"])
     output = os.path.join(arguments.data, "out", shape + ".xls")
@@ -203,7 +214,9 @@ def run_shape(arguments, shape, memory_limit):
     for round_index in range(arguments.repeat):
         order = tools[round_index % len(tools):] + tools[:round_index % len(tools)]
         for tool in order:
-            target = {"rozideve-gz": output + ".gz.xls", "rozideve-all": output[:-4] + ".all.xls"}.get(tool, output)
+            target = {"rozideve-gz": output + ".gz.xls", "rozideve-all": output[:-4] + ".all.xls",
+                      "rozideve-stats": output[:-4] + ".stats.xls",
+                      "rozideve-pairwise": output[:-4] + ".pairwise.xls"}.get(tool, output)
             if tool.startswith("rozideve") and os.path.exists(target):
                 os.remove(target)
             result = timed_run(command_for(tool, paths, target, arguments.build), environment,
@@ -282,6 +295,11 @@ def summarise(result):
     if "rozideve-all" in runs:
         lines.append(f"  every further output: {walls['rozideve-all']:.3f} s against {walls['rozideve']:.3f} s "
                      f"for the workbook alone (+{100 * (walls['rozideve-all'] / walls['rozideve'] - 1):.0f} %)")
+    for tool, rule in STATS_TOOLS.items():
+        if tool in runs:
+            lines.append(f"  statistics by population, {rule} sites: {walls[tool]:.3f} s against "
+                         f"{walls['rozideve']:.3f} s for the workbook alone "
+                         f"(+{walls[tool] - walls['rozideve']:.3f} s)")
     if result["description"]:
         lines.append(f"  workbook: {result['description']}")
     return "\n".join(lines)
