@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 namespace Rozideve::SequenceWords {
 
@@ -74,6 +75,22 @@ inline size_t CountMarked(uint64_t marks)
 inline bool WordsConflict(uint64_t a, uint64_t b)
 {
     return a != b && (ZeroBytes(a ^ b) | WildcardBytes(a) | WildcardBytes(b)) != kHigh;
+}
+
+// Calls visit(i) for every position where `a` and `b` (of one length) hold
+// different bytes; words alike, the common case, are passed over whole.
+template <typename Visit>
+void ForEachDifference(std::string_view a, std::string_view b, Visit&& visit)
+{
+    const size_t size = a.size();
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        if (LoadWord(a.data() + i) == LoadWord(b.data() + i)) continue;
+        for (size_t j = i; j < i + 8; ++j)
+            if (a[j] != b[j]) visit(j);
+    }
+    for (; i < size; ++i)
+        if (a[i] != b[i]) visit(i);
 }
 
 }  // namespace Rozideve::SequenceWords

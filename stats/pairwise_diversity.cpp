@@ -131,19 +131,11 @@ std::optional<double> PairwiseNucleotideDiversity(const RecordSequences& sequenc
         std::vector<Difference>& list = found.first->second;
         if (!found.second) return list;
         const std::string& through = sequences.list.At(haplotype).sequence;
-        const auto note = [&](size_t s) {
+        SequenceWords::ForEachDifference(through, consensusBytes, [&](size_t s) {
             const uint8_t symbol = SymbolOf(through[s]);
             if (symbol != kMissingSymbol && symbol != consensus[s])
                 list.push_back({static_cast<uint32_t>(s), symbol});
-        };
-        size_t s = 0;
-        for (; s + 8 <= length; s += 8) {
-            if (SequenceWords::LoadWord(through.data() + s) ==
-                SequenceWords::LoadWord(consensusBytes.data() + s))
-                continue;
-            for (size_t j = s; j < s + 8; ++j) note(j);
-        }
-        for (; s < length; ++s) note(s);
+        });
         return list;
     };
 

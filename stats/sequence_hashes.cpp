@@ -56,20 +56,13 @@ std::vector<SymbolHash> RecordHashes(const RecordSequences& sequences, std::span
         auto [at, added] = ofHaplotype.try_emplace(h, firstHash);
         if (added) {
             SymbolHash& hash = at->second;
-            const auto change = [&](size_t s) {
+            SequenceWords::ForEachDifference(first, through, [&](size_t s) {
                 const uint8_t from = SymbolOf(first[s]);
                 const uint8_t to = SymbolOf(through[s]);
                 if (from == to || !included[s]) return;
                 Subtract(hash, ValueAt(s, from));
                 Add(hash, ValueAt(s, to));
-            };
-            size_t s = 0;
-            for (; s + 8 <= length; s += 8) {
-                if (SequenceWords::LoadWord(first.data() + s) == SequenceWords::LoadWord(through.data() + s))
-                    continue;
-                for (size_t j = s; j < s + 8; ++j) change(j);
-            }
-            for (; s < length; ++s) change(s);
+            });
         }
         SymbolHash hash = at->second;
         for (const MissingSites::Run& run : sequences.missing.Of(number)) {

@@ -23,20 +23,13 @@ SiteCounts::SiteCounts(const RecordSequences& sequences, std::span<const uint32_
     for (size_t i = 1; i < haplotypes.size(); ++i) {
         const std::string& other = sequences.list.At(haplotypes[i]).sequence;
         const uint32_t w = weight[haplotypes[i]];
-        const auto move = [&](size_t s) {
+        SequenceWords::ForEachDifference(first, other, [&](size_t s) {
             const uint8_t from = SymbolOf(first[s]);
             const uint8_t to = SymbolOf(other[s]);
             if (from == to) return;
             counts[s][from] -= w;
             counts[s][to] += w;
-        };
-        size_t s = 0;
-        for (; s + 8 <= length; s += 8) {
-            if (SequenceWords::LoadWord(first.data() + s) == SequenceWords::LoadWord(other.data() + s))
-                continue;
-            for (size_t j = s; j < s + 8; ++j) move(j);
-        }
-        for (; s < length; ++s) move(s);
+        });
     }
     for (uint32_t number : numbers) {
         const std::string& through = sequences.Through(number);
