@@ -45,7 +45,11 @@ DiversityRow ComputeDiversity(const RecordSequences& sequences, std::span<const 
         differingPairs += (bases * bases - same) / 2;
     }
 
-    const HashFrequencies frequencies = FrequenciesOf(RecordHashes(sequences, numbers, used));
+    // Distinct sequences over the sites used; under the pairwise rule, over
+    // whole sequences, missing data being one more symbol (at a site where
+    // one sequence alone holds a base, it differs from the others).
+    const HashFrequencies frequencies = FrequenciesOf(RecordHashes(
+        sequences, numbers, rule == SiteRule::Complete ? used : std::vector<uint8_t>(sequences.length, 1)));
     row.distinct = frequencies.distinct;
     row.hd = F::HaplotypeDiversity(row.n, frequencies.sumP2);
     row.hdSd = F::HaplotypeDiversitySd(row.n, frequencies.sumP2, frequencies.sumP3);

@@ -140,6 +140,18 @@ INSTANTIATE_TEST_SUITE_P(
                1.0,
                1.0 / 3,
                0.5},
+        // Site 2 holds a base in one sequence only: not a site used, yet
+        // that sequence is one of its own (h compares whole sequences).
+        Worked{"a base no other sequence has there",
+               {"AC", "AN", "AN"},
+               SiteRule::Pairwise,
+               1,
+               2,
+               0,
+               0,
+               2.0 / 3,
+               0.0,
+               0.0},
         Worked{
             "n below 2", {"ACGT"}, SiteRule::Complete, 4, 1, 0, 0, std::nullopt, std::nullopt, std::nullopt},
         Worked{"no site left", {"AN", "NA"}, SiteRule::Complete, 0, 1, 0, 0, 0.0, 0.0, std::nullopt}),
@@ -226,7 +238,7 @@ DiversityRow Definitions(const std::vector<std::string>& records, SiteRule rule)
     for (const std::string& r : symbols) {
         std::string kept;
         for (size_t s = 0; s < row.length; ++s)
-            if (used[s]) kept += r[s];
+            if (used[s] || rule == SiteRule::Pairwise) kept += r[s];
         restricted.push_back(kept);
     }
     std::set<std::string> distinct(restricted.begin(), restricted.end());
