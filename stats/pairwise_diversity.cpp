@@ -181,9 +181,7 @@ std::optional<double> PairwiseNucleotideDiversity(const RecordSequences& sequenc
         for (size_t a = first; a < classes.size(); a += step) {
             const RecordClass& ca = classes[a];
             row.Lay(differencesOf(ca), sequences.missing.Of(ca.number));
-            // Two sums, alternately, so that an addition need not wait for
-            // the one before; added in a fixed order.
-            double sums[2] = {0, 0};
+            double sum = 0;
             uint64_t pairs = ca.missing < length ? ca.weight * (ca.weight - 1) / 2 : 0;
             for (size_t b = a + 1; b < classes.size(); ++b) {
                 const RecordClass& cb = classes[b];
@@ -192,10 +190,10 @@ std::optional<double> PairwiseNucleotideDiversity(const RecordSequences& sequenc
                 if (missingEither >= length) continue;
                 const uint64_t weight = ca.weight * cb.weight;
                 pairs += weight;
-                sums[b & 1] += static_cast<double>(weight) * static_cast<double>(met.differences) /
-                               static_cast<double>(length - missingEither);
+                sum += static_cast<double>(weight) * static_cast<double>(met.differences) /
+                       static_cast<double>(length - missingEither);
             }
-            rowSums[a] = sums[0] + sums[1];
+            rowSums[a] = sum;
             rowPairs[a] = pairs;
         }
     };
