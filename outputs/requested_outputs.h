@@ -36,6 +36,8 @@ public:
     bool WritesFiles() const override { return !Files().empty(); }
     void Review(const GroupedRecords& grouped, MessageService& messages) override;
     FurtherFilesResult Write(const GroupedRecords& grouped, MessageService& messages) override;
+    // The records' populations once Review has run; null when none are known.
+    const RecordPopulations* Populations() const { return populations ? &*populations : nullptr; }
 
 private:
     struct Requested {
