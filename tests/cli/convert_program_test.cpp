@@ -422,6 +422,50 @@ TEST_F(ConvertProgram, ReverseComplementInBothForms)
     }
 }
 
+// The table's format follows the output's extension, in any case, unless
+// --format names one; the .xls is written for any other extension.
+TEST_F(ConvertProgram, FormatFollowsTheExtensionOrTheFormatOption)
+{
+    const std::string input = Input(kTwoHaplotypes).string();
+    const std::string xls("\xD0\xCF\x11\xE0", 4), xlsx("PK\x03\x04", 4),
+        tsv = "Haplotype\tCount\t4\tSamples\n";
+    const struct {
+        std::vector<std::string> options;
+        const char* name;
+        const std::string& begins;
+    } cases[] = {
+        {{}, "t.xls", xls},
+        {{}, "t.xlsx", xlsx},
+        {{}, "T.XLSX", xlsx},
+        {{}, "t.tsv", tsv},
+        {{}, "t.csv", xls},
+        {{}, "t", xls},
+        {{"--format", "xlsx"}, "t.xls", xlsx},
+        {{"--format=tsv"}, "t.xlsx", tsv},
+        {{"--format", "xls"}, "t.tsv", xls},
+        {{"--format", "tsv", "--format", "xlsx"}, "t.out", xlsx},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments = c.options;
+        std::string shown;
+        for (const auto& a : arguments) shown += a + " ";
+        SCOPED_TRACE(shown + c.name);
+        const fs::path output = dir / c.name;
+        fs::remove(output);
+        arguments.push_back(input);
+        arguments.push_back(output.string());
+        const ProgramRun run = RunProgram(arguments);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err, kConverted);
+        const std::vector<uint8_t> bytes = rozideve_test::ReadFileBytes(output);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()).substr(0, c.begins.size()), c.begins);
+    }
+    const ProgramRun run = RunProgram({"--id", "H", input, (dir / "t.tsv").string()});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<uint8_t> bytes = rozideve_test::ReadFileBytes(dir / "t.tsv");
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), tsv + "H1\t2\tG\ta, c\nH2\t1\tC\tb\n");
+}
+
 TEST_F(ConvertProgram, DoubleDashEndsOptionsForPathsStartingWithADash)
 {
     Input(kTwoHaplotypes, "-input.fasta");

@@ -748,8 +748,13 @@ private slots:
         if (chosenFilter >= 0) {
             auto* types = save.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
             QVERIFY(types);
-            if (chosenFilter == 1) types->setCurrentIndex(0);  // away first, so that coming back is a choice
-            types->setCurrentIndex(chosenFilter);
+            // As the user chooses: the list shows the filter and says it was
+            // activated, by number and by text. Away first, so that coming back is a choice.
+            for (const int index : chosenFilter == 1 ? QList<int>{0, 1} : QList<int>{chosenFilter}) {
+                types->setCurrentIndex(index);
+                emit types->activated(index);
+                emit types->textActivated(types->itemText(index));
+            }
         }
         auto* name = save.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         QVERIFY(name);
