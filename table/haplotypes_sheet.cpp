@@ -80,7 +80,7 @@ HaplotypesWritten WriteHaplotypesSheets(XlsxBook& book, const HaplotypeRows& row
         for (const Sheet& sheet : sheets) {
             lxw_worksheet* ws = sheet.sheet;
             worksheet_write_string(ws, row, 0, label.c_str(), nullptr);
-            worksheet_write_number(ws, row, 1, count, nullptr);
+            worksheet_write_number(ws, row, 1, count, book.Centred());
             for (size_t p = sheet.first; p < sheet.end; ++p) {
                 worksheet_write_string(ws, row, static_cast<lxw_col_t>(kFirstPosition + p - sheet.first),
                                        baseText[static_cast<unsigned char>(bases[p])].c_str(), nullptr);

@@ -77,6 +77,8 @@ bool XlsxBook::Open(const std::string& path, bool large)
     format_set_bold(rotatedHeader);
     format_set_rotation(rotatedHeader, 90);
     format_set_align(rotatedHeader, LXW_ALIGN_CENTER);
+    centred = workbook_add_format(book);
+    format_set_align(centred, LXW_ALIGN_CENTER);
     return true;
 }
 

@@ -42,6 +42,8 @@ public:
     // The bold header format, and the same turned to read upwards.
     lxw_format* Header() const { return header; }
     lxw_format* RotatedHeader() const { return rotatedHeader; }
+    // Centred, for a number beside one-letter columns (the count).
+    lxw_format* Centred() const { return centred; }
 
     // Writes the package and puts it in place; false, with the cause for
     // Error(), when it fails (the earlier file stays).
@@ -58,6 +60,7 @@ private:
     lxw_workbook* book = nullptr;
     lxw_format* header = nullptr;
     lxw_format* rotatedHeader = nullptr;
+    lxw_format* centred = nullptr;
     int sheets = 0;
 };
 
