@@ -55,14 +55,14 @@ int main(int argc, char** argv)
         }
         std::snprintf(name, sizeof name, "H%d", r + 1);
         const auto row = static_cast<lxw_row_t>(r);
-        Rozideve::WriteText(sheet, row, 0, name);
-        Rozideve::WriteNumber(sheet, row, 1, count);
+        book.Text(sheet, row, 0, name);
+        book.Number(sheet, row, 1, count);
         for (int c = 3; c <= 255; ++c) {
             const int k = (31 * r + 17 * c) % 23;
             worksheet_write_string(sheet, row, static_cast<lxw_col_t>(c - 1), bases[k < 4 ? k : 4].c_str(),
                                    nullptr);
         }
-        Rozideve::WriteText(sheet, row, 255, names);
+        book.Text(sheet, row, 255, names);
     }
     const auto filled = Clock::now();
     if (!book.Save()) {

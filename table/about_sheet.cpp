@@ -86,16 +86,16 @@ void WriteAboutSheet(XlsxBook& book, const TableFacts& facts, size_t haplotypes)
         run.insert(run.begin() + 3, {"Records left out", Number(facts.records - facts.sequences)});
 
     size_t row = 0;
-    WriteText(sheet, row++, 0, "What the table shows", book.Header());
+    book.Text(sheet, row++, 0, "What the table shows", book.Header());
     for (const auto& [what, text] : shows) {
-        WriteText(sheet, row, 0, what);
-        WriteText(sheet, row++, 1, text);
+        book.Text(sheet, row, 0, what);
+        book.Text(sheet, row++, 1, text);
     }
     ++row;
-    WriteText(sheet, row++, 0, "The run", book.Header());
+    book.Text(sheet, row++, 0, "The run", book.Header());
     for (const auto& [what, text] : run) {
-        WriteText(sheet, row, 0, what);
-        WriteText(sheet, row++, 1, text);
+        book.Text(sheet, row, 0, what);
+        book.Text(sheet, row++, 1, text);
     }
     worksheet_set_column(sheet, 0, 0, 22, nullptr);
     worksheet_set_column(sheet, 1, 1, 100, nullptr);

@@ -50,11 +50,11 @@ HaplotypesWritten WriteHaplotypesSheets(XlsxBook& book, const HaplotypeRows& row
         if (!ws) return written;
         worksheet_set_row(
             ws, 0, std::max(15.0, kHeaderPadding + kPointsPerDigit * static_cast<double>(digits)), nullptr);
-        WriteText(ws, 0, 0, "Haplotype", book.Header());
-        WriteText(ws, 0, 1, "Count", book.Header());
+        book.Text(ws, 0, 0, "Haplotype", book.Header());
+        book.Text(ws, 0, 1, "Count", book.Header());
         for (size_t p = sheet.first; p < sheet.end; ++p)
-            WriteNumber(ws, 0, kFirstPosition + p - sheet.first, positions[p] + 1.0, book.RotatedHeader());
-        WriteText(ws, 0, sheet.SamplesColumn(), "Samples", book.Header());
+            book.Number(ws, 0, kFirstPosition + p - sheet.first, positions[p] + 1.0, book.RotatedHeader());
+        book.Text(ws, 0, sheet.SamplesColumn(), "Samples", book.Header());
         sheets.push_back(sheet);
     }
     written.sheets = sheets.size();
@@ -88,6 +88,7 @@ HaplotypesWritten WriteHaplotypesSheets(XlsxBook& book, const HaplotypeRows& row
             if (!samples.empty())
                 worksheet_write_string(ws, row, static_cast<lxw_col_t>(sheet.SamplesColumn()),
                                        samples.c_str(), nullptr);
+            book.RowWritten(ws, n);
         }
         if (!progress.Done(n)) return written;
     }

@@ -34,7 +34,7 @@ void WriteSamplesSheet(XlsxBook& book, const GroupedRecords& grouped, const Reco
         if (!sheet) return;
         sheets.push_back(sheet);
         lastRows.push_back(0);
-        for (size_t c = 0; c < header.size(); ++c) WriteText(sheet, 0, c, header[c], book.Header());
+        for (size_t c = 0; c < header.size(); ++c) book.Text(sheet, 0, c, header[c], book.Header());
         row = 0;
     };
     startSheet();
@@ -44,10 +44,10 @@ void WriteSamplesSheet(XlsxBook& book, const GroupedRecords& grouped, const Reco
         if (!sheet) return;
         lastRows.back() = ++row;
         const auto put = [&](size_t column, const std::string& text) {
-            WriteText(sheet, row, column, text);
+            book.Text(sheet, row, column, text);
             widths[column] = std::max(widths[column], text.size());
         };
-        WriteNumber(sheet, row, 0, static_cast<double>(record.number));
+        book.Number(sheet, row, 0, static_cast<double>(record.number));
         widths[0] = std::max(widths[0], std::to_string(record.number).size());
         put(1, CutCharacters(record.name, kXlsxMaxCellCharacters));
         if (populations) {

@@ -19,7 +19,7 @@ void WriteStatisticsSheet(XlsxBook& book, const SheetTable& statistics)
         widths[column] = std::max(widths[column], characters);
     };
     for (size_t c = 0; c < statistics.header.size(); ++c) {
-        WriteText(sheet, 0, c, CutCharacters(statistics.header[c], kXlsxMaxCellCharacters), book.Header());
+        book.Text(sheet, 0, c, CutCharacters(statistics.header[c], kXlsxMaxCellCharacters), book.Header());
         widen(c, statistics.header[c].size());
     }
     size_t row = 0;
@@ -28,10 +28,10 @@ void WriteStatisticsSheet(XlsxBook& book, const SheetTable& statistics)
         ++row;
         for (size_t c = 0; c < cells.size(); ++c) {
             if (const auto* text = std::get_if<std::string>(&cells[c])) {
-                WriteText(sheet, row, c, CutCharacters(*text, kXlsxMaxCellCharacters));
+                book.Text(sheet, row, c, CutCharacters(*text, kXlsxMaxCellCharacters));
                 widen(c, text->size());
             } else if (const auto* number = std::get_if<double>(&cells[c])) {
-                WriteNumber(sheet, row, c, *number);
+                book.Number(sheet, row, c, *number);
                 widen(c, 8);
             }
         }

@@ -6,6 +6,7 @@
 
 #include "convert/cell_text.h"
 #include "convert/write_error_text.h"
+#include "table/xlsx_package_check.h"
 
 namespace Rozideve {
 
@@ -51,7 +52,7 @@ bool XlsxBook::Open(const std::string& path, bool large)
     Abandon();
     outputPath = path;
     problem.clear();
-    sheets = 0;
+    sheets.clear();
     if (!file.Create(path)) return false;
     // The sheets' temporary files beside the output, on the disk that is to
     // hold the file, rather than in a temporary folder that may be memory.
@@ -85,7 +86,7 @@ bool XlsxBook::Open(const std::string& path, bool large)
 lxw_worksheet* XlsxBook::AddSheet(const std::string& name)
 {
     lxw_worksheet* sheet = book ? workbook_add_worksheet(book, name.c_str()) : nullptr;
-    if (sheet) ++sheets;
+    if (sheet) sheets.push_back({sheet});
     return sheet;
 }
 
@@ -105,7 +106,42 @@ bool XlsxBook::Save()
         file.Discard();
         return false;
     }
+    std::vector<size_t> rows;
+    for (const Sheet& sheet : sheets) rows.push_back(sheet.rows);
+    const std::string missing = CheckXlsxPackage(file.TempPath(), rows);
+    if (!missing.empty()) {
+        file.Fail("a part of the table did not reach the file (" + missing +
+                      "): the disk may be full, or a limit on file sizes reached",
+                  file.TargetPath());
+        file.Discard();
+        return false;
+    }
     return file.Commit();
+}
+
+void XlsxBook::RowWritten(lxw_worksheet* sheet, size_t row)
+{
+    for (Sheet& each : sheets) {
+        if (each.sheet != sheet) continue;
+        if (each.lastRow != row) ++each.rows;
+        each.lastRow = row;
+        return;
+    }
+}
+
+void XlsxBook::Text(lxw_worksheet* sheet, size_t row, size_t column, std::string_view text,
+                    lxw_format* format)
+{
+    if (text.empty()) return;
+    worksheet_write_string(sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column),
+                           XlsxText(text).c_str(), format);
+    RowWritten(sheet, row);
+}
+
+void XlsxBook::Number(lxw_worksheet* sheet, size_t row, size_t column, double value, lxw_format* format)
+{
+    worksheet_write_number(sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column), value, format);
+    RowWritten(sheet, row);
 }
 
 void XlsxBook::Abandon()
@@ -118,18 +154,6 @@ void XlsxBook::Abandon()
 std::string XlsxBook::Error() const
 {
     return WriteErrorText(outputPath, file.Failure());
-}
-
-void WriteText(lxw_worksheet* sheet, size_t row, size_t column, std::string_view text, lxw_format* format)
-{
-    if (text.empty()) return;
-    worksheet_write_string(sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column),
-                           XlsxText(text).c_str(), format);
-}
-
-void WriteNumber(lxw_worksheet* sheet, size_t row, size_t column, double value, lxw_format* format)
-{
-    worksheet_write_number(sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column), value, format);
 }
 
 double ColumnWidth(size_t characters)

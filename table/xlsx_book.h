@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/replaced_file.h"
 
@@ -38,15 +39,24 @@ public:
     // `large`: the parts may pass 4 GB (the zip's 64-bit extensions).
     bool Open(const std::string& outputPath, bool large);
     lxw_worksheet* AddSheet(const std::string& name);
-    int SheetCount() const { return sheets; }
+    int SheetCount() const { return static_cast<int>(sheets.size()); }
+
+    // A text cell; none for an empty text.
+    void Text(lxw_worksheet* sheet, size_t row, size_t column, std::string_view text,
+              lxw_format* format = nullptr);
+    void Number(lxw_worksheet* sheet, size_t row, size_t column, double value, lxw_format* format = nullptr);
+    // Row `row` of `sheet` holds a cell written by other means than Text and
+    // Number: Save counts the rows of every sheet in the package it wrote.
+    void RowWritten(lxw_worksheet* sheet, size_t row);
     // The bold header format, and the same turned to read upwards.
     lxw_format* Header() const { return header; }
     lxw_format* RotatedHeader() const { return rotatedHeader; }
     // Centred, for a number beside one-letter columns (the count).
     lxw_format* Centred() const { return centred; }
 
-    // Writes the package and puts it in place; false, with the cause for
-    // Error(), when it fails (the earlier file stays).
+    // Writes the package, reads it back (CheckXlsxPackage) and puts it in
+    // place; false, with the cause for Error(), when it fails (the earlier
+    // file stays).
     bool Save();
     void Abandon();
     // "Error writing file at PATH" with the cause.
@@ -61,13 +71,13 @@ private:
     lxw_format* header = nullptr;
     lxw_format* rotatedHeader = nullptr;
     lxw_format* centred = nullptr;
-    int sheets = 0;
+    struct Sheet {
+        lxw_worksheet* sheet;
+        size_t rows = 0;  // with a cell
+        size_t lastRow = SIZE_MAX;
+    };
+    std::vector<Sheet> sheets;
 };
-
-// Writes a text cell; a cell left empty for an empty text.
-void WriteText(lxw_worksheet* sheet, size_t row, size_t column, std::string_view text,
-               lxw_format* format = nullptr);
-void WriteNumber(lxw_worksheet* sheet, size_t row, size_t column, double value, lxw_format* format = nullptr);
 // A column's width in characters of the default font, for texts of at most
 // `characters` characters, within bounds that keep the sheet readable.
 double ColumnWidth(size_t characters);
