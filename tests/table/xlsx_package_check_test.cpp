@@ -25,7 +25,11 @@ namespace {
 void MakePackage(const std::string& path, const std::vector<int>& rows, bool cut, bool stored = false)
 {
     std::string counts;
-    for (const int n : rows) counts += (counts.empty() ? "" : ",") + std::to_string(n);
+    // Appended piece by piece: GCC 12 at -O3 takes "a" + b chains for overlapping copies.
+    for (const int n : rows) {
+        if (!counts.empty()) counts += ',';
+        counts += std::to_string(n);
+    }
     const std::string script =
         "import sys, zipfile\n"
         "path, counts, cut, stored = sys.argv[1], sys.argv[2], sys.argv[3] == '1', sys.argv[4] == '1'\n"
@@ -37,9 +41,14 @@ void MakePackage(const std::string& path, const std::vector<int>& rows, bool cut
         "                       for r in range(n))\n"
         "        text = '<worksheet><sheetData>' + body + '</sheetData></worksheet>'\n"
         "        z.writestr('xl/worksheets/sheet%d.xml' % (k + 1), text[:-20] if cut else text)\n";
-    const CommandResult made =
-        RunCommand(Quote(ROZIDEVE_PYTHON) + " -c " + Quote(script) + " " + Quote(path) + " " + Quote(counts) +
-                   " " + (cut ? "1" : "0") + " " + (stored ? "1" : "0"));
+    std::string line = Quote(ROZIDEVE_PYTHON);
+    for (const std::string& word : {std::string("-c"), script, path, counts}) {
+        line += ' ';
+        line += Quote(word);
+    }
+    line += cut ? " 1" : " 0";
+    line += stored ? " 1" : " 0";
+    const CommandResult made = RunCommand(line);
     ASSERT_EQ(made.exitCode, 0) << made.output;
 }
 
