@@ -146,7 +146,16 @@ void XlsxBook::Number(lxw_worksheet* sheet, size_t row, size_t column, double va
 
 void XlsxBook::Abandon()
 {
-    if (book) lxw_workbook_free(book);
+    // Freeing a workbook leaves the temporary files of its sheets' rows open
+    // (deleted, but holding their disk space until the program ends), so a
+    // stopped table would keep them in the dialog.
+    if (book) {
+        for (const Sheet& each : sheets) {
+            if (each.sheet->optimize_tmpfile) fclose(each.sheet->optimize_tmpfile);
+            each.sheet->optimize_tmpfile = nullptr;
+        }
+        lxw_workbook_free(book);
+    }
     book = nullptr;
     file.Discard();
 }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -262,6 +263,13 @@ TEST_F(XlsxTable, TheWritersLimitIsEnforcedWhileReadingWithItsAdvice)
     EXPECT_EQ(ListFolder(dir.path()), std::vector<std::string>{"input.fasta"});
 }
 
+// The files this process has open.
+size_t OpenFiles()
+{
+    return static_cast<size_t>(
+        std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+
 // A service that asks to stop once the table is being written.
 class StopWhileWriting : public rozideve_test::RecordingMessages {
 public:
@@ -292,14 +300,20 @@ TEST_F(XlsxTable, EveryFormatLeavesTheEarlierFileWhenStoppedOrFailing)
         const auto writer = Rozideve::MakeTableWriter(format);
 
         WriteFileBytes(folder / "in.fasta", fasta);
-        Rozideve::ByteSource source;
-        ASSERT_TRUE(source.Open((folder / "in.fasta").string()));
         ConversionOptions options;
         options.table = writer.get();
-        StopWhileWriting stopping;
-        EXPECT_FALSE(Rozideve::RunConversionWith(source, output.string(), options, stopping));
-        EXPECT_TRUE(stopping.writing);
-        EXPECT_EQ(stopping.messages, std::vector<rozideve_test::ShownMessage>{});
+        // The files of a stopped table are closed too, not only removed: the
+        // dialog goes on running.
+        const size_t openBefore = OpenFiles();
+        {
+            Rozideve::ByteSource source;
+            ASSERT_TRUE(source.Open((folder / "in.fasta").string()));
+            StopWhileWriting stopping;
+            EXPECT_FALSE(Rozideve::RunConversionWith(source, output.string(), options, stopping));
+            EXPECT_TRUE(stopping.writing);
+            EXPECT_EQ(stopping.messages, std::vector<rozideve_test::ShownMessage>{});
+        }
+        EXPECT_EQ(OpenFiles(), openBefore);
         const auto kept = ReadFileBytes(output);
         EXPECT_EQ(std::string(kept.begin(), kept.end()), "earlier");
         EXPECT_EQ(ListFolder(folder.path()),
