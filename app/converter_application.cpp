@@ -4,7 +4,7 @@
 
 #include "app/converter_dialog.h"
 #include "app/version_info.h"
-#include "convert/conversion_run.h"
+#include "table/conversion_by_extension.h"
 
 namespace Rozideve {
 
@@ -24,7 +24,7 @@ bool ZEdevuvIri::InitInstance()
     // The settings key is named, but nothing is ever stored under it.
     setOrganizationName(QStringLiteral("Local AppWizard-Generated Applications"));
 
-    RUzurudAva dialog(RunConversion);
+    RUzurudAva dialog(RunConversionByExtension);
     // Message boxes without an owner take the application's icon.
     setWindowIcon(dialog.windowIcon());
     dialog.exec();

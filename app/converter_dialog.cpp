@@ -409,9 +409,13 @@ void RUzurudAva::OnOpenFile()
 
 void RUzurudAva::OnChooseFile()
 {
-    const FileRequest request{FileRequest::Purpose::Save,
-                              {QStringLiteral("Excel Files (*.xls)"), QStringLiteral("All Files (*)")},
-                              QStringLiteral("xls")};
+    // The .xls stays the default; the format follows the extension chosen.
+    const FileRequest request{
+        FileRequest::Purpose::Save,
+        {QStringLiteral("Excel Workbook (*.xlsx)"), QStringLiteral("Excel 97-2003 Workbook (*.xls)"),
+         QStringLiteral("Tab-separated text (*.tsv)")},
+        QStringLiteral("xls"),
+        1};
     if (const auto path = picker->Pick(this, request))
         static_cast<QLineEdit*>(Control(ControlId::kOutputPath))
             ->setText(WithDefaultSuffix(*path, request.defaultSuffix));

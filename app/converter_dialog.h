@@ -30,7 +30,7 @@ public:
         std::function<bool(ByteSource& input, const std::string& outputPath, const std::string& identifier,
                            bool reverseComplement, MessageService& messages)>;
 
-    // The program passes RunConversion. There is deliberately no default:
+    // The program passes RunConversionByExtension. There is deliberately no default:
     // Qt's meta-type data would instantiate it, and every user of the dialog
     // (tests with a stand-in conversion included) would need the real one linked.
     explicit RUzurudAva(ConversionFunction conversion);

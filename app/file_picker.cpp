@@ -13,8 +13,25 @@ void ConfigureFileDialog(QFileDialog& dialog, const FileRequest& request)
     dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
     dialog.setOption(QFileDialog::ReadOnly, false);
     dialog.setNameFilters(request.nameFilters);
-    if (!request.nameFilters.isEmpty()) dialog.selectNameFilter(request.nameFilters.first());
+    if (request.selectedFilter >= 0 && request.selectedFilter < request.nameFilters.size())
+        dialog.selectNameFilter(request.nameFilters.at(request.selectedFilter));
     dialog.setDefaultSuffix(request.defaultSuffix);
+    if (save) {
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+            const QString suffix = FilterSuffix(filter);
+            if (!suffix.isEmpty()) dialog.setDefaultSuffix(suffix);
+        });
+    }
+}
+
+QString FilterSuffix(const QString& filter)
+{
+    const qsizetype star = filter.indexOf(QStringLiteral("(*."));
+    if (star < 0) return {};
+    const qsizetype begin = star + 3;
+    qsizetype end = begin;
+    while (end < filter.size() && filter.at(end).isLetterOrNumber()) ++end;
+    return filter.mid(begin, end - begin);
 }
 
 QString WithDefaultSuffix(const QString& path, const QString& suffix)

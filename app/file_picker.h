@@ -14,9 +14,16 @@ namespace Rozideve {
 struct FileRequest {
     enum class Purpose { OpenExisting, Save };
     Purpose purpose = Purpose::OpenExisting;
-    QStringList nameFilters;  // the first one is selected
-    QString defaultSuffix;    // added when the typed name has none
+    QStringList nameFilters;
+    QString defaultSuffix;  // added when the typed name has none
+    // The filter selected at first; a save picker then adds the extension
+    // of the filter the user selects instead of defaultSuffix.
+    int selectedFilter = 0;
 };
+
+// The extension of a filter's first pattern: "xlsx" of "Excel Workbook
+// (*.xlsx)"; empty when it has none.
+QString FilterSuffix(const QString& filter);
 
 class FilePicker {
 public:

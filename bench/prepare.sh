@@ -8,4 +8,4 @@ bash "$root/scripts/install-deps.sh"
 bash "$root/scripts/install-deps.sh" "$root/bench/debian-packages.txt"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DROZIDEVE_BUILD_APP=OFF \
   -DROZIDEVE_BUILD_TESTS=OFF -DROZIDEVE_SANITIZE=OFF -DROZIDEVE_BUILD_BENCH=ON > /dev/null
-cmake --build "$build" --target rozideve-convert generate_fasta save_table_rozideve
+cmake --build "$build" --target rozideve-convert generate_fasta save_table_rozideve save_table_xlsx

@@ -12,6 +12,9 @@ With --gzip it also times our program on a gzip copy of each file
 (rozideve-gz) and `zcat` of that copy: reading compressed input should cost
 no more than decompressing plus the plain conversion.
 
+With --formats it also times our program writing the table as .xlsx
+(rozideve-xlsx) and as .tsv (rozideve-tsv), each against the .xls.
+
 vsearch refuses `-` in sequences, so it reads a twin of each file in which the
 gaps are written as D (a letter found nowhere else in the files): the same
 size, the same groups of identical sequences.
@@ -37,6 +40,7 @@ import time
 SHAPES = ["mito", "viral", "viral-many", "wide", "wide-many", "manyhaps", "huge"]
 TOOLS = ["rozideve", "vsearch", "cat"]
 GZIP_TOOLS = ["rozideve-gz", "zcat"]
+FORMAT_TOOLS = ["rozideve-xlsx", "rozideve-tsv"]
 STAGE_LINE = re.compile(r"^stage (\S+): ([0-9.]+) s, peak memory (\d+) MB( \(stopped\))?$")
 UNIQUE_LINE = re.compile(r"^(\d+) unique sequences")
 
@@ -63,6 +67,9 @@ def parse_arguments():
     parser.add_argument("--stats", action="store_true",
                         help="also time rozideve-convert working out the statistics by population (name "
                              "field 2) under each site rule, complete and pairwise")
+    parser.add_argument("--formats", action="store_true",
+                        help="also time rozideve-convert writing the table as .xlsx (rozideve-xlsx) and "
+                             "as .tsv (rozideve-tsv), against the .xls")
     parser.add_argument("--no-describe", action="store_true",
                         help="skip reading the workbooks back (sheets, haplotypes, variable sites)")
     return parser.parse_args()
@@ -99,7 +106,7 @@ STATS_TOOLS = {"rozideve-stats": "complete", "rozideve-pairwise": "pairwise"}
 
 
 def command_for(tool, paths, output, build):
-    if tool == "rozideve":
+    if tool in ("rozideve", "rozideve-xlsx", "rozideve-tsv"):
         return [os.path.join(build, "cli", "rozideve-convert"), paths["fasta"], output]
     if tool == "rozideve-all":
         stem = output[:-len(".all.xls")]
@@ -200,7 +207,7 @@ def describe_workbook(path):
 def run_shape(arguments, shape, memory_limit):
     paths = generate(arguments.build, arguments.data, shape)
     tools = (TOOLS + (GZIP_TOOLS if arguments.gzip else []) + (["rozideve-all"] if arguments.outputs else [])
-             + (list(STATS_TOOLS) if arguments.stats else []))
+             + (list(STATS_TOOLS) if arguments.stats else []) + (FORMAT_TOOLS if arguments.formats else []))
     if arguments.gzip:
         paths["gz"] = gzip_copy(paths["fasta"])
     output = os.path.join(arguments.data, "out", shape + ".xls")
@@ -216,7 +223,8 @@ def run_shape(arguments, shape, memory_limit):
         for tool in order:
             target = {"rozideve-gz": output + ".gz.xls", "rozideve-all": output[:-4] + ".all.xls",
                       "rozideve-stats": output[:-4] + ".stats.xls",
-                      "rozideve-pairwise": output[:-4] + ".pairwise.xls"}.get(tool, output)
+                      "rozideve-pairwise": output[:-4] + ".pairwise.xls",
+                      "rozideve-xlsx": output[:-4] + ".xlsx", "rozideve-tsv": output[:-4] + ".tsv"}.get(tool, output)
             if tool.startswith("rozideve") and os.path.exists(target):
                 os.remove(target)
             result = timed_run(command_for(tool, paths, target, arguments.build), environment,
@@ -266,7 +274,8 @@ def summarise(result):
         if tool.startswith("rozideve"):
             outcome = last["message"] or f"exit {last['exit']}"
             if last["output_bytes"]:
-                outcome += f"; .xls {last['output_bytes'] / 1e6:,.1f} MB"
+                kind = {"rozideve-xlsx": ".xlsx", "rozideve-tsv": ".tsv"}.get(tool, ".xls")
+                outcome += f"; {kind} {last['output_bytes'] / 1e6:,.1f} MB"
         elif tool == "vsearch":
             outcome = f"{last.get('unique', '?')} unique sequences" if last["exit"] == 0 else f"exit {last['exit']}"
         else:
@@ -300,6 +309,11 @@ def summarise(result):
             lines.append(f"  statistics by population, {rule} sites: {walls[tool]:.3f} s against "
                          f"{walls['rozideve']:.3f} s for the workbook alone "
                          f"(+{walls[tool] - walls['rozideve']:.3f} s)")
+    for tool in FORMAT_TOOLS:
+        if tool in runs and walls["rozideve"] > 0:
+            lines.append(f"  {tool[len('rozideve-'):]}: {walls[tool]:.3f} s, {walls[tool] / walls['rozideve']:.2f}x the "
+                         f".xls ({walls['rozideve']:.3f} s); peak "
+                         f"{max(r['peak_mb'] for r in runs[tool]):.0f} MB")
     if result["description"]:
         lines.append(f"  workbook: {result['description']}")
     return "\n".join(lines)

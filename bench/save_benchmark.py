@@ -13,6 +13,12 @@ save (close) holds only part of its saving work; its fill + save beside ours
 is printed too. At the end the three files are read back with xlrd and must
 hold the same cells.
 
+With --xlsx the same table is written as .xlsx instead, by ours
+(save_table_xlsx: libxlsxwriter in constant-memory mode, as the "Haplotypes"
+sheet is written) and by openpyxl's write-only mode; both write rows out as
+they are filled, so the comparison is of fill + save, and the files are read
+back with openpyxl.
+
 Only the standard library and Debian packages; run with /usr/bin/python3.
 """
 
@@ -22,7 +28,9 @@ import statistics
 import subprocess
 import sys
 
-WRITERS = ["rozideve", "xlwt", "writeexcel"]
+XLS_WRITERS = ["rozideve", "xlwt", "writeexcel"]
+XLSX_WRITERS = ["rozideve", "openpyxl"]
+WRITERS = XLS_WRITERS
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
@@ -33,12 +41,18 @@ def parse_arguments():
                         help="folder for the written files (default %(default)s)")
     parser.add_argument("--repeat", type=int, default=5, help="rounds (default %(default)s)")
     parser.add_argument("--rows", type=int, default=10000, help="rows of the table (default %(default)s)")
+    parser.add_argument("--xlsx", action="store_true",
+                        help="write .xlsx: ours beside openpyxl's write-only mode")
     parser.add_argument("--no-check", action="store_true",
                         help="skip reading the three files back and comparing their cells")
     return parser.parse_args()
 
 
 def command_for(writer, build, output, rows):
+    if writer == "rozideve" and output.endswith(".xlsx"):
+        return [os.path.join(build, "bench", "save_table_xlsx"), output, str(rows)]
+    if writer == "openpyxl":
+        return ["/usr/bin/python3", os.path.join(HERE, "save_table_openpyxl.py"), output, str(rows)]
     if writer == "rozideve":
         return [os.path.join(build, "bench", "save_table_rozideve"), output, str(rows)]
     if writer == "xlwt":
@@ -59,16 +73,23 @@ def run(command):
 
 
 def read_cells(path):
+    if path.endswith(".xlsx"):
+        import openpyxl  # Debian python3-openpyxl
+        sheet = openpyxl.load_workbook(path, read_only=True).worksheets[0]
+        return [list(row) for row in sheet.iter_rows(values_only=True)]
     import xlrd  # Debian python3-xlrd
     sheet = xlrd.open_workbook(path).sheet_by_index(0)
     return [sheet.row_values(r) for r in range(sheet.nrows)]
 
 
 def main():
+    global WRITERS
     arguments = parse_arguments()
+    WRITERS = XLSX_WRITERS if arguments.xlsx else XLS_WRITERS
+    extension = "xlsx" if arguments.xlsx else "xls"
     folder = os.path.join(arguments.data, "save")
     os.makedirs(folder, exist_ok=True)
-    outputs = {w: os.path.join(folder, f"table-{w}.xls") for w in WRITERS}
+    outputs = {w: os.path.join(folder, f"table-{w}.{extension}") for w in WRITERS}
     runs = {w: [] for w in WRITERS}
     for round_index in range(arguments.repeat):
         shift = round_index % len(WRITERS)
@@ -100,8 +121,9 @@ def main():
     if not arguments.no_check:
         cells = {w: read_cells(outputs[w]) for w in WRITERS}
         same = all(cells[w] == cells["rozideve"] for w in WRITERS)
-        print("\nRead back with xlrd: " + ("the three files hold the same cells." if same
-                                          else "THE FILES DIFFER."))
+        reader = "openpyxl" if arguments.xlsx else "xlrd"
+        print(f"\nRead back with {reader}: " + (f"the {len(WRITERS)} files hold the same cells." if same
+                                               else "THE FILES DIFFER."))
         if not same:
             sys.exit(1)
 

@@ -8,21 +8,24 @@
 
 #include "convert/cell_text.h"
 #include "convert/identifier.h"
+#include "table/xlsx_limits.h"
 
 namespace Rozideve {
 
 namespace {
 
-constexpr char kUsage[] = "[OPTIONS] INPUT OUTPUT.xls";
+constexpr char kUsage[] = "[OPTIONS] INPUT OUTPUT";
 
 constexpr char kDescription[] =
     "Groups the aligned DNA sequences of a FASTA file into haplotypes (? and N\n"
-    "match any base) and writes the haplotype table as an Excel 97 workbook.";
+    "match any base) and writes the haplotype table as an Excel 97 workbook\n"
+    "(.xls), an Excel workbook laid out for reading (.xlsx) or tab-separated\n"
+    "text (.tsv).";
 
 constexpr char kFooter[] =
     "Short options combine (-ri PREFIX); -- ends the options, for paths that\n"
     "begin with -. After a conversion one line on standard output sums it up:\n"
-    "  40 sequences, 6 haplotypes, 15 variable positions, 1 sheet: OUTPUT.xls\n"
+    "  40 sequences, 6 haplotypes, 15 variable positions, 1 sheet: OUTPUT\n"
     "\n"
     "Exit status: 0 converted, 1 input refused or file not written, 2 usage error.";
 
@@ -76,7 +79,7 @@ struct Parser {
     CLI::Option* separator = nullptr;
     CLI::Option* populations = nullptr;
     std::string separatorText;
-    std::string ambiguity, gaps, order, sites;
+    std::string ambiguity, gaps, order, sites, format;
     CLI::Option* stats = nullptr;
     long long populationFieldNumber = 0;
     // The options that name a file, which may not be given empty.
@@ -127,10 +130,21 @@ std::unique_ptr<Parser> MakeParser(const std::string& program, CommandLine& line
             "others in order of appearance (default);\n"
             "frequency: all by count, ties in order of appearance");
 
-    parser->output = app.add_option("OUTPUT.xls", line.outputPath,
-                                    "the workbook to write; a file there is replaced\n"
-                                    "only once the new one is complete")
+    parser->output = app.add_option("OUTPUT", line.outputPath,
+                                    "the table to write, in the format its extension\n"
+                                    "names: .xlsx, .tsv, else .xls (Excel 97); a file\n"
+                                    "there is replaced only once the new one is complete")
                          ->group("Output");
+    app.add_option("--format", parser->format,
+                   "write the table as xls (Excel 97), xlsx (Excel,\n"
+                   "laid out for reading, up to " +
+                       std::to_string(kXlsxMaxHaplotypes) +
+                       " haplotypes)\n"
+                       "or tsv (tab-separated, no limits), whatever the\n"
+                       "extension of OUTPUT")
+        ->type_name("xls|xlsx|tsv")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+        ->group("Output");
 
     const auto addFile = [&](const std::string& name, std::string& path, const std::string& description) {
         CLI::Option* option = app.add_option(name, path, description)
@@ -304,6 +318,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
     if (parser->app.get_option("--sites")->count() > 0 && parser->stats->count() == 0) {
         line.error = "option --sites needs --stats";
         return line;
+    }
+    if (parser->app.get_option("--format")->count() > 0) {
+        line.format = FormatOfWord(parser->format);
+        if (!line.format) {
+            line.error = "option --format takes xls, xlsx or tsv, not \"" + parser->format + "\"";
+            return line;
+        }
     }
     for (const CLI::Option* option : parser->files) {
         if (option->count() > 0 && option->as<std::string>().empty()) {

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "platform/interrupt_cleanup.h"
 #include "platform/program_version.h"
 #include "platform/worker_threads.h"
+#include "table/table_writers.h"
 
 int main(int argc, char** argv)
 {
@@ -66,6 +68,10 @@ int main(int argc, char** argv)
     options.reverseComplement = line.reverseComplement;
     options.rules = line.rules;
     options.findOrderDependence = true;
+    const std::unique_ptr<TableWriter> table =
+        MakeTableWriter(line.format.value_or(FormatOfPath(line.outputPath)),
+                        TableExtras{[&further] { return further.Populations(); }, nullptr});
+    options.table = table.get();
     const bool converted = RunConversionWith(input, line.outputPath, options, messages, &further);
     if (timed) stageTimes.Report();
     if (converted && further.StatisticsToScreen()) {

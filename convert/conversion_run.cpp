@@ -19,6 +19,7 @@
 #include "convert/status_texts.h"
 #include "convert/table_order.h"
 #include "convert/table_size.h"
+#include "convert/table_writer.h"
 
 namespace Rozideve {
 
@@ -183,6 +184,7 @@ bool RunConversionWith(ByteSource& input, const std::string& outputPath, const C
     StartReading(input);
     ReadingProgress progress(input, messages);
     std::string name, sequence;
+    const size_t maxHaplotypes = options.table ? options.table->MaxHaplotypes() : kMaxHaplotypes;
     while (!input.Ended() && !input.Failed()) {
         if (!ReadRecord(input, reverseComplement, name, sequence, messages)) break;
         ++records;
@@ -203,9 +205,11 @@ bool RunConversionWith(ByteSource& input, const std::string& outputPath, const C
         ++sequences;
         // A worksheet has rows for 65535 haplotypes; a table that dropped the
         // rest would be wrong, so stop at the first one beyond.
-        if (list.Count() > kMaxHaplotypes) {
-            return Refuse(messages, "Too many haplotypes for one worksheet (more than " +
-                                        std::to_string(kMaxHaplotypes) + "), cannot continue.");
+        if (list.Count() > maxHaplotypes) {
+            return Refuse(messages,
+                          "Too many haplotypes for one worksheet (more than " +
+                              std::to_string(maxHaplotypes) + "), cannot continue.\n" +
+                              (options.table ? options.table->LimitAdvice() : kLargerFormatsAdvice));
         }
     }
     // A read error is not the end of the input: a table of what was read
@@ -233,8 +237,11 @@ bool RunConversionWith(ByteSource& input, const std::string& outputPath, const C
     }
     const size_t variablePositions =
         static_cast<size_t>(std::count_if(mask.begin(), mask.end(), [](uint8_t m) { return m != 0; }));
-    const std::string tooLarge = TableSizeProblem(
-        EstimateTableSize(list, variablePositions, identifier.size()), PhysicalMemoryBytes());
+    // The sizes an .xls file and its save can take; other formats set their own.
+    const std::string tooLarge =
+        options.table ? std::string()
+                      : TableSizeProblem(EstimateTableSize(list, variablePositions, identifier.size()),
+                                         PhysicalMemoryBytes());
     if (!tooLarge.empty()) {
         return Refuse(messages, tooLarge);
     }
@@ -281,8 +288,16 @@ bool RunConversionWith(ByteSource& input, const std::string& outputPath, const C
     if (messages.StopRequested()) return Stopped(messages);
 
     messages.SetStatusText(kStatusWriting);
-    const WorkbookWritten workbook =
-        WriteHaplotypeWorkbook(list, outputPath, identifier, std::move(mask), messages, rules.order);
+    WorkbookWritten workbook;
+    if (options.table) {
+        const std::vector<uint32_t> positions = VariablePositions(mask);
+        const TableFacts facts{grouped, positions, rules,         reverseComplement,
+                               records, sequences, *commonLength, outputPath};
+        workbook = options.table->Write(facts, messages);
+    } else {
+        workbook =
+            WriteHaplotypeWorkbook(list, outputPath, identifier, std::move(mask), messages, rules.order);
+    }
     if (orderCheck.joinable()) orderCheck.join();
     const FurtherFilesResult files = furtherWriter.Finish();
     if (workbook.stopped || files.stopped) return Stopped(messages);

@@ -10,6 +10,7 @@
 namespace Rozideve {
 
 class FurtherOutputs;
+class TableWriter;
 
 // Reports everything itself through `messages` (status texts, errors,
 // warnings, the success message and then the summary). An empty output path,
@@ -27,6 +28,8 @@ struct ConversionOptions {
     // Compare every record with every final haplotype, to tell the user where
     // the order of the records decided the grouping (OrderDependence).
     bool findOrderDependence = false;
+    // Writes the table in another format than the .xls; null for the .xls.
+    TableWriter* table = nullptr;
 };
 
 // The same with the grouping rules; the summary names them when they are

@@ -22,14 +22,14 @@ std::vector<uint32_t> VariablePositions(const VariableSiteMask& mask)
 }
 
 HaplotypeRows::HaplotypeRows(const HaplotypeList& list, std::string prefix, std::vector<uint32_t> variable,
-                             RowOrder rowOrder)
+                             RowOrder rowOrder, size_t maxRows, Shown keep)
     : identifier(std::move(prefix)), positions(std::move(variable))
 {
     const TableOrder table(list, rowOrder);
     if (table.Count() == 0) return;
-    order.reserve(std::min(table.Count(), kMaxHaplotypes));
-    for (size_t n = 1; n <= table.Count() && order.size() < kMaxHaplotypes; ++n)
-        order.push_back(&table.At(n));
+    order.reserve(std::min(table.Count(), maxRows));
+    for (size_t n = 1; n <= table.Count() && order.size() < maxRows; ++n) order.push_back(&table.At(n));
+    if (keep == Shown::OnDemand) return;
     const Haplotype* first = order.front();
     shown.resize(order.size() * positions.size());
     const char* const reference = first->sequence.data();
@@ -38,6 +38,19 @@ HaplotypeRows::HaplotypeRows(const HaplotypeList& list, std::string prefix, std:
         const char* const sequence = order[n]->sequence.data();
         for (const uint32_t j : positions) *out++ = ShownBase(sequence[j], reference[j], n == 0);
     }
+}
+
+void HaplotypeRows::RowBases(size_t n, std::string& out) const
+{
+    if (!shown.empty() || positions.empty() || order.empty()) {
+        out.assign(Bases(n, 0, positions.size()));
+        return;
+    }
+    out.resize(positions.size());
+    const char* const reference = order.front()->sequence.data();
+    const char* const sequence = order[n - 1]->sequence.data();
+    char* at = out.data();
+    for (const uint32_t j : positions) *at++ = ShownBase(sequence[j], reference[j], n == 1);
 }
 
 }  // namespace Rozideve

@@ -39,21 +39,30 @@ std::vector<uint32_t> VariablePositions(const VariableSiteMask& mask);
 
 class HaplotypeRows {
 public:
-    // Reads the list, which must outlive the rows; at most kMaxHaplotypes
-    // rows, in `order` (see TableOrder).
+    // Whether every row's shown bases are made once and kept (for outputs
+    // that read a row many times) or made each time a row is read, so that
+    // memory does not grow with the number of cells.
+    enum class Shown { Kept, OnDemand };
+
+    // Reads the list, which must outlive the rows; at most `maxRows` rows,
+    // in `order` (see TableOrder).
     HaplotypeRows(const HaplotypeList& list, std::string identifier, std::vector<uint32_t> positions,
-                  RowOrder rowOrder = RowOrder::FirstSeen);
+                  RowOrder rowOrder = RowOrder::FirstSeen, size_t maxRows = kMaxHaplotypes,
+                  Shown keep = Shown::Kept);
 
     size_t Count() const { return order.size(); }
     // Row n, from 1.
     const Haplotype& At(size_t n) const { return *order[n - 1]; }
     std::string Label(size_t n) const { return RowLabel(identifier, n); }
     const std::vector<uint32_t>& Positions() const { return positions; }
-    // The shown bases of row n at the variable positions [first, end).
+    // The shown bases of row n at the variable positions [first, end);
+    // only when they are kept.
     std::string_view Bases(size_t n, size_t first, size_t end) const
     {
         return std::string_view(shown).substr((n - 1) * positions.size() + first, end - first);
     }
+    // The shown bases of row n at every variable position, kept or not.
+    void RowBases(size_t n, std::string& out) const;
 
 private:
     std::vector<const Haplotype*> order;

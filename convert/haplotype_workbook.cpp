@@ -134,6 +134,14 @@ bool JoinNames(const std::vector<std::string>& names, std::string& text)
     return true;
 }
 
+std::string ShortenedListsWarning(size_t lists)
+{
+    return (lists == 1 ? "The ID list of 1 haplotype was"
+                       : "The ID lists of " + std::to_string(lists) + " haplotypes were") +
+           " longer than one cell can hold (" + std::to_string(kMaxCellText) +
+           " characters) and shortened to the names that fit, followed by \"... (N more)\".";
+}
+
 void WriteHeaderRow(ExcelSheet& sheet, FormatManager& formats)
 {
     CellStyle header = MakeStyle(formats, formats.FontIndexFor(BoldFont()), 0x28, 0);
@@ -295,13 +303,8 @@ WorkbookWritten WriteHaplotypeWorkbook(const HaplotypeList& list, const std::str
     result.written = true;
     result.sheets = table.book.SheetCount();
     if (shortenedLists > 0) {
-        messages.ShowMessage(
-            MessageOwner::None,
-            (shortenedLists == 1 ? "The ID list of 1 haplotype was"
-                                 : "The ID lists of " + std::to_string(shortenedLists) + " haplotypes were") +
-                " longer than one cell can hold (" + std::to_string(kMaxCellText) +
-                " characters) and shortened to the names that fit, followed by \"... (N more)\".",
-            "Warning", MessageIcon::Warning);
+        messages.ShowMessage(MessageOwner::None, ShortenedListsWarning(shortenedLists), "Warning",
+                             MessageIcon::Warning);
     }
     return result;
 }

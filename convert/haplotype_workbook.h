@@ -66,4 +66,7 @@ void WriteHaplotypeRow(const Haplotype& haplotype, ExcelBook& book, const Haplot
 // Returns true when the list was shortened.
 bool JoinNames(const std::vector<std::string>& names, std::string& text);
 
+// The warning after a table whose `lists` ID lists JoinNames shortened.
+std::string ShortenedListsWarning(size_t lists);
+
 }  // namespace Rozideve

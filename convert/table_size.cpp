@@ -86,7 +86,7 @@ std::string TableSizeProblem(const TableSize& size, uint64_t physicalMemory)
                " would make a file of about " +
                std::to_string((size.streamBytes + kMegabyte - 1) / kMegabyte) +
                " MB, and an .xls file can hold at most " + std::to_string(kMaxStreamBytes / kMegabyte) +
-               " MB. Nothing was written.";
+               " MB. Nothing was written.\n" + kLargerFormatsAdvice;
     }
     if (physicalMemory != 0 && size.memoryBytes > physicalMemory / 10 * 9) {
         return "The haplotype table is too large for the memory of this computer: " + shape +

@@ -20,6 +20,11 @@ struct TableSize {
     uint64_t memoryBytes = 0;  // what building and saving it takes at the peak
 };
 
+// The line that follows a refusal of a table too large for an .xls file.
+inline constexpr char kLargerFormatsAdvice[] =
+    "Save the table as .xlsx or .tsv instead (a file name ending in .xlsx or .tsv, or --format xlsx or "
+    "--format tsv): they hold larger tables.";
+
 TableSize EstimateTableSize(const HaplotypeList& list, size_t variablePositions, size_t identifierLength);
 
 // Empty when the table fits; otherwise the message that says why it does not.

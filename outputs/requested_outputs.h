@@ -44,6 +44,8 @@ public:
     bool NeedsMissingSites() const override { return !request.statsPath.empty(); }
     void Review(const GroupedRecords& grouped, MessageService& messages) override;
     FurtherFilesResult Write(const GroupedRecords& grouped, MessageService& messages) override;
+    // The records' populations once Review has run; null when none are known.
+    const RecordPopulations* Populations() const { return populations ? &*populations : nullptr; }
 
     // Whether the statistics go to standard output, and their table once
     // Write is done.

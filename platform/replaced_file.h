@@ -51,6 +51,10 @@ public:
     FILE* File() const { return file; }
     // The file that Commit replaces: the path after symbolic links.
     const std::string& TargetPath() const { return targetPath; }
+    // The temporary file's own path, for a writer that can only be given a
+    // path: it may open and rewrite the file there (the same file, which
+    // Commit then renames), but not remove or replace it. Empty unless open.
+    const std::string& TempPath() const { return tempPath; }
 
     // The file now holds `bytes` bytes: every so often, what was written is
     // sent on towards the disk, so that Commit has only the tail to wait for.

@@ -106,7 +106,7 @@ ProgramRun RunProgram(const std::vector<std::string>& arguments, const fs::path&
     return run;
 }
 
-const std::string kUsageLine = "Usage: rozideve-convert [OPTIONS] INPUT OUTPUT.xls\n";
+const std::string kUsageLine = "Usage: rozideve-convert [OPTIONS] INPUT OUTPUT\n";
 const std::string kUsageHint = kUsageLine + "Try 'rozideve-convert --help' for more information.\n";
 const std::string kConverted = "Complete: File sucessfully converted\n";
 
@@ -192,6 +192,9 @@ TEST_F(ConvertProgram, UsageErrorsExitWithTwoAndNameTheArgument)
         {{"in.fasta", "out.xls", "--id"}, "option --id needs a value"},
         {{"in.fasta", "out.xls", "-i"}, "option -i needs a value"},
         {{"in.fasta", "out.xls", "-ri"}, "option -i needs a value"},
+        {{"--format", "ods", "in.fasta", "out.xls"}, "option --format takes xls, xlsx or tsv, not \"ods\""},
+        {{"--format=XLSX", "in.fasta", "out.xls"}, "option --format takes xls, xlsx or tsv, not \"XLSX\""},
+        {{"in.fasta", "out.xls", "--format"}, "option --format needs a value"},
     };
     for (const Case& c : cases) {
         std::string shown;
@@ -211,7 +214,9 @@ TEST_F(ConvertProgram, HelpListsTheOptionsByGroup)
         kUsageLine +
         "\n"
         "Groups the aligned DNA sequences of a FASTA file into haplotypes (? and N\n"
-        "match any base) and writes the haplotype table as an Excel 97 workbook.\n"
+        "match any base) and writes the haplotype table as an Excel 97 workbook\n"
+        "(.xls), an Excel workbook laid out for reading (.xlsx) or tab-separated\n"
+        "text (.tsv).\n"
         "\n"
         "Input:\n"
         "  INPUT                             the FASTA file of aligned sequences; - reads\n"
@@ -232,8 +237,13 @@ TEST_F(ConvertProgram, HelpListsTheOptionsByGroup)
         "                                    frequency: all by count, ties in order of appearance\n"
         "\n"
         "Output:\n"
-        "  OUTPUT.xls                        the workbook to write; a file there is replaced\n"
-        "                                    only once the new one is complete\n"
+        "  OUTPUT                            the table to write, in the format its extension\n"
+        "                                    names: .xlsx, .tsv, else .xls (Excel 97); a file\n"
+        "                                    there is replaced only once the new one is complete\n"
+        "  --format xls|xlsx|tsv             write the table as xls (Excel 97), xlsx (Excel,\n"
+        "                                    laid out for reading, up to 1048575 haplotypes)\n"
+        "                                    or tsv (tab-separated, no limits), whatever the\n"
+        "                                    extension of OUTPUT\n"
         "\n"
         "Further outputs:\n"
         "  --map FILE                        write which haplotype each record joined\n"
@@ -268,7 +278,7 @@ TEST_F(ConvertProgram, HelpListsTheOptionsByGroup)
         "\n"
         "Short options combine (-ri PREFIX); -- ends the options, for paths that\n"
         "begin with -. After a conversion one line on standard output sums it up:\n"
-        "  40 sequences, 6 haplotypes, 15 variable positions, 1 sheet: OUTPUT.xls\n"
+        "  40 sequences, 6 haplotypes, 15 variable positions, 1 sheet: OUTPUT\n"
         "\n"
         "Exit status: 0 converted, 1 input refused or file not written, 2 usage error.\n";
     // Help wins over everything else on the line, even a mistake.
@@ -418,6 +428,50 @@ TEST_F(ConvertProgram, ReverseComplementInBothForms)
         EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(DifferencesFromXlrd(Output(), TwoHaplotypeTable(u"", true)), "");
     }
+}
+
+// The table's format follows the output's extension, in any case, unless
+// --format names one; the .xls is written for any other extension.
+TEST_F(ConvertProgram, FormatFollowsTheExtensionOrTheFormatOption)
+{
+    const std::string input = Input(kTwoHaplotypes).string();
+    const std::string xls("\xD0\xCF\x11\xE0", 4), xlsx("PK\x03\x04", 4),
+        tsv = "Haplotype\tCount\t4\tSamples\n";
+    const struct {
+        std::vector<std::string> options;
+        const char* name;
+        const std::string& begins;
+    } cases[] = {
+        {{}, "t.xls", xls},
+        {{}, "t.xlsx", xlsx},
+        {{}, "T.XLSX", xlsx},
+        {{}, "t.tsv", tsv},
+        {{}, "t.csv", xls},
+        {{}, "t", xls},
+        {{"--format", "xlsx"}, "t.xls", xlsx},
+        {{"--format=tsv"}, "t.xlsx", tsv},
+        {{"--format", "xls"}, "t.tsv", xls},
+        {{"--format", "tsv", "--format", "xlsx"}, "t.out", xlsx},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments = c.options;
+        std::string shown;
+        for (const auto& a : arguments) shown += a + " ";
+        SCOPED_TRACE(shown + c.name);
+        const fs::path output = dir / c.name;
+        fs::remove(output);
+        arguments.push_back(input);
+        arguments.push_back(output.string());
+        const ProgramRun run = RunProgram(arguments);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err, kConverted);
+        const std::vector<uint8_t> bytes = rozideve_test::ReadFileBytes(output);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()).substr(0, c.begins.size()), c.begins);
+    }
+    const ProgramRun run = RunProgram({"--id", "H", input, (dir / "t.tsv").string()});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<uint8_t> bytes = rozideve_test::ReadFileBytes(dir / "t.tsv");
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), tsv + "H1\t2\tG\ta, c\nH2\t1\tC\tb\n");
 }
 
 TEST_F(ConvertProgram, DoubleDashEndsOptionsForPathsStartingWithADash)

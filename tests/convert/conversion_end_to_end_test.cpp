@@ -12,6 +12,7 @@
 
 #include "convert/byte_source.h"
 #include "convert/conversion_run.h"
+#include "convert/table_size.h"
 #include "tests/support/expected_workbook.h"
 #include "tests/support/recording_messages.h"
 #include "tests/support/test_support.h"
@@ -454,7 +455,9 @@ TEST_F(ConversionEndToEnd, MoreHaplotypesThanRowsAreRefused)
     EXPECT_FALSE(run.converted);
     EXPECT_EQ(run.messages.messages,
               std::vector<ShownMessage>{
-                  ErrorMessage("Too many haplotypes for one worksheet (more than 65535), cannot continue.")});
+                  ErrorMessage(std::string("Too many haplotypes for one worksheet (more than 65535), cannot "
+                                           "continue.\n") +
+                               kLargerFormatsAdvice)});
     EXPECT_EQ(run.messages.statusTexts, kStoppedWhileReading);
     EXPECT_FALSE(fs::exists(Output()));
 }

@@ -42,6 +42,8 @@ TEST(TableSize, RefusesWhatNoXlsFileCanHold)
         std::string::npos)
         << message;
     EXPECT_NE(message.find("an .xls file can hold at most 2047 MB"), std::string::npos) << message;
+    // The refusal's first line stays; the next names what can hold the table.
+    EXPECT_EQ(message.substr(message.find('\n') + 1), kLargerFormatsAdvice);
 
     // Small enough for the file, too large for a small memory.
     const TableSize smaller = EstimateTableSize(list, 500, 1);

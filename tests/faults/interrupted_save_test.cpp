@@ -51,18 +51,18 @@ bool IsTempOf(const std::string& name, const std::string& output)
 }
 
 // What the folder holds besides the input and the output.
-std::vector<std::string> Others(const fs::path& folder)
+std::vector<std::string> Others(const fs::path& folder, const std::string& output = "out.xls")
 {
     std::vector<std::string> others;
     for (const auto& name : ListFolder(folder))
-        if (name != "in.fasta" && name != "out.xls") others.push_back(name);
+        if (name != "in.fasta" && name != output) others.push_back(name);
     return others;
 }
 
-// The argument vector of the program on dir/in.fasta and dir/out.xls.
+// The argument vector of the program on dir/in.fasta and dir/`output`.
 struct Arguments {
-    explicit Arguments(const fs::path& dir)
-        : words{Program(), (dir / "in.fasta").string(), (dir / "out.xls").string()}
+    explicit Arguments(const fs::path& dir, const std::string& output = "out.xls")
+        : words{Program(), (dir / "in.fasta").string(), (dir / output).string()}
     {
         for (auto& word : words) argv.push_back(word.data());
         argv.push_back(nullptr);
@@ -146,10 +146,11 @@ struct Interrupted {
 // Runs the program traced, stops its main thread at `point`, sends `signal`
 // to it and lets it go on. Nothing here waits for time to pass: each step
 // waits for the program's next system call.
-Interrupted InterruptSave(const fs::path& dir, SavePoint point, int signal)
+Interrupted InterruptSave(const fs::path& dir, SavePoint point, int signal,
+                          const std::string& output = "out.xls")
 {
     Interrupted run;
-    Arguments arguments(dir);
+    Arguments arguments(dir, output);
     const pid_t pid = fork();
     if (pid < 0) {
         run.problem = "cannot fork";
@@ -203,7 +204,7 @@ Interrupted InterruptSave(const fs::path& dir, SavePoint point, int signal)
             continue;
         }
         if (info.op != PTRACE_SYSCALL_INFO_EXIT || info.exit.is_error) continue;
-        if (tempFd < 0 && IsCreatingOpen(entry) && IsTempOf(OpenedName(pid, info.exit.rval), "out.xls")) {
+        if (tempFd < 0 && IsCreatingOpen(entry) && IsTempOf(OpenedName(pid, info.exit.rval), output)) {
             tempFd = info.exit.rval;
             if (point == SavePoint::TempFileCreated) break;
         } else if (tempFd >= 0 && static_cast<int64_t>(entry.entry.args[0]) == tempFd) {
@@ -212,7 +213,7 @@ Interrupted InterruptSave(const fs::path& dir, SavePoint point, int signal)
         }
     }
     if (run.problem.empty()) {
-        run.during = Others(dir);
+        run.during = Others(dir, output);
         syscall(SYS_tgkill, pid, pid, signal);
         ptrace(PTRACE_DETACH, pid, nullptr, 0);
     } else {
@@ -226,25 +227,35 @@ Interrupted InterruptSave(const fs::path& dir, SavePoint point, int signal)
 
 TEST(InterruptedSave, SignalDuringTheSaveRemovesTheTemporaryFileAndEndsTheProgramByIt)
 {
-    for (const SavePoint point :
-         {SavePoint::TempFileCreated, SavePoint::FirstWrite, SavePoint::SyncBeforeRename}) {
-        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-            SCOPED_TRACE(std::string(strsignal(signal)) + " " + Describe(point));
-            TempDir dir;
-            const auto earlier = MakeEarlierFile(dir / "out.xls");
-            ASSERT_FALSE(earlier.empty());
-            WriteFileBytes(dir / "in.fasta", VariedFasta(150, 200));
+    // The .xlsx package is written to the temporary file by its library
+    // through a second opening of it, so the first write is not seen there.
+    const struct {
+        const char* output;
+        std::vector<SavePoint> points;
+    } cases[] = {
+        {"out.xls", {SavePoint::TempFileCreated, SavePoint::FirstWrite, SavePoint::SyncBeforeRename}},
+        {"out.xlsx", {SavePoint::TempFileCreated, SavePoint::SyncBeforeRename}},
+    };
+    for (const auto& c : cases) {
+        for (const SavePoint point : c.points) {
+            for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+                SCOPED_TRACE(std::string(c.output) + " " + strsignal(signal) + " " + Describe(point));
+                TempDir dir;
+                const auto earlier = MakeEarlierFile(dir / c.output);
+                ASSERT_FALSE(earlier.empty());
+                WriteFileBytes(dir / "in.fasta", VariedFasta(150, 200));
 
-            const Interrupted run = InterruptSave(dir.path(), point, signal);
-            if (run.problem == "ptrace is not permitted here") GTEST_SKIP() << run.problem;
-            ASSERT_EQ(run.problem, "") << "wait status " << run.status;
+                const Interrupted run = InterruptSave(dir.path(), point, signal, c.output);
+                if (run.problem == "ptrace is not permitted here") GTEST_SKIP() << run.problem;
+                ASSERT_EQ(run.problem, "") << "wait status " << run.status;
 
-            ASSERT_EQ(run.during.size(), 1u) << "no temporary file while stopped in the save";
-            EXPECT_TRUE(IsTempOf(run.during[0], "out.xls")) << run.during[0];
-            EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == signal)
-                << "wait status " << run.status;
-            EXPECT_EQ(ReadFileBytes(dir / "out.xls"), earlier);
-            EXPECT_EQ(Others(dir.path()), std::vector<std::string>{});
+                ASSERT_EQ(run.during.size(), 1u) << "no temporary file while stopped in the save";
+                EXPECT_TRUE(IsTempOf(run.during[0], c.output)) << run.during[0];
+                EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == signal)
+                    << "wait status " << run.status;
+                EXPECT_EQ(ReadFileBytes(dir / c.output), earlier);
+                EXPECT_EQ(Others(dir.path(), c.output), std::vector<std::string>{});
+            }
         }
     }
 }
@@ -253,47 +264,60 @@ TEST(InterruptedSave, FileSizeLimitIsReportedAsAWriteErrorNotACrash)
 {
     // The limit's own signal, SIGXFSZ, at its default action would end the
     // program at its first write past the limit, leaving the temporary file;
-    // the program ignores it, so that the write fails and is reported.
-    TempDir dir;
-    const auto output = dir / "out.xls";
-    const auto earlier = MakeEarlierFile(output);
-    ASSERT_FALSE(earlier.empty());
-    WriteFileBytes(dir / "in.fasta", VariedFasta(150, 200));
+    // the program ignores it, so that the write fails and is reported. The
+    // .xlsx is written from temporary files whose failed writes its library
+    // does not notice: the package read back says what is missing.
+    for (const std::string name : {"out.xls", "out.xlsx"}) {
+        SCOPED_TRACE(name);
+        TempDir dir;
+        const auto output = dir / name;
+        const auto earlier = MakeEarlierFile(output);
+        ASSERT_FALSE(earlier.empty());
+        WriteFileBytes(dir / "in.fasta", VariedFasta(150, 200));
 
-    int errPipe[2];
-    ASSERT_EQ(pipe(errPipe), 0);
-    Arguments arguments(dir.path());
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
+        int errPipe[2];
+        ASSERT_EQ(pipe(errPipe), 0);
+        Arguments arguments(dir.path(), name);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(errPipe[0]);
+            dup2(errPipe[1], STDERR_FILENO);
+            dup2(errPipe[1], STDOUT_FILENO);
+            DefaultSignals();
+            const rlimit fileSize{kFileSizeLimit, kFileSizeLimit};
+            const rlimit noCore{0, 0};
+            if (setrlimit(RLIMIT_FSIZE, &fileSize) == 0 && setrlimit(RLIMIT_CORE, &noCore) == 0)
+                execv(arguments.argv[0], arguments.argv.data());
+            _exit(127);
+        }
+        close(errPipe[1]);
+        std::string printed;
+        char buffer[4096];
+        for (ssize_t n; (n = read(errPipe[0], buffer, sizeof buffer)) > 0;)
+            printed.append(buffer, static_cast<size_t>(n));
         close(errPipe[0]);
-        dup2(errPipe[1], STDERR_FILENO);
-        dup2(errPipe[1], STDOUT_FILENO);
-        DefaultSignals();
-        const rlimit fileSize{kFileSizeLimit, kFileSizeLimit};
-        const rlimit noCore{0, 0};
-        if (setrlimit(RLIMIT_FSIZE, &fileSize) == 0 && setrlimit(RLIMIT_CORE, &noCore) == 0)
-            execv(arguments.argv[0], arguments.argv.data());
-        _exit(127);
+        const int status = WaitFor(pid);
+
+        ASSERT_TRUE(WIFEXITED(status)) << "wait status " << status;
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        if (name == "out.xlsx") {
+            EXPECT_EQ(printed.rfind(WriteError(output, {}) + "  File " + output.string() +
+                                        ": a part of the table did not reach the file (sheet 1 ",
+                                    0),
+                      0u)
+                << printed;
+        } else {
+            EXPECT_EQ(printed, WriteError(output, {"File " + output.string() + ": File too large",
+                                                   kFileTooLargeAdvice}));
+        }
+        EXPECT_EQ(ReadFileBytes(output), earlier);
+        EXPECT_EQ(Others(dir.path(), name), std::vector<std::string>{});
+
+        // The same conversion without the limit makes a larger file, so the save
+        // above was cut short by the limit.
+        const auto again = Convert(dir / "in.fasta", output);
+        EXPECT_EQ(again.exitCode, 0) << again.output;
+        EXPECT_GT(fs::file_size(output), name == "out.xlsx" ? 0 : kFileSizeLimit);
     }
-    close(errPipe[1]);
-    std::string printed;
-    char buffer[4096];
-    for (ssize_t n; (n = read(errPipe[0], buffer, sizeof buffer)) > 0;)
-        printed.append(buffer, static_cast<size_t>(n));
-    close(errPipe[0]);
-    const int status = WaitFor(pid);
-
-    ASSERT_TRUE(WIFEXITED(status)) << "wait status " << status;
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_EQ(printed,
-              WriteError(output, {"File " + output.string() + ": File too large", kFileTooLargeAdvice}));
-    EXPECT_EQ(ReadFileBytes(output), earlier);
-    EXPECT_EQ(Others(dir.path()), std::vector<std::string>{});
-
-    // The same conversion without the limit makes a larger file, so the save
-    // above was cut short by the limit.
-    const auto again = Convert(dir / "in.fasta", output);
-    EXPECT_EQ(again.exitCode, 0) << again.output;
-    EXPECT_GT(fs::file_size(output), kFileSizeLimit);
 }

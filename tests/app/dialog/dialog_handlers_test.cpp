@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
@@ -550,14 +551,19 @@ private slots:
         QTest::addColumn<int>("purpose");
         QTest::addColumn<QStringList>("filters");
         QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QString>("selected");
         QTest::newRow("Open File...")
             << ControlId::kOpenFile << ControlId::kInputPath << int(FileRequest::Purpose::OpenExisting)
             << QStringList{"Fasta Files (*.fas *.fst *.fsa *.fasta *.fa *.fna *.ffn *.aln)",
                            "Compressed FASTA (*.gz *.xz *.bz2 *.zst)", "All Files (*)"}
-            << QStringLiteral("fas");
+            << QStringLiteral("fas")
+            << QStringLiteral("Fasta Files (*.fas *.fst *.fsa *.fasta *.fa *.fna *.ffn *.aln)");
+        // The .xls stays the default.
         QTest::newRow("Choose File...")
             << ControlId::kChooseFile << ControlId::kOutputPath << int(FileRequest::Purpose::Save)
-            << QStringList{"Excel Files (*.xls)", "All Files (*)"} << QStringLiteral("xls");
+            << QStringList{"Excel Workbook (*.xlsx)", "Excel 97-2003 Workbook (*.xls)",
+                           "Tab-separated text (*.tsv)"}
+            << QStringLiteral("xls") << QStringLiteral("Excel 97-2003 Workbook (*.xls)");
     }
 
     void PickersFillTheirFieldOrLeaveItAlone()
@@ -567,6 +573,7 @@ private slots:
         QFETCH(int, purpose);
         QFETCH(QStringList, filters);
         QFETCH(QString, suffix);
+        QFETCH(QString, selected);
         FakeConversion conversion;
         FakeFilePicker picker;
         picker.answers = {QStringLiteral("/data/chosen file.ext"), std::nullopt};
@@ -588,6 +595,7 @@ private slots:
             QCOMPARE(int(request.purpose), purpose);
             QCOMPARE(request.nameFilters, filters);
             QCOMPARE(request.defaultSuffix, suffix);
+            QCOMPARE(request.nameFilters.value(request.selectedFilter), selected);
         }
         QCOMPARE(picker.owners[0], &dialog);
         QCOMPARE(conversion.calls.size(), size_t{0});
@@ -692,15 +700,15 @@ private slots:
 
     void FileDialogIsSetUpFromTheRequest()
     {
-        const QStringList filters{"Excel Files (*.xls)", "All Files (*)"};
+        const QStringList filters{"Excel Workbook (*.xlsx)", "Excel 97-2003 Workbook (*.xls)"};
         QFileDialog save;
-        ConfigureFileDialog(save, {FileRequest::Purpose::Save, filters, QStringLiteral("xls")});
+        ConfigureFileDialog(save, {FileRequest::Purpose::Save, filters, QStringLiteral("xls"), 1});
         QCOMPARE(save.acceptMode(), QFileDialog::AcceptSave);
         QCOMPARE(save.fileMode(), QFileDialog::AnyFile);
         QVERIFY2(!save.testOption(QFileDialog::DontConfirmOverwrite), "replacing a file must be confirmed");
         QVERIFY(!save.testOption(QFileDialog::ReadOnly));
         QCOMPARE(save.nameFilters(), filters);
-        QCOMPARE(save.selectedNameFilter(), filters.first());
+        QCOMPARE(save.selectedNameFilter(), filters.at(1));
         QCOMPARE(save.defaultSuffix(), QStringLiteral("xls"));
 
         QFileDialog open;
@@ -712,16 +720,42 @@ private slots:
     }
 
     // Qt's own save picker, as set up: a name typed without extension comes
-    // back with the default suffix.
+    // back with the extension of the filter the user selected, the default
+    // suffix when none was.
+    void SavePickerAddsTheSuffixToATypedName_data()
+    {
+        QTest::addColumn<int>("chosenFilter");  // -1: the user selects none
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("as offered") << -1 << QStringLiteral("noext.xls");
+        QTest::newRow("xlsx") << 0 << QStringLiteral("noext.xlsx");
+        QTest::newRow("tsv") << 2 << QStringLiteral("noext.tsv");
+        QTest::newRow("back to xls") << 1 << QStringLiteral("noext.xls");
+    }
+
     void SavePickerAddsTheSuffixToATypedName()
     {
+        QFETCH(int, chosenFilter);
+        QFETCH(QString, expected);
         QTemporaryDir folder;
         QFileDialog save;
         save.setOption(QFileDialog::DontUseNativeDialog);
-        ConfigureFileDialog(
-            save,
-            {FileRequest::Purpose::Save, {"Excel Files (*.xls)", "All Files (*)"}, QStringLiteral("xls")});
+        ConfigureFileDialog(save, {FileRequest::Purpose::Save,
+                                   {"Excel Workbook (*.xlsx)", "Excel 97-2003 Workbook (*.xls)",
+                                    "Tab-separated text (*.tsv)"},
+                                   QStringLiteral("xls"),
+                                   1});
         save.setDirectory(folder.path());
+        if (chosenFilter >= 0) {
+            auto* types = save.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            QVERIFY(types);
+            // As the user chooses: the list shows the filter and says it was
+            // activated, by number and by text. Away first, so that coming back is a choice.
+            for (const int index : chosenFilter == 1 ? QList<int>{0, 1} : QList<int>{chosenFilter}) {
+                types->setCurrentIndex(index);
+                emit types->activated(index);
+                emit types->textActivated(types->itemText(index));
+            }
+        }
         auto* name = save.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         QVERIFY(name);
         name->setText(QStringLiteral("noext"));
@@ -729,7 +763,14 @@ private slots:
         static_cast<QDialog&>(save).accept();  // protected in QFileDialog
 
         QCOMPARE(save.result(), int(QDialog::Accepted));
-        QCOMPARE(save.selectedFiles(), QStringList{folder.filePath(QStringLiteral("noext.xls"))});
+        QCOMPARE(save.selectedFiles(), QStringList{folder.filePath(expected)});
+    }
+
+    void FilterSuffixIsTheFirstPatternsExtension()
+    {
+        QCOMPARE(FilterSuffix(QStringLiteral("Excel Workbook (*.xlsx)")), QStringLiteral("xlsx"));
+        QCOMPARE(FilterSuffix(QStringLiteral("Fasta Files (*.fas *.fst)")), QStringLiteral("fas"));
+        QCOMPARE(FilterSuffix(QStringLiteral("All Files (*)")), QString());
     }
 };
 

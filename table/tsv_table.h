@@ -1,0 +1,26 @@
+#pragma once
+// The haplotype table as tab-separated text, for scripts, R and pandas: the
+// columns of the .xlsx "Haplotypes" sheet in one table without limits. A
+// header line ("Haplotype", "Count", each variable position from 1,
+// "Samples"), then one line per haplotype: its label, its count, its bases
+// as HaplotypeRows shows them and every name, joined by ", ". Fields are
+// quoted as TsvField says.
+
+#include "convert/haplotype_rows.h"
+#include "convert/table_writer.h"
+#include "outputs/text_output.h"
+#include "table/row_progress.h"
+
+namespace Rozideve {
+
+// False when `progress` said to stop before the end.
+bool WriteTableTsv(const HaplotypeRows& rows, TextOutput& out, RowProgress* progress = nullptr);
+
+class TsvTableWriter : public TableWriter {
+public:
+    size_t MaxHaplotypes() const override;
+    std::string LimitAdvice() const override { return {}; }
+    WorkbookWritten Write(const TableFacts& facts, MessageService& messages) override;
+};
+
+}  // namespace Rozideve

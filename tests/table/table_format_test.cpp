@@ -1,0 +1,34 @@
+// The format of the table by the output's extension, and by the word of
+// --format.
+
+#include "table/table_format.h"
+
+#include <gtest/gtest.h>
+
+using Rozideve::FormatOfPath;
+using Rozideve::FormatOfWord;
+using Rozideve::FormatWord;
+using Rozideve::TableFormat;
+
+TEST(TableFormat, FollowsTheExtensionAndIsXlsForAnyOther)
+{
+    const struct {
+        const char* path;
+        TableFormat format;
+    } cases[] = {
+        {"table.xls", TableFormat::Xls},      {"table.xlsx", TableFormat::Xlsx},
+        {"TABLE.XLSX", TableFormat::Xlsx},    {"t.Tsv", TableFormat::Tsv},
+        {"dir.xlsx/table", TableFormat::Xls}, {"table", TableFormat::Xls},
+        {"table.csv", TableFormat::Xls},      {"table.xlsx.bak", TableFormat::Xls},
+        {".tsv", TableFormat::Tsv},           {"xlsx", TableFormat::Xls},
+        {"a/b/c.tsv", TableFormat::Tsv},      {"", TableFormat::Xls},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FormatOfPath(c.path), c.format) << c.path;
+}
+
+TEST(TableFormat, WordsGoBothWaysAndNoOtherIsTaken)
+{
+    for (const TableFormat format : {TableFormat::Xls, TableFormat::Xlsx, TableFormat::Tsv})
+        EXPECT_EQ(FormatOfWord(FormatWord(format)), format);
+    for (const char* word : {"", "XLSX", "ods", "xls ", "csv"}) EXPECT_FALSE(FormatOfWord(word)) << word;
+}

@@ -1,0 +1,350 @@
+// The .xlsx table read back by two independent readers (python3-openpyxl
+// and LibreOffice) cell for cell against the .xls of the same run read by
+// xlrd; its layout; its sheets beside the table; the same bytes from every
+// run; and, for every format, the refusals and the safe save.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "outputs/requested_outputs.h"
+#include "table/xlsx_table_writer.h"
+#include "tests/table/table_run.h"
+
+using Rozideve::ConversionOptions;
+using Rozideve::TableFormat;
+using rozideve_test::CommandResult;
+using rozideve_test::ConvertAs;
+using rozideve_test::ConvertInto;
+using rozideve_test::ErrorMessage;
+using rozideve_test::ListFolder;
+using rozideve_test::ReadFileBytes;
+using rozideve_test::RunPython;
+using rozideve_test::TableRun;
+using rozideve_test::TempDir;
+using rozideve_test::WriteFileBytes;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Names with what XML and cells trip on (UTF-8, a Latin-1 byte, markup
+// characters, quotes); wildcards that fill in; gaps; an ambiguity code; an
+// empty record (left out of the table).
+const char kHostile[] =
+    ">s1|North & <pop>\nACGTACGTNN\n"
+    ">s2 \"quoted\"|North\nACGTACGTAA\n"
+    ">s3|S\xC3\xBC"
+    "d\nACGAACGTAA\n"
+    ">s4|caf\xE9\nACGAACGTAC\n"
+    ">s5 empty\n\n"
+    ">s6\nACGTNCGTAA\n"
+    ">s7\nTCGAACGTAC\n"
+    ">s8\nRCGAACGT-A\n"
+    ">s9\n--GTACGTAA\n";
+
+// More variable positions than one sheet of the .xlsx holds.
+std::string Wide()
+{
+    const size_t length = 16390;
+    std::string first(length, 'A'), second(length, 'C'), third(length, 'A');
+    third[length - 1] = 'G';
+    return ">w1\n" + first + "\n>w2\n" + second + "\n>w3\n" + third + "\n>w4\n" + first + "\n";
+}
+
+// A haplotype whose sample list is longer than a cell holds.
+std::string LongList()
+{
+    std::string fasta;
+    for (int i = 0; i < 1700; ++i) fasta += ">sample_number_" + std::to_string(100000 + i) + "\nACGT\n";
+    return fasta + ">alone\nACCT\n";
+}
+
+std::string Lines(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
+std::string SheetRows(const fs::path& xlsx, const std::string& sheet)
+{
+    const CommandResult read = RunPython("xlsx_read.py", {"openpyxl", xlsx.string(), sheet});
+    EXPECT_EQ(read.exitCode, 0) << read.output;
+    return read.output;
+}
+
+class XlsxTable : public ::testing::Test {
+protected:
+    // The table of `fasta` as .xls and .xlsx, both written.
+    void WriteBoth(const std::string& fasta, const std::string& identifier = "H")
+    {
+        ConversionOptions options;
+        options.identifier = identifier;
+        TableRun xls, xlsx;
+        ConvertInto(xls, fasta, dir / "t.xls", nullptr, options);
+        ConvertAs(xlsx, fasta, dir / "t.xlsx", TableFormat::Xlsx, options);
+        ASSERT_TRUE(xls.converted);
+        ASSERT_TRUE(xlsx.converted) << (xlsx.messages.messages.empty() ? "" : xlsx.messages.messages[0].text);
+        // The same warnings (a shortened list) and success.
+        EXPECT_EQ(xlsx.messages.messages, xls.messages.messages);
+    }
+
+    TempDir dir;
+};
+
+}  // namespace
+
+TEST_F(XlsxTable, HoldsTheCellsOfTheXlsForBothReaders)
+{
+    const struct {
+        const char* what;
+        std::string fasta;
+    } cases[] = {
+        {"hostile names", kHostile}, {"two Haplotypes sheets", Wide()}, {"a shortened list", LongList()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBoth(c.fasta);
+        for (const char* reader : {"openpyxl", "libreoffice"}) {
+            SCOPED_TRACE(reader);
+            const CommandResult same = RunPython(
+                "xlsx_against_xls.py", {reader, (dir / "t.xls").string(), (dir / "t.xlsx").string()});
+            EXPECT_EQ(same.exitCode, 0) << same.output;
+            EXPECT_EQ(same.output, "same\n");
+        }
+        const CommandResult layout = RunPython("xlsx_layout.py", {(dir / "t.xlsx").string()});
+        EXPECT_EQ(layout.output, "ok\n");
+    }
+}
+
+TEST_F(XlsxTable, PositionsPastOneSheetContinueWithTheLabelColumnsRepeated)
+{
+    WriteBoth(Wide());
+    const std::string second = SheetRows(dir / "t.xlsx", "Haplotypes (2)");
+    // 16390 positions: 16380 on the first sheet, the last 10 here.
+    EXPECT_EQ(
+        second.substr(0, second.find('\n')),
+        "Haplotype\tCount\t16381\t16382\t16383\t16384\t16385\t16386\t16387\t16388\t16389\t16390\tSamples");
+    EXPECT_NE(second.find("\nH2\t1\tC\tC\tC\tC\tC\tC\tC\tC\tC\tC\tw2\n"), std::string::npos) << second;
+}
+
+TEST_F(XlsxTable, SamplesListEveryRecordAndAboutDescribesTheRun)
+{
+    WriteBoth(kHostile);
+    EXPECT_EQ(
+        SheetRows(dir / "t.xlsx", "Samples"),
+        Lines({"Record\tName\tHaplotype\tLeft out", "1\ts1|North & <pop>\tH1", "2\ts2 \"quoted\"|North\tH1",
+               "3\ts3|S\xC3\xBC"
+               "d\tH2",
+               "4\ts4|caf\xC3\xA9\tH3", "5\ts5 empty\t\tempty sequence", "6\ts6\tH1", "7\ts7\tH4",
+               "8\ts8\tH5", "9\ts9\tH6"}));
+    const std::string about = SheetRows(dir / "t.xlsx", "About");
+    for (const std::string& line :
+         {"Input file\t" + (dir / "input.fasta").string(),
+          std::string(
+              "Options\tlabels H1, H2, ...; reverse complement no; ambiguity literal, gaps state, order "
+              "first-seen"),
+          std::string("Records\t9"), std::string("Records left out\t1"), std::string("Haplotypes\t6"),
+          std::string("Alignment length\t10"), std::string("Program\tRozideve " ROZIDEVE_TEST_VERSION),
+          std::string(".\tThe same base as haplotype 1 at that position.")})
+        EXPECT_NE(about.find("\n" + line + "\n"), std::string::npos) << line << "\n" << about;
+    EXPECT_NE(about.find("\nVariable positions\t"), std::string::npos) << about;
+}
+
+TEST_F(XlsxTable, SamplesShowThePopulationsWhenKnown)
+{
+    Rozideve::OutputRequest request;
+    request.rule.kind = Rozideve::PopulationRule::Kind::NameField;
+    request.rule.field = 2;
+    Rozideve::RequestedOutputs further(request);
+    Rozideve::XlsxTableWriter writer([&further] { return further.Populations(); });
+    WriteFileBytes(dir / "in.fasta", std::string(">a|North\nACGT\n>b|South\nACGA\n>c\nACGT\n"));
+    Rozideve::ByteSource source;
+    ASSERT_TRUE(source.Open((dir / "in.fasta").string()));
+    ConversionOptions options;
+    options.table = &writer;
+    rozideve_test::RecordingMessages messages;
+    ASSERT_TRUE(Rozideve::RunConversionWith(source, (dir / "t.xlsx").string(), options, messages, &further));
+    EXPECT_EQ(SheetRows(dir / "t.xlsx", "Samples"),
+              Lines({"Record\tName\tPopulation\tHaplotype", "1\ta|North\tNorth\t1", "2\tb|South\tSouth\t2",
+                     "3\tc\t\t1"}));
+}
+
+TEST_F(XlsxTable, StatisticsGetASheetOfTheirOwnBeforeAbout)
+{
+    Rozideve::SheetTable statistics;
+    statistics.header = {"Population", "Samples", "Diversity", "Note"};
+    statistics.rows = {{std::string("North"), 12.0, 0.5, std::monostate()},
+                       {std::string("South & <east>"), 3.0, std::monostate(), std::string("few")},
+                       {std::string("All")}};
+    Rozideve::XlsxTableWriter writer({}, &statistics);
+    TableRun run;
+    ConvertInto(run, ">a\nACGT\n>b\nACGA\n", dir / "t.xlsx", &writer);
+    ASSERT_TRUE(run.converted);
+    EXPECT_EQ(
+        SheetRows(dir / "t.xlsx", "Statistics"),
+        Lines({"Population\tSamples\tDiversity\tNote", "North\t12\t0.5", "South & <east>\t3\t\tfew", "All"}));
+    const CommandResult layout = RunPython("xlsx_layout.py", {(dir / "t.xlsx").string()});
+    EXPECT_EQ(layout.output, "ok\n");
+    const CommandResult names = RunPython("xlsx_read.py", {"openpyxl", (dir / "t.xlsx").string()});
+    EXPECT_NE(names.output.find("\"Samples\""), std::string::npos);
+    EXPECT_LT(names.output.find("\"name\": \"Statistics\""), names.output.find("\"name\": \"About\""));
+}
+
+// No date or time in the package: the same table gives the same bytes, in
+// any time zone.
+TEST_F(XlsxTable, IsTheSameFileFromEveryRunAndHoldsNoTime)
+{
+    const char* zone = std::getenv("TZ");
+    const std::string before = zone ? zone : "";
+    TableRun first, second;
+    setenv("TZ", "UTC", 1);
+    tzset();
+    ConvertAs(first, kHostile, dir / "first.xlsx", TableFormat::Xlsx);
+    setenv("TZ", "Pacific/Kiritimati", 1);
+    tzset();
+    ConvertAs(second, kHostile, dir / "second.xlsx", TableFormat::Xlsx);
+    if (zone)
+        setenv("TZ", before.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+    ASSERT_TRUE(first.converted && second.converted);
+    EXPECT_EQ(ReadFileBytes(dir / "first.xlsx"), ReadFileBytes(dir / "second.xlsx"));
+
+    const CommandResult package = RunPython("xlsx_package.py", {(dir / "first.xlsx").string()});
+    ASSERT_EQ(package.exitCode, 0) << package.output;
+    std::istringstream lines(package.output);
+    std::string line;
+    int entries = 0, times = 0;
+    while (std::getline(lines, line)) {
+        if (line.rfind("entry ", 0) == 0) {
+            ++entries;
+            EXPECT_TRUE(line.ends_with(" 1980-01-01 00:00:00")) << line;
+        } else if (line.rfind("time ", 0) == 0) {
+            ++times;
+            EXPECT_TRUE(line.ends_with(" 1980-01-01T00:00:00Z")) << line;
+        }
+    }
+    EXPECT_GT(entries, 0);
+    EXPECT_GT(times, 0);
+}
+
+// A writer that holds two haplotypes, for the limit the run enforces while
+// it reads.
+class TwoRows : public Rozideve::TableWriter {
+public:
+    size_t MaxHaplotypes() const override { return 2; }
+    std::string LimitAdvice() const override { return "Try a larger format."; }
+    Rozideve::WorkbookWritten Write(const Rozideve::TableFacts&, Rozideve::MessageService&) override
+    {
+        ADD_FAILURE() << "a table beyond the limit was written";
+        return {};
+    }
+};
+
+TEST_F(XlsxTable, TheWritersLimitIsEnforcedWhileReadingWithItsAdvice)
+{
+    TwoRows writer;
+    TableRun run;
+    ConvertInto(run, ">a\nAC\n>b\nAG\n>c\nAT\n", dir / "t.xlsx", &writer);
+    EXPECT_FALSE(run.converted);
+    EXPECT_EQ(
+        run.messages.messages,
+        std::vector{ErrorMessage(
+            "Too many haplotypes for one worksheet (more than 2), cannot continue.\nTry a larger format.")});
+    EXPECT_EQ(ListFolder(dir.path()), std::vector<std::string>{"input.fasta"});
+}
+
+// The files this process has open.
+size_t OpenFiles()
+{
+    return static_cast<size_t>(
+        std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+
+// A service that asks to stop once the table is being written.
+class StopWhileWriting : public rozideve_test::RecordingMessages {
+public:
+    bool StopRequested() override { return writing && ++asked > 1; }
+    void SetStatusText(const std::string& text) override
+    {
+        writing = writing || text.find("Writing") != std::string::npos;
+        RecordingMessages::SetStatusText(text);
+    }
+    bool writing = false;
+    int asked = 0;
+};
+
+TEST_F(XlsxTable, EveryFormatLeavesTheEarlierFileWhenStoppedOrFailing)
+{
+    std::string fasta;
+    // 300 haplotypes: the writers look for a stop every so many rows.
+    for (int i = 0; i < 300; ++i) {
+        fasta += ">s" + std::to_string(i) + "\nA";
+        for (int bit = 8; bit >= 0; --bit) fasta += ((i >> bit) & 1) ? 'C' : 'A';
+        fasta += '\n';
+    }
+    for (const TableFormat format : {TableFormat::Xlsx, TableFormat::Tsv}) {
+        SCOPED_TRACE(static_cast<int>(format));
+        TempDir folder;
+        const fs::path output = folder / (format == TableFormat::Xlsx ? "t.xlsx" : "t.tsv");
+        WriteFileBytes(output, std::string("earlier"));
+        const auto writer = Rozideve::MakeTableWriter(format);
+
+        WriteFileBytes(folder / "in.fasta", fasta);
+        ConversionOptions options;
+        options.table = writer.get();
+        // The files of a stopped table are closed too, not only removed: the
+        // dialog goes on running.
+        const size_t openBefore = OpenFiles();
+        {
+            Rozideve::ByteSource source;
+            ASSERT_TRUE(source.Open((folder / "in.fasta").string()));
+            StopWhileWriting stopping;
+            EXPECT_FALSE(Rozideve::RunConversionWith(source, output.string(), options, stopping));
+            EXPECT_TRUE(stopping.writing);
+            EXPECT_EQ(stopping.messages, std::vector<rozideve_test::ShownMessage>{});
+        }
+        EXPECT_EQ(OpenFiles(), openBefore);
+        const auto kept = ReadFileBytes(output);
+        EXPECT_EQ(std::string(kept.begin(), kept.end()), "earlier");
+        EXPECT_EQ(ListFolder(folder.path()),
+                  (std::vector<std::string>{"in.fasta", output.filename().string()}));
+
+        TableRun failing;
+        Rozideve::ByteSource again;
+        ASSERT_TRUE(again.Open((folder / "in.fasta").string()));
+        failing.converted = Rozideve::RunConversionWith(
+            again, (folder / "missing" / output.filename()).string(), options, failing.messages);
+        EXPECT_FALSE(failing.converted);
+        ASSERT_EQ(failing.messages.messages.size(), 1u);
+        EXPECT_EQ(failing.messages.messages[0].text.rfind(
+                      "Error writing file at " + (folder / "missing" / output.filename()).string() + "\n", 0),
+                  0u)
+            << failing.messages.messages[0].text;
+    }
+}
+
+TEST_F(XlsxTable, TakesMoreHaplotypesThanAnXlsHasRows)
+{
+    std::string fasta;
+    for (int i = 0; i < 65537; ++i) {
+        fasta += ">s" + std::to_string(i) + "\nA";
+        for (int bit = 16; bit >= 0; --bit) fasta += ((i >> bit) & 1) ? 'C' : 'A';
+        fasta += '\n';
+    }
+    TableRun run;
+    ConvertAs(run, fasta, dir / "t.xlsx", TableFormat::Xlsx);
+    ASSERT_TRUE(run.converted) << (run.messages.messages.empty() ? "" : run.messages.messages[0].text);
+    const CommandResult package = RunPython("xlsx_package.py", {(dir / "t.xlsx").string()});
+    // The header, then 65537 rows; 17 positions between the labels and the samples.
+    EXPECT_NE(package.output.find("dimension sheet1.xml A1:T65538\n"), std::string::npos) << package.output;
+}
