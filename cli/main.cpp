@@ -20,6 +20,7 @@
 #include "platform/interrupt_cleanup.h"
 #include "platform/program_version.h"
 #include "platform/worker_threads.h"
+#include "table/statistics_sheet.h"
 #include "table/table_writers.h"
 
 int main(int argc, char** argv)
@@ -68,9 +69,18 @@ int main(int argc, char** argv)
     options.reverseComplement = line.reverseComplement;
     options.rules = line.rules;
     options.findOrderDependence = true;
+    TableExtras extras{[&further] { return further.Populations(); }, {}};
+    SheetTable statisticsSheet;
+    if (!line.outputs.statsPath.empty()) {
+        extras.statistics = [&further, &statisticsSheet]() -> const SheetTable* {
+            const StatisticsTable* statistics = further.AwaitStatistics();
+            if (!statistics) return nullptr;
+            statisticsSheet = StatisticsSheetTable(*statistics);
+            return &statisticsSheet;
+        };
+    }
     const std::unique_ptr<TableWriter> table =
-        MakeTableWriter(line.format.value_or(FormatOfPath(line.outputPath)),
-                        TableExtras{[&further] { return further.Populations(); }, nullptr});
+        MakeTableWriter(line.format.value_or(FormatOfPath(line.outputPath)), std::move(extras));
     options.table = table.get();
     const bool converted = RunConversionWith(input, line.outputPath, options, messages, &further);
     if (timed) stageTimes.Report();

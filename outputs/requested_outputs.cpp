@@ -123,6 +123,13 @@ void RequestedOutputs::Review(const GroupedRecords& grouped, MessageService& mes
         messages.ShowMessage(MessageOwner::None, warning, "Warning", MessageIcon::Warning);
 }
 
+const StatisticsTable* RequestedOutputs::AwaitStatistics()
+{
+    if (request.statsPath.empty()) return nullptr;
+    statisticsDone.wait();
+    return statistics ? &*statistics : nullptr;
+}
+
 FurtherFilesResult RequestedOutputs::Write(const GroupedRecords& grouped, MessageService& messages)
 {
     FurtherFilesResult result;
@@ -145,14 +152,20 @@ FurtherFilesResult RequestedOutputs::Write(const GroupedRecords& grouped, Messag
         writer(file);
         if (!file.Commit()) result.error = WriteErrorText(path, file.Failure());
     };
-    std::optional<StatisticsTable> statistics;
-    if (!request.statsPath.empty() && grouped.missingSites) {
-        const RecordSequences sequences{grouped.list, grouped.records, *grouped.missingSites,
-                                        grouped.list.First()->sequence.size()};
-        const std::vector<RecordGroup> groups =
-            StatisticsGroups(grouped.records, populations ? &*populations : nullptr);
-        statistics.emplace(ComputeStatistics(sequences, groups, request.sites));
-        if (StatisticsToScreen()) screenStatistics = StatisticsScreenText(*statistics);
+    if (!request.statsPath.empty()) {
+        // A table that shows the statistics waits for them, however this ends.
+        struct Settle {
+            std::latch& done;
+            ~Settle() { done.count_down(); }
+        } settle{statisticsDone};
+        if (grouped.missingSites) {
+            const RecordSequences sequences{grouped.list, grouped.records, *grouped.missingSites,
+                                            grouped.list.First()->sequence.size()};
+            const std::vector<RecordGroup> groups =
+                StatisticsGroups(grouped.records, populations ? &*populations : nullptr);
+            statistics.emplace(ComputeStatistics(sequences, groups, request.sites));
+            if (StatisticsToScreen()) screenStatistics = StatisticsScreenText(*statistics);
+        }
     }
     if (statistics && !StatisticsToScreen())
         write(request.statsPath, [&](TextOutput& out) { WriteStatistics(*statistics, out); });

@@ -9,6 +9,7 @@
 // thread as the files, and go to a file or, for "-", to the screen once the
 // run has succeeded.
 
+#include <latch>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,7 @@
 #include "populations/population_list.h"
 #include "populations/record_populations.h"
 #include "stats/site_rule.h"
+#include "stats/statistics_table.h"
 
 namespace Rozideve {
 
@@ -51,6 +53,10 @@ public:
     // Write is done.
     bool StatisticsToScreen() const { return request.statsPath == kStandardStream; }
     const std::string& StatisticsScreen() const { return screenStatistics; }
+    // The statistics for a table that shows them: waits until Write has
+    // worked them out. Null when they were not asked for. Call only in a run
+    // that calls Write.
+    const StatisticsTable* AwaitStatistics();
 
     static constexpr std::string_view kStandardStream = "-";
 
@@ -65,6 +71,8 @@ private:
     PopulationList list;
     std::optional<RecordPopulations> populations;
     std::string screenStatistics;
+    std::optional<StatisticsTable> statistics;
+    std::latch statisticsDone{1};
 };
 
 }  // namespace Rozideve

@@ -10,12 +10,6 @@ namespace Rozideve {
 
 namespace {
 
-// The columns of text; the others hold numbers.
-bool IsTextColumn(size_t column)
-{
-    return column < 2;
-}
-
 // The number of characters a terminal shows for UTF-8 text: one per
 // character, not per byte.
 size_t ShownWidth(std::string_view text)
@@ -64,7 +58,7 @@ std::string StatisticsScreenText(const StatisticsTable& table)
         for (size_t c = 0; c < cells.size(); ++c) {
             const std::string padding(widths[c] - ShownWidth(cells[c]), ' ');
             if (c > 0) line += "  ";
-            if (IsTextColumn(c)) {
+            if (IsStatisticsTextColumn(c)) {
                 line += cells[c];
                 line += padding;
             } else {

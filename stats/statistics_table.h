@@ -20,6 +20,13 @@ inline constexpr std::array<std::string_view, 17> kStatisticsColumns = {
     "sites", "population", "n",  "L",     "L_net",  "h",           "Hd", "Hd_sd",     "S",
     "eta",   "k",          "pi", "pi_sd", "thetaW", "thetaW_site", "D",  "haplotypes"};
 
+// The columns that hold text (the site rule, the population); the others
+// hold numbers.
+inline bool IsStatisticsTextColumn(size_t column)
+{
+    return column < 2;
+}
+
 // Digits of the files, which scripts compare, and of the table on a terminal.
 inline constexpr int kStatisticsFileDigits = 10;
 inline constexpr int kStatisticsScreenDigits = 6;

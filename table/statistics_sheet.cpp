@@ -1,6 +1,7 @@
 #include "table/statistics_sheet.h"
 
 #include <algorithm>
+#include <charconv>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,31 @@ void WriteStatisticsSheet(XlsxBook& book, const SheetTable& statistics)
         worksheet_set_column(sheet, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
                              ColumnWidth(widths[c]), nullptr);
     worksheet_freeze_panes(sheet, 1, 0);
+}
+
+SheetTable StatisticsSheetTable(const StatisticsTable& statistics)
+{
+    // Digits enough for the cell to hold the very number worked out.
+    constexpr int kAllDigits = 17;
+    SheetTable table;
+    table.header.assign(kStatisticsColumns.begin(), kStatisticsColumns.end());
+    for (size_t r = 0; r < statistics.rows.size(); ++r) {
+        std::vector<SheetTable::Cell> cells;
+        const std::vector<std::string> texts = StatisticsCells(statistics, r, kAllDigits);
+        for (size_t c = 0; c < texts.size(); ++c) {
+            double number = 0;
+            const char* end = texts[c].data() + texts[c].size();
+            if (IsStatisticsTextColumn(c)) {
+                cells.emplace_back(texts[c]);
+            } else if (!texts[c].empty() && std::from_chars(texts[c].data(), end, number).ptr == end) {
+                cells.emplace_back(number);
+            } else {
+                cells.emplace_back();
+            }
+        }
+        table.rows.push_back(std::move(cells));
+    }
+    return table;
 }
 
 }  // namespace Rozideve

@@ -9,7 +9,8 @@ std::unique_ptr<TableWriter> MakeTableWriter(TableFormat format, TableExtras ext
 {
     switch (format) {
         case TableFormat::Xlsx:
-            return std::make_unique<XlsxTableWriter>(std::move(extras.populations), extras.statistics);
+            return std::make_unique<XlsxTableWriter>(std::move(extras.populations),
+                                                     std::move(extras.statistics));
         case TableFormat::Tsv:
             return std::make_unique<TsvTableWriter>();
         case TableFormat::Xls:

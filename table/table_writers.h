@@ -16,7 +16,9 @@ namespace Rozideve {
 struct TableExtras {
     // The records' populations, once the records are grouped; null when none.
     std::function<const RecordPopulations*()> populations;
-    const SheetTable* statistics = nullptr;
+    // The statistics once worked out (it may wait for them); empty when
+    // they were not asked for.
+    std::function<const SheetTable*()> statistics;
 };
 
 std::unique_ptr<TableWriter> MakeTableWriter(TableFormat format, TableExtras extras = {});

@@ -49,7 +49,7 @@ WorkbookWritten XlsxTableWriter::Write(const TableFacts& facts, MessageService& 
         return result;
     }
     WriteSamplesSheet(book, grouped, populations ? populations() : nullptr);
-    if (statistics) WriteStatisticsSheet(book, *statistics);
+    if (const SheetTable* table = statistics ? statistics() : nullptr) WriteStatisticsSheet(book, *table);
     WriteAboutSheet(book, facts, rows.Count());
     if (messages.StopRequested()) {
         result.stopped = true;

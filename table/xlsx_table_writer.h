@@ -17,10 +17,11 @@ class XlsxTableWriter : public TableWriter {
 public:
     // `populations` gives the records' populations once the records are
     // grouped (null when none are known); it may be empty. `statistics`,
-    // when given, must outlive the writer.
+    // when given, gives the statistics table once it is worked out (it may
+    // wait for that), null if it never was.
     explicit XlsxTableWriter(std::function<const RecordPopulations*()> populations = {},
-                             const SheetTable* statistics = nullptr)
-        : populations(std::move(populations)), statistics(statistics)
+                             std::function<const SheetTable*()> statistics = {})
+        : populations(std::move(populations)), statistics(std::move(statistics))
     {
     }
 
@@ -30,7 +31,7 @@ public:
 
 private:
     std::function<const RecordPopulations*()> populations;
-    const SheetTable* statistics;
+    std::function<const SheetTable*()> statistics;
 };
 
 }  // namespace Rozideve

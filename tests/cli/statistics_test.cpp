@@ -175,6 +175,39 @@ TEST(Statistics, DashPrintsTheTableAloneOnStandardOutput)
         "out.xls\n");
 }
 
+// The .xlsx's sheet holds the file's table, each number at full precision.
+TEST(Statistics, XlsxShowsThemOnASheet)
+{
+    TempDir dir;
+    const CommandResult run = RunConvert({kWoodmouse, (dir / "w.xlsx").string(), "--population-field", "1",
+                                          "--field-separator", "3", "--stats", (dir / "w.tsv").string()});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const CommandResult sheet =
+        rozideve_test::RunPython("xlsx_read.py", {"openpyxl", (dir / "w.xlsx").string(), "Statistics"});
+    ASSERT_EQ(sheet.exitCode, 0) << sheet.output;
+    const std::vector<uint8_t> file = ReadFileBytes(dir / "w.tsv");
+    std::istringstream expected(std::string(file.begin(), file.end())), shown(sheet.output);
+    std::string want, got;
+    size_t lines = 0;
+    while (std::getline(expected, want)) {
+        ASSERT_TRUE(std::getline(shown, got)) << want;
+        const std::vector<std::string> a = Split(want, '\t'), b = Split(got, '\t');
+        // The sheet leaves no empty cell at the end of a row.
+        ASSERT_GE(a.size(), b.size()) << got;
+        for (size_t c = 0; c < a.size(); ++c) {
+            const std::string cell = c < b.size() ? b[c] : "";
+            if (lines == 0 || c < 2 || a[c].empty()) {
+                EXPECT_EQ(cell, a[c]) << want;
+            } else {
+                EXPECT_NEAR(std::stod(cell), std::stod(a[c]), 1e-9 * std::fabs(std::stod(a[c]))) << want;
+            }
+        }
+        ++lines;
+    }
+    // All records, then a row per name cut at its first "3": some of one record, with empty cells.
+    EXPECT_GT(lines, 2u);
+}
+
 TEST(Statistics, MistakesAreRefused)
 {
     TempDir dir;

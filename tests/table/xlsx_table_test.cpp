@@ -184,7 +184,7 @@ TEST_F(XlsxTable, StatisticsGetASheetOfTheirOwnBeforeAbout)
     statistics.rows = {{std::string("North"), 12.0, 0.5, std::monostate()},
                        {std::string("South & <east>"), 3.0, std::monostate(), std::string("few")},
                        {std::string("All")}};
-    Rozideve::XlsxTableWriter writer({}, &statistics);
+    Rozideve::XlsxTableWriter writer({}, [&statistics] { return &statistics; });
     TableRun run;
     ConvertInto(run, ">a\nACGT\n>b\nACGA\n", dir / "t.xlsx", &writer);
     ASSERT_TRUE(run.converted);
