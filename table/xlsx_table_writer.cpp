@@ -13,7 +13,9 @@ namespace Rozideve {
 namespace {
 
 // Past this many bytes of XML a part needs the zip's 64-bit extensions,
-// which the package then uses throughout. A cell of a base takes some 40.
+// which the package then uses throughout. A cell of a base takes some 21
+// bytes; the rest of a row (its label, count and samples) is counted as a
+// generous share of the same.
 constexpr double kPlainZipBytes = 3.5e9;
 constexpr double kBytesPerCell = 40;
 
@@ -42,7 +44,7 @@ WorkbookWritten XlsxTableWriter::Write(const TableFacts& facts, MessageService& 
         result.error = book.Error();
         return result;
     }
-    RowProgress progress(messages, rows.Count());
+    RowProgress progress(messages, rows.Count() * HaplotypesSheetCount(facts.positions.size()));
     const HaplotypesWritten haplotypes = WriteHaplotypesSheets(book, rows, progress);
     if (progress.Stopped()) {
         result.stopped = true;

@@ -1,0 +1,23 @@
+#include "table/shared_strings_xml.h"
+
+#include "table/xml_text.h"
+
+namespace Rozideve {
+
+std::string SharedStringsXml(const std::vector<std::string>& texts)
+{
+    std::string xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+        "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" uniqueCount=\"" +
+        std::to_string(texts.size()) + "\">";
+    for (const std::string& text : texts) {
+        const bool edges = !text.empty() && (text.front() == ' ' || text.back() == ' ');
+        xml += edges ? "<si><t xml:space=\"preserve\">" : "<si><t>";
+        AppendXml(xml, text);
+        xml += "</t></si>";
+    }
+    xml += "</sst>";
+    return xml;
+}
+
+}  // namespace Rozideve
