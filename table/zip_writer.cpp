@@ -181,7 +181,9 @@ bool ZipWriter::Finish()
     if (failed) return false;
     const uint64_t directoryStart = written;
     for (const Entry& entry : entries) {
-        const bool bigSizes = large || entry.size >= kMax32 || entry.compressed >= kMax32;
+        // Only the values that need them take the extensions here: some
+        // readers refuse them in the directory, though not in a local header.
+        const bool bigSizes = entry.size >= kMax32 || entry.compressed >= kMax32;
         const bool bigOffset = entry.offset >= kMax32;
         const uint16_t extra = (bigSizes ? 16 : 0) + (bigOffset ? 8 : 0);
         Put32(0x02014b50);

@@ -8,10 +8,10 @@
 // Every entry has the fixed time 1980-01-01 00:00, the earliest a zip entry
 // can have, so that the same entries give the same bytes.
 //
-// With `large`, every entry is written with the 64-bit extensions from its
-// first header on, so that its sizes may pass 4 GiB; without, an entry that
-// passes them fails the archive. Offsets and the directory take the
-// extensions whenever they need them.
+// With `large`, every entry's local header and data descriptor take the
+// 64-bit extensions, so that its sizes may pass 4 GiB; without, an entry
+// that passes them fails the archive. The central directory gives a size,
+// an offset or itself the extensions only when the value needs them.
 //
 // The first failed write is noted on the file with its cause (errno) and
 // the rest are dropped: Failed() says so, and Finish returns false.
