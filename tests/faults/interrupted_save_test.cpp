@@ -42,7 +42,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Well inside the save of the table below: about 400 KiB as .xls, and
-// about 30 KiB as the compressed .xlsx.
+// about 47 KiB as the compressed .xlsx.
 constexpr rlim_t kFileSizeLimit = 256 * 1024;
 constexpr rlim_t kXlsxFileSizeLimit = 16 * 1024;
 
