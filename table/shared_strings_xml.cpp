@@ -11,10 +11,9 @@ std::string SharedStringsXml(const std::vector<std::string>& texts)
         "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" uniqueCount=\"" +
         std::to_string(texts.size()) + "\">";
     for (const std::string& text : texts) {
-        const bool edges = !text.empty() && (text.front() == ' ' || text.back() == ' ');
-        xml += edges ? "<si><t xml:space=\"preserve\">" : "<si><t>";
-        AppendXml(xml, text);
-        xml += "</t></si>";
+        xml += "<si>";
+        AppendTextElement(xml, text);
+        xml += "</si>";
     }
     xml += "</sst>";
     return xml;

@@ -21,13 +21,11 @@ void AppendStyle(std::string& xml, Style style)
     xml += '"';
 }
 
-void AppendTextElement(std::string& xml, std::string_view text)
+void AppendInlineText(std::string& xml, std::string_view text)
 {
-    const bool edges = !text.empty() && (text.front() == ' ' || text.back() == ' ' || text.front() == '\t' ||
-                                         text.back() == '\t' || text.front() == '\n' || text.back() == '\n');
-    xml += edges ? "<is><t xml:space=\"preserve\">" : "<is><t>";
-    AppendXml(xml, text);
-    xml += "</t></is>";
+    xml += "<is>";
+    AppendTextElement(xml, text);
+    xml += "</is>";
 }
 
 }  // namespace
@@ -88,7 +86,7 @@ void WorksheetXml::Text(size_t column, std::string_view text, Style style)
     xml += '"';
     AppendStyle(xml, style);
     xml += " t=\"inlineStr\">";
-    AppendTextElement(xml, XlsxText(text));
+    AppendInlineText(xml, XlsxText(text));
     xml += "</c>";
 }
 
@@ -108,7 +106,7 @@ std::string WorksheetXml::InlineTextCell(std::string_view text, Style style)
     std::string cell = "<c";
     AppendStyle(cell, style);
     cell += " t=\"inlineStr\">";
-    AppendTextElement(cell, text);
+    AppendInlineText(cell, text);
     cell += "</c>";
     return cell;
 }

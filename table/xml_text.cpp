@@ -72,6 +72,15 @@ void AppendXml(std::string& out, std::string_view text)
     out.append(text.substr(plain));
 }
 
+void AppendTextElement(std::string& out, std::string_view text)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    const bool edges = !text.empty() && (blank(text.front()) || blank(text.back()));
+    out += edges ? "<t xml:space=\"preserve\">" : "<t>";
+    AppendXml(out, text);
+    out += "</t>";
+}
+
 std::string ColumnName(size_t column)
 {
     std::string name;

@@ -18,6 +18,11 @@ std::string XlsxText(std::string_view bytes);
 // reference, which XML readers would otherwise turn into a line feed.
 void AppendXml(std::string& out, std::string_view text);
 
+// Appends `text` as the element <t> of a cell's or a shared string's text,
+// marked to keep the spaces, tabs or line breaks at its ends, which readers
+// would otherwise drop.
+void AppendTextElement(std::string& out, std::string_view text);
+
 // A column's letters: 0 is "A", 26 "AA".
 std::string ColumnName(size_t column);
 // A cell's reference ("C2") from its row and column, both from 0.

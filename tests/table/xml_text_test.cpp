@@ -50,6 +50,25 @@ TEST(XmlText, EscapesMarkupQuotesAndCarriageReturns)
     }
 }
 
+TEST(XmlText, TextElementsKeepTheBlanksAtTheirEnds)
+{
+    const struct {
+        std::string in, out;
+    } cases[] = {
+        {"", "<t></t>"},
+        {"a b", "<t>a b</t>"},
+        {" a", "<t xml:space=\"preserve\"> a</t>"},
+        {"a\t", "<t xml:space=\"preserve\">a\t</t>"},
+        {"\n", "<t xml:space=\"preserve\">\n</t>"},
+        {"<&>", "<t>&lt;&amp;&gt;</t>"},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        Rozideve::AppendTextElement(out, c.in);
+        EXPECT_EQ(out, c.out) << c.in;
+    }
+}
+
 TEST(XmlText, CellReferencesAndNumbers)
 {
     const struct {
