@@ -14,7 +14,7 @@ is printed too. At the end the three files are read back with xlrd and must
 hold the same cells.
 
 With --xlsx the same table is written as .xlsx instead, by ours
-(save_table_xlsx: libxlsxwriter in constant-memory mode, as the "Haplotypes"
+(save_table_xlsx: the package streamed through zlib, as the "Haplotypes"
 sheet is written) and by openpyxl's write-only mode; both write rows out as
 they are filled, so the comparison is of fill + save, and the files are read
 back with openpyxl.

@@ -1,13 +1,13 @@
 // save_table_xlsx: writes the save benchmark's table as .xlsx the way the
-// "Haplotypes" sheet is written (XlsxBook: libxlsxwriter in constant-memory
-// mode, one text per base made once) and times it.
+// "Haplotypes" sheet is written (XlsxBook: each base's cell made once, the
+// rows streamed through zlib into the package) and times it.
 //
 //   save_table_xlsx OUTPUT.xlsx [ROWS]
 //
-// Prints "fill SECONDS" and "save SECONDS" on stdout: in constant-memory mode
-// the rows go out while they are filled, so only the two together compare
-// with another writer. The table is save_table_rozideve.cpp's (see there),
-// with the names text in the last column, as the "Haplotypes" sheet has it.
+// Prints "fill SECONDS" and "save SECONDS" on stdout: the rows go out while
+// they are filled, so only the two together compare with another writer. The table is
+// save_table_rozideve.cpp's (see there), with the names text in the last column, as the "Haplotypes" sheet
+// has it.
 
 #include <chrono>
 #include <cstdio>
@@ -42,8 +42,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "save_table_xlsx: %s\n", book.Error().c_str());
         return 1;
     }
-    lxw_worksheet* sheet = book.AddSheet("Sheet1");
-    const std::string bases[5] = {"A", "C", "G", "T", "."};
+    Rozideve::SheetLayout layout;
+    layout.rows = static_cast<size_t>(rows);
+    layout.columns = 256;
+    Rozideve::WorksheetXml* sheet = book.AddSheet("Sheet1", layout);
+    std::string cells[5];
+    const char* bases[5] = {"A", "C", "G", "T", "."};
+    for (int k = 0; k < 5; ++k)
+        cells[k] = Rozideve::WorksheetXml::SharedStringCell(book.SharedString(bases[k]));
     char name[32];
     for (int r = 0; r < rows; ++r) {
         const int count = 1 + r % 7;
@@ -54,15 +60,16 @@ int main(int argc, char** argv)
             names += name;
         }
         std::snprintf(name, sizeof name, "H%d", r + 1);
-        const auto row = static_cast<lxw_row_t>(r);
-        book.Text(sheet, row, 0, name);
-        book.Number(sheet, row, 1, count);
+        sheet->StartRow(static_cast<size_t>(r));
+        sheet->Append(Rozideve::WorksheetXml::InlineTextCell(name));
+        sheet->Append("<c><v>" + std::to_string(count) + "</v></c>");
         for (int c = 3; c <= 255; ++c) {
             const int k = (31 * r + 17 * c) % 23;
-            worksheet_write_string(sheet, row, static_cast<lxw_col_t>(c - 1), bases[k < 4 ? k : 4].c_str(),
-                                   nullptr);
+            sheet->Append(cells[k < 4 ? k : 4]);
         }
-        book.Text(sheet, row, 255, names);
+        sheet->Append(Rozideve::WorksheetXml::InlineTextCell(names));
+        sheet->EndRow();
+        sheet->Pass();
     }
     const auto filled = Clock::now();
     if (!book.Save()) {

@@ -51,8 +51,6 @@ std::string Number(size_t n)
 
 void WriteAboutSheet(XlsxBook& book, const TableFacts& facts, size_t haplotypes)
 {
-    lxw_worksheet* sheet = book.AddSheet("About");
-    if (!sheet) return;
     const GroupingRules& rules = facts.rules;
     const std::string& id = facts.grouped.identifier;
     const std::string options = "labels " + id + "1, " + id + "2, ...; reverse complement " +
@@ -85,20 +83,31 @@ void WriteAboutSheet(XlsxBook& book, const TableFacts& facts, size_t haplotypes)
     if (facts.records > facts.sequences)
         run.insert(run.begin() + 3, {"Records left out", Number(facts.records - facts.sequences)});
 
+    SheetLayout layout;
+    layout.rows = shows.size() + run.size() + 3;
+    layout.columns = 2;
+    layout.widths = {{0, 0, 22}, {1, 1, 100}};
+    WorksheetXml* sheet = book.AddSheet("About", layout);
+    if (!sheet) return;
     size_t row = 0;
-    book.Text(sheet, row++, 0, "What the table shows", book.Header());
-    for (const auto& [what, text] : shows) {
-        book.Text(sheet, row, 0, what);
-        book.Text(sheet, row++, 1, text);
-    }
+    const auto heading = [&](const std::string& text) {
+        sheet->StartRow(row++);
+        sheet->Text(0, text, Style::Header);
+        sheet->EndRow();
+    };
+    const auto lines = [&](const std::vector<std::pair<std::string, std::string>>& pairs) {
+        for (const auto& [what, text] : pairs) {
+            sheet->StartRow(row++);
+            sheet->Text(0, what);
+            sheet->Text(1, text);
+            sheet->EndRow();
+        }
+    };
+    heading("What the table shows");
+    lines(shows);
     ++row;
-    book.Text(sheet, row++, 0, "The run", book.Header());
-    for (const auto& [what, text] : run) {
-        book.Text(sheet, row, 0, what);
-        book.Text(sheet, row++, 1, text);
-    }
-    worksheet_set_column(sheet, 0, 0, 22, nullptr);
-    worksheet_set_column(sheet, 1, 1, 100, nullptr);
+    heading("The run");
+    lines(run);
 }
 
 }  // namespace Rozideve

@@ -26,12 +26,32 @@ std::string SheetName(size_t s)
     return s == 0 ? "Haplotypes" : "Haplotypes (" + std::to_string(s + 1) + ")";
 }
 
-struct Sheet {
-    lxw_worksheet* sheet;
-    size_t first;  // of the positions
-    size_t end;
-    size_t SamplesColumn() const { return kFirstPosition + end - first; }
+// The longest texts of the label, count and samples columns, in bytes of
+// their cell text.
+struct Widths {
+    size_t label = std::string("Haplotype").size();
+    size_t count = std::string("Count").size();
+    size_t samples = std::string("Samples").size();
 };
+
+// Past this, a column is as wide as ColumnWidth makes any.
+constexpr size_t kWidest = 60;
+
+Widths MeasureColumns(const HaplotypeRows& rows)
+{
+    Widths widths;
+    std::string samples;
+    for (size_t n = 1; n <= rows.Count(); ++n) {
+        const Haplotype& haplotype = rows.At(n);
+        widths.label = std::max(widths.label, XlsxText(rows.Label(n)).size());
+        widths.count = std::max(widths.count, std::to_string(haplotype.IndividualCount()).size());
+        if (widths.samples < kWidest) {
+            JoinNames(haplotype.individuals, samples);
+            widths.samples = std::max(widths.samples, XlsxText(samples).size());
+        }
+    }
+    return widths;
+}
 
 }  // namespace
 
@@ -44,70 +64,69 @@ HaplotypesWritten WriteHaplotypesSheets(XlsxBook& book, const HaplotypeRows& row
 {
     const std::vector<uint32_t>& positions = rows.Positions();
     HaplotypesWritten written;
-    std::vector<Sheet> sheets;
     const size_t digits = positions.empty() ? 1 : std::to_string(positions.back() + 1).size();
-    for (size_t s = 0; s < HaplotypesSheetCount(positions.size()); ++s) {
+    const double headerHeight =
+        std::max(15.0, kHeaderPadding + kPointsPerDigit * static_cast<double>(digits));
+    const Widths widths = MeasureColumns(rows);
+    const size_t sheetCount = HaplotypesSheetCount(positions.size());
+
+    // A base is one byte; its cell is made once, on its first use, as a
+    // shared string.
+    std::array<std::string, 256> baseCell;
+    std::string bases, samples, label, row;
+    for (size_t s = 0; s < sheetCount; ++s) {
         const size_t first = s * kXlsxPositionsPerSheet;
-        Sheet sheet{book.AddSheet(SheetName(s)), first,
-                    std::min(positions.size(), first + kXlsxPositionsPerSheet)};
-        lxw_worksheet* ws = sheet.sheet;
-        if (!ws) return written;
-        worksheet_set_row(
-            ws, 0, std::max(15.0, kHeaderPadding + kPointsPerDigit * static_cast<double>(digits)), nullptr);
-        book.Text(ws, 0, 0, "Haplotype", book.Header());
-        book.Text(ws, 0, 1, "Count", book.Header());
-        for (size_t p = sheet.first; p < sheet.end; ++p)
-            book.Number(ws, 0, kFirstPosition + p - sheet.first, positions[p] + 1.0, book.RotatedHeader());
-        book.Text(ws, 0, sheet.SamplesColumn(), "Samples", book.Header());
-        sheets.push_back(sheet);
-    }
-    written.sheets = sheets.size();
+        const size_t end = std::min(positions.size(), first + kXlsxPositionsPerSheet);
+        const size_t samplesColumn = kFirstPosition + end - first;
+        SheetLayout layout;
+        layout.rows = rows.Count() + 1;
+        layout.columns = samplesColumn + 1;
+        layout.widths.push_back({0, 0, ColumnWidth(widths.label)});
+        layout.widths.push_back({1, 1, ColumnWidth(widths.count)});
+        if (end > first) layout.widths.push_back({kFirstPosition, samplesColumn - 1, kPositionWidth});
+        layout.widths.push_back({samplesColumn, samplesColumn, ColumnWidth(widths.samples)});
+        layout.frozenRows = 1;
+        layout.frozenColumns = 2;
+        layout.filter = true;
+        WorksheetXml* sheet = book.AddSheet(SheetName(s), layout);
+        if (!sheet) return written;
+        ++written.sheets;
 
-    // A base is one byte; its cell text is made once.
-    std::array<std::string, 256> baseText;
-    for (size_t c = 0; c < baseText.size(); ++c) baseText[c] = XlsxText(std::string(1, static_cast<char>(c)));
+        sheet->StartRow(0, headerHeight);
+        sheet->Text(0, "Haplotype", Style::Header);
+        sheet->Text(1, "Count", Style::Header);
+        for (size_t p = first; p < end; ++p)
+            sheet->Number(kFirstPosition + p - first, positions[p] + 1.0, Style::RotatedHeader);
+        sheet->Text(samplesColumn, "Samples", Style::Header);
+        sheet->EndRow();
 
-    size_t labelWidth = std::string("Haplotype").size(), countWidth = std::string("Count").size(),
-           samplesWidth = std::string("Samples").size();
-    std::string bases, samples, label;
-    for (size_t n = 1; n <= rows.Count(); ++n) {
-        const Haplotype& haplotype = rows.At(n);
-        label = XlsxText(rows.Label(n));
-        if (JoinNames(haplotype.individuals, samples)) ++written.shortenedLists;
-        samples = XlsxText(samples);
-        rows.RowBases(n, bases);
-        const auto count = static_cast<double>(haplotype.IndividualCount());
-        labelWidth = std::max(labelWidth, label.size());
-        countWidth = std::max(countWidth, std::to_string(haplotype.IndividualCount()).size());
-        samplesWidth = std::max(samplesWidth, samples.size());
-        const auto row = static_cast<lxw_row_t>(n);
-        for (const Sheet& sheet : sheets) {
-            lxw_worksheet* ws = sheet.sheet;
-            worksheet_write_string(ws, row, 0, label.c_str(), nullptr);
-            worksheet_write_number(ws, row, 1, count, book.Centred());
-            for (size_t p = sheet.first; p < sheet.end; ++p) {
-                worksheet_write_string(ws, row, static_cast<lxw_col_t>(kFirstPosition + p - sheet.first),
-                                       baseText[static_cast<unsigned char>(bases[p])].c_str(), nullptr);
+        for (size_t n = 1; n <= rows.Count(); ++n) {
+            const Haplotype& haplotype = rows.At(n);
+            label = XlsxText(rows.Label(n));
+            if (JoinNames(haplotype.individuals, samples) && s == 0) ++written.shortenedLists;
+            samples = XlsxText(samples);
+            rows.RowBases(n, bases);
+            sheet->StartRow(n);
+            row = WorksheetXml::InlineTextCell(label);
+            row += "<c s=\"";
+            row += std::to_string(static_cast<int>(Style::Centred));
+            row += "\"><v>";
+            row += std::to_string(haplotype.IndividualCount());
+            row += "</v></c>";
+            sheet->Append(row);
+            for (size_t p = first; p < end; ++p) {
+                const auto base = static_cast<unsigned char>(bases[p]);
+                std::string& cell = baseCell[base];
+                if (cell.empty())
+                    cell = WorksheetXml::SharedStringCell(
+                        book.SharedString(XlsxText(std::string(1, static_cast<char>(base)))));
+                sheet->Append(cell);
             }
-            if (!samples.empty())
-                worksheet_write_string(ws, row, static_cast<lxw_col_t>(sheet.SamplesColumn()),
-                                       samples.c_str(), nullptr);
-            book.RowWritten(ws, n);
+            if (!samples.empty()) sheet->Append(WorksheetXml::InlineTextCell(samples));
+            sheet->EndRow();
+            sheet->Pass();
+            if (!progress.Done(s * rows.Count() + n) || book.Failed()) return written;
         }
-        if (!progress.Done(n)) return written;
-    }
-
-    for (const Sheet& sheet : sheets) {
-        lxw_worksheet* ws = sheet.sheet;
-        const auto last = static_cast<lxw_col_t>(sheet.SamplesColumn());
-        worksheet_set_column(ws, 0, 0, ColumnWidth(labelWidth), nullptr);
-        worksheet_set_column(ws, 1, 1, ColumnWidth(countWidth), nullptr);
-        if (sheet.end > sheet.first)
-            worksheet_set_column(ws, kFirstPosition, static_cast<lxw_col_t>(last - 1), kPositionWidth,
-                                 nullptr);
-        worksheet_set_column(ws, last, last, ColumnWidth(samplesWidth), nullptr);
-        worksheet_freeze_panes(ws, 1, 2);
-        worksheet_autofilter(ws, 0, 0, static_cast<lxw_row_t>(rows.Count()), last);
     }
     return written;
 }

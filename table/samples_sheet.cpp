@@ -12,43 +12,11 @@ namespace Rozideve {
 void WriteSamplesSheet(XlsxBook& book, const GroupedRecords& grouped, const RecordPopulations* populations)
 {
     bool anyLeftOut = false;
-    grouped.records.ForEach(grouped.list, [&](const RecordLog::Record& record) {
-        anyLeftOut = anyLeftOut || record.haplotype == RecordLog::kSkipped;
-    });
-    std::vector<std::string> header{"Record", "Name"};
-    if (populations) header.push_back("Population");
-    const size_t haplotypeColumn = header.size();
-    header.push_back("Haplotype");
-    if (anyLeftOut) header.push_back("Left out");
-    std::vector<size_t> widths;
-    for (const std::string& title : header) widths.push_back(title.size());
-
-    std::vector<lxw_worksheet*> sheets;
-    std::vector<size_t> lastRows;
-    lxw_worksheet* sheet = nullptr;
-    size_t row = 0;
-    const auto startSheet = [&] {
-        const std::string name =
-            sheets.empty() ? "Samples" : "Samples (" + std::to_string(sheets.size() + 1) + ")";
-        sheet = book.AddSheet(name);
-        if (!sheet) return;
-        sheets.push_back(sheet);
-        lastRows.push_back(0);
-        for (size_t c = 0; c < header.size(); ++c) book.Text(sheet, 0, c, header[c], book.Header());
-        row = 0;
-    };
-    startSheet();
-    grouped.records.ForEach(grouped.list, [&](const RecordLog::Record& record) {
-        if (!sheet) return;
-        if (row == kXlsxMaxDataRows) startSheet();
-        if (!sheet) return;
-        lastRows.back() = ++row;
-        const auto put = [&](size_t column, const std::string& text) {
-            book.Text(sheet, row, column, text);
-            widths[column] = std::max(widths[column], text.size());
-        };
-        book.Number(sheet, row, 0, static_cast<double>(record.number));
-        widths[0] = std::max(widths[0], std::to_string(record.number).size());
+    size_t records = 0;
+    std::vector<size_t> widths(5, 0);
+    // What a record's row shows, by column; the same for measuring and
+    // writing.
+    const auto cells = [&](const RecordLog::Record& record, size_t haplotypeColumn, auto&& put) {
         put(1, CutCharacters(record.name, kXlsxMaxCellCharacters));
         if (populations) {
             const uint32_t id = populations->Of(record.number);
@@ -59,16 +27,54 @@ void WriteSamplesSheet(XlsxBook& book, const GroupedRecords& grouped, const Reco
             put(haplotypeColumn, RowLabel(grouped.identifier, grouped.order.RowOf(record.haplotype)));
         else
             put(haplotypeColumn + 1, std::string(SkipReasonText(record.reason)));
+    };
+    const size_t haplotypeColumn = populations ? 3 : 2;
+    // The widths are measured first: they go before the rows.
+    grouped.records.ForEach(grouped.list, [&](const RecordLog::Record& record) {
+        anyLeftOut = anyLeftOut || record.haplotype == RecordLog::kSkipped;
+        ++records;
+        widths[0] = std::max(widths[0], std::to_string(record.number).size());
+        cells(record, haplotypeColumn, [&](size_t column, const std::string& text) {
+            widths[column] = std::max(widths[column], text.size());
+        });
     });
-    for (size_t s = 0; s < sheets.size(); ++s) {
-        lxw_worksheet* each = sheets[s];
-        for (size_t c = 0; c < widths.size(); ++c)
-            worksheet_set_column(each, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
-                                 ColumnWidth(widths[c]), nullptr);
-        worksheet_freeze_panes(each, 1, 0);
-        worksheet_autofilter(each, 0, 0, static_cast<lxw_row_t>(lastRows[s]),
-                             static_cast<lxw_col_t>(header.size() - 1));
-    }
+    std::vector<std::string> header{"Record", "Name"};
+    if (populations) header.push_back("Population");
+    header.push_back("Haplotype");
+    if (anyLeftOut) header.push_back("Left out");
+    widths.resize(header.size());
+    for (size_t c = 0; c < header.size(); ++c) widths[c] = std::max(widths[c], header[c].size());
+
+    WorksheetXml* sheet = nullptr;
+    size_t sheets = 0, row = 0;
+    const auto startSheet = [&] {
+        const std::string name = sheets == 0 ? "Samples" : "Samples (" + std::to_string(sheets + 1) + ")";
+        SheetLayout layout;
+        layout.rows = 1 + std::min(kXlsxMaxDataRows, records - sheets * kXlsxMaxDataRows);
+        layout.columns = header.size();
+        for (size_t c = 0; c < widths.size(); ++c) layout.widths.push_back({c, c, ColumnWidth(widths[c])});
+        layout.frozenRows = 1;
+        layout.filter = true;
+        ++sheets;
+        sheet = book.AddSheet(name, layout);
+        if (!sheet) return;
+        sheet->StartRow(0);
+        for (size_t c = 0; c < header.size(); ++c) sheet->Text(c, header[c], Style::Header);
+        sheet->EndRow();
+        row = 0;
+    };
+    startSheet();
+    grouped.records.ForEach(grouped.list, [&](const RecordLog::Record& record) {
+        if (!sheet) return;
+        if (row == kXlsxMaxDataRows) startSheet();
+        if (!sheet) return;
+        sheet->StartRow(++row);
+        sheet->Number(0, static_cast<double>(record.number));
+        cells(record, haplotypeColumn,
+              [&](size_t column, const std::string& text) { sheet->Text(column, text); });
+        sheet->EndRow();
+        sheet->Pass();
+    });
 }
 
 }  // namespace Rozideve

@@ -12,35 +12,45 @@ namespace Rozideve {
 
 void WriteStatisticsSheet(XlsxBook& book, const SheetTable& statistics)
 {
-    lxw_worksheet* sheet = book.AddSheet("Statistics");
-    if (!sheet) return;
     std::vector<size_t> widths;
     const auto widen = [&](size_t column, size_t characters) {
         if (widths.size() <= column) widths.resize(column + 1, 0);
         widths[column] = std::max(widths[column], characters);
     };
-    for (size_t c = 0; c < statistics.header.size(); ++c) {
-        book.Text(sheet, 0, c, CutCharacters(statistics.header[c], kXlsxMaxCellCharacters), book.Header());
-        widen(c, statistics.header[c].size());
-    }
-    size_t row = 0;
-    for (const auto& cells : statistics.rows) {
-        if (row == kXlsxMaxDataRows) break;
-        ++row;
+    for (size_t c = 0; c < statistics.header.size(); ++c) widen(c, statistics.header[c].size());
+    const size_t rows = std::min(statistics.rows.size(), kXlsxMaxDataRows);
+    for (size_t r = 0; r < rows; ++r) {
+        const auto& cells = statistics.rows[r];
         for (size_t c = 0; c < cells.size(); ++c) {
-            if (const auto* text = std::get_if<std::string>(&cells[c])) {
-                book.Text(sheet, row, c, CutCharacters(*text, kXlsxMaxCellCharacters));
+            if (const auto* text = std::get_if<std::string>(&cells[c]))
                 widen(c, text->size());
-            } else if (const auto* number = std::get_if<double>(&cells[c])) {
-                book.Number(sheet, row, c, *number);
+            else if (std::holds_alternative<double>(cells[c]))
                 widen(c, 8);
-            }
         }
     }
-    for (size_t c = 0; c < widths.size(); ++c)
-        worksheet_set_column(sheet, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
-                             ColumnWidth(widths[c]), nullptr);
-    worksheet_freeze_panes(sheet, 1, 0);
+    SheetLayout layout;
+    layout.rows = rows + 1;
+    layout.columns = std::max<size_t>(1, widths.size());
+    for (size_t c = 0; c < widths.size(); ++c) layout.widths.push_back({c, c, ColumnWidth(widths[c])});
+    layout.frozenRows = 1;
+    WorksheetXml* sheet = book.AddSheet("Statistics", layout);
+    if (!sheet) return;
+    sheet->StartRow(0);
+    for (size_t c = 0; c < statistics.header.size(); ++c)
+        sheet->Text(c, CutCharacters(statistics.header[c], kXlsxMaxCellCharacters), Style::Header);
+    sheet->EndRow();
+    for (size_t r = 0; r < rows; ++r) {
+        const auto& cells = statistics.rows[r];
+        sheet->StartRow(r + 1);
+        for (size_t c = 0; c < cells.size(); ++c) {
+            if (const auto* text = std::get_if<std::string>(&cells[c]))
+                sheet->Text(c, CutCharacters(*text, kXlsxMaxCellCharacters));
+            else if (const auto* number = std::get_if<double>(&cells[c]))
+                sheet->Number(c, *number);
+        }
+        sheet->EndRow();
+        sheet->Pass();
+    }
 }
 
 SheetTable StatisticsSheetTable(const StatisticsTable& statistics)

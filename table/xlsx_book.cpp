@@ -1,46 +1,15 @@
 #include "table/xlsx_book.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <filesystem>
 
-#include "convert/cell_text.h"
 #include "convert/write_error_text.h"
-#include "table/xlsx_package_check.h"
+#include "table/content_types_xml.h"
+#include "table/package_rels_xml.h"
+#include "table/shared_strings_xml.h"
+#include "table/styles_xml.h"
+#include "table/workbook_rels_xml.h"
 
 namespace Rozideve {
-
-namespace {
-
-// 1980-01-01T00:00:00Z.
-constexpr time_t kFixedCreationTime = 315532800;
-constexpr char kReplacement[] = "\xEF\xBF\xBD";
-
-bool CarriedByXml(unsigned char c)
-{
-    return c >= 0x20 || c == '\t' || c == '\n' || c == '\r';
-}
-
-}  // namespace
-
-std::string XlsxText(std::string_view bytes)
-{
-    const bool utf8 = IsValidUtf8(bytes);
-    std::string text;
-    text.reserve(bytes.size());
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (!CarriedByXml(byte)) {
-            text += kReplacement;
-        } else if (utf8 || byte < 0x80) {
-            text += c;
-        } else {
-            text += static_cast<char>(0xC0 | (byte >> 6));
-            text += static_cast<char>(0x80 | (byte & 0x3F));
-        }
-    }
-    return text;
-}
 
 XlsxBook::~XlsxBook()
 {
@@ -51,112 +20,70 @@ bool XlsxBook::Open(const std::string& path, bool large)
 {
     Abandon();
     outputPath = path;
-    problem.clear();
     sheets.clear();
+    shared.clear();
     if (!file.Create(path)) return false;
-    // The sheets' temporary files beside the output, on the disk that is to
-    // hold the file, rather than in a temporary folder that may be memory.
-    folder = std::filesystem::path(file.TempPath()).parent_path().string();
-    lxw_workbook_options options{};
-    options.constant_memory = LXW_TRUE;
-    options.tmpdir = folder.empty() ? nullptr : folder.data();
-    options.use_zip64 = large ? LXW_TRUE : LXW_FALSE;
-    book = workbook_new_opt(file.TempPath().c_str(), &options);
-    if (!book) {
-        problem = "the workbook could not be started";
-        file.Fail(problem, path);
-        file.Discard();
-        return false;
-    }
-    lxw_doc_properties properties{};
-    properties.created = kFixedCreationTime;
-    workbook_set_properties(book, &properties);
-    header = workbook_add_format(book);
-    format_set_bold(header);
-    format_set_align(header, LXW_ALIGN_VERTICAL_BOTTOM);
-    rotatedHeader = workbook_add_format(book);
-    format_set_bold(rotatedHeader);
-    format_set_rotation(rotatedHeader, 90);
-    format_set_align(rotatedHeader, LXW_ALIGN_CENTER);
-    centred = workbook_add_format(book);
-    format_set_align(centred, LXW_ALIGN_CENTER);
-    return true;
+    zip = std::make_unique<ZipWriter>(file, large);
+    return !zip->Failed();
 }
 
-lxw_worksheet* XlsxBook::AddSheet(const std::string& name)
+WorksheetXml* XlsxBook::AddSheet(const std::string& name, SheetLayout layout)
 {
-    lxw_worksheet* sheet = book ? workbook_add_worksheet(book, name.c_str()) : nullptr;
-    if (sheet) sheets.push_back({sheet});
-    return sheet;
+    if (!zip) return nullptr;
+    EndSheet();
+    layout.selected = sheets.empty();
+    std::string filter;
+    if (layout.filter) filter = "A1:" + CellName(layout.rows - 1, layout.columns - 1);
+    sheets.push_back({name, filter});
+    zip->BeginEntry("xl/worksheets/sheet" + std::to_string(sheets.size()) + ".xml");
+    sheet = std::make_unique<WorksheetXml>(*zip, layout);
+    return sheet.get();
+}
+
+void XlsxBook::EndSheet()
+{
+    if (!sheet) return;
+    sheet->End();
+    zip->EndEntry();
+    sheet.reset();
+}
+
+size_t XlsxBook::SharedString(const std::string& text)
+{
+    const auto found = std::find(shared.begin(), shared.end(), text);
+    if (found != shared.end()) return static_cast<size_t>(found - shared.begin());
+    shared.push_back(text);
+    return shared.size() - 1;
 }
 
 bool XlsxBook::Save()
 {
-    if (!book) return false;
-    errno = 0;
-    const lxw_error error = workbook_close(book);
-    const int cause = errno;
-    book = nullptr;
-    if (error != LXW_NO_ERROR) {
-        problem = lxw_strerror(error);
-        if (cause != 0)
-            file.Fail(cause, file.TargetPath(), false);
-        else
-            file.Fail(problem, file.TargetPath());
-        file.Discard();
-        return false;
-    }
-    std::vector<size_t> rows;
-    for (const Sheet& sheet : sheets) rows.push_back(sheet.rows);
-    const std::string missing = CheckXlsxPackage(file.TempPath(), rows);
-    if (!missing.empty()) {
-        file.Fail("a part of the table did not reach the file (" + missing +
-                      "): the disk may be full, or a limit on file sizes reached",
-                  file.TargetPath());
+    if (!zip) return false;
+    EndSheet();
+    const auto part = [this](const std::string& name, const std::string& xml) {
+        zip->BeginEntry(name);
+        zip->Write(xml);
+        zip->EndEntry();
+    };
+    part("xl/sharedStrings.xml", SharedStringsXml(shared));
+    part("xl/styles.xml", StylesXml());
+    part("xl/workbook.xml", WorkbookXml(sheets));
+    part("xl/_rels/workbook.xml.rels", WorkbookRelsXml(sheets.size()));
+    part("_rels/.rels", PackageRelsXml());
+    part("[Content_Types].xml", ContentTypesXml(sheets.size()));
+    const bool finished = zip->Finish();
+    zip.reset();
+    if (!finished) {
         file.Discard();
         return false;
     }
     return file.Commit();
 }
 
-void XlsxBook::RowWritten(lxw_worksheet* sheet, size_t row)
-{
-    for (Sheet& each : sheets) {
-        if (each.sheet != sheet) continue;
-        if (each.lastRow != row) ++each.rows;
-        each.lastRow = row;
-        return;
-    }
-}
-
-void XlsxBook::Text(lxw_worksheet* sheet, size_t row, size_t column, std::string_view text,
-                    lxw_format* format)
-{
-    if (text.empty()) return;
-    worksheet_write_string(sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column),
-                           XlsxText(text).c_str(), format);
-    RowWritten(sheet, row);
-}
-
-void XlsxBook::Number(lxw_worksheet* sheet, size_t row, size_t column, double value, lxw_format* format)
-{
-    worksheet_write_number(sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column), value, format);
-    RowWritten(sheet, row);
-}
-
 void XlsxBook::Abandon()
 {
-    // Freeing a workbook leaves the temporary files of its sheets' rows open
-    // (deleted, but holding their disk space until the program ends), so a
-    // stopped table would keep them in the dialog.
-    if (book) {
-        for (const Sheet& each : sheets) {
-            if (each.sheet->optimize_tmpfile) fclose(each.sheet->optimize_tmpfile);
-            each.sheet->optimize_tmpfile = nullptr;
-        }
-        lxw_workbook_free(book);
-    }
-    book = nullptr;
+    sheet.reset();
+    zip.reset();
     file.Discard();
 }
 

@@ -1,5 +1,7 @@
 #include "table/xlsx_table_writer.h"
 
+#include <algorithm>
+
 #include "table/about_sheet.h"
 #include "table/haplotypes_sheet.h"
 #include "table/row_progress.h"
@@ -13,9 +15,29 @@ namespace Rozideve {
 namespace {
 
 // Past this many bytes of XML a part needs the zip's 64-bit extensions,
-// which the package then uses throughout. A cell of a base takes some 40.
+// which the package then uses throughout.
 constexpr double kPlainZipBytes = 3.5e9;
+// Generous bounds: a base's cell takes some 21 bytes, a record's row of
+// the "Samples" sheet some 150 besides its name, and a name's escaped
+// characters up to 6 bytes each (in its list, and again in the map).
 constexpr double kBytesPerCell = 40;
+constexpr double kBytesPerRecordRow = 300;
+constexpr double kBytesPerNameByte = 6;
+
+// Whether one of the table's parts may pass 4 GiB.
+bool LargeParts(const TableFacts& facts, size_t haplotypes)
+{
+    double nameBytes = 0;
+    facts.grouped.records.ForEach(facts.grouped.list, [&](const RecordLog::Record& record) {
+        nameBytes += static_cast<double>(record.name.size()) + 2;
+    });
+    const double positions = static_cast<double>(std::min(facts.positions.size(), kXlsxPositionsPerSheet));
+    const double haplotypesPart =
+        static_cast<double>(haplotypes) * (positions + 3) * kBytesPerCell + nameBytes * kBytesPerNameByte;
+    const double samplesPart =
+        static_cast<double>(facts.records) * kBytesPerRecordRow + nameBytes * kBytesPerNameByte;
+    return std::max(haplotypesPart, samplesPart) > kPlainZipBytes;
+}
 
 }  // namespace
 
@@ -37,12 +59,11 @@ WorkbookWritten XlsxTableWriter::Write(const TableFacts& facts, MessageService& 
                              kXlsxMaxHaplotypes, HaplotypeRows::Shown::OnDemand);
     WorkbookWritten result;
     XlsxBook book;
-    const double cells = static_cast<double>(rows.Count()) * static_cast<double>(facts.positions.size() + 3);
-    if (!book.Open(facts.outputPath, cells * kBytesPerCell > kPlainZipBytes)) {
+    if (!book.Open(facts.outputPath, LargeParts(facts, rows.Count()))) {
         result.error = book.Error();
         return result;
     }
-    RowProgress progress(messages, rows.Count());
+    RowProgress progress(messages, rows.Count() * HaplotypesSheetCount(facts.positions.size()));
     const HaplotypesWritten haplotypes = WriteHaplotypesSheets(book, rows, progress);
     if (progress.Stopped()) {
         result.stopped = true;

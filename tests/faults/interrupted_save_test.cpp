@@ -41,8 +41,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Well inside the save of the table below (about 400 KiB).
+// Well inside the save of the table below: about 400 KiB as .xls, and
+// about 47 KiB as the compressed .xlsx.
 constexpr rlim_t kFileSizeLimit = 256 * 1024;
+constexpr rlim_t kXlsxFileSizeLimit = 16 * 1024;
 
 bool IsTempOf(const std::string& name, const std::string& output)
 {
@@ -227,14 +229,12 @@ Interrupted InterruptSave(const fs::path& dir, SavePoint point, int signal,
 
 TEST(InterruptedSave, SignalDuringTheSaveRemovesTheTemporaryFileAndEndsTheProgramByIt)
 {
-    // The .xlsx package is written to the temporary file by its library
-    // through a second opening of it, so the first write is not seen there.
     const struct {
         const char* output;
         std::vector<SavePoint> points;
     } cases[] = {
         {"out.xls", {SavePoint::TempFileCreated, SavePoint::FirstWrite, SavePoint::SyncBeforeRename}},
-        {"out.xlsx", {SavePoint::TempFileCreated, SavePoint::SyncBeforeRename}},
+        {"out.xlsx", {SavePoint::TempFileCreated, SavePoint::FirstWrite, SavePoint::SyncBeforeRename}},
     };
     for (const auto& c : cases) {
         for (const SavePoint point : c.points) {
@@ -264,10 +264,12 @@ TEST(InterruptedSave, FileSizeLimitIsReportedAsAWriteErrorNotACrash)
 {
     // The limit's own signal, SIGXFSZ, at its default action would end the
     // program at its first write past the limit, leaving the temporary file;
-    // the program ignores it, so that the write fails and is reported. The
-    // .xlsx is written from temporary files whose failed writes its library
-    // does not notice: the package read back says what is missing.
-    for (const std::string name : {"out.xls", "out.xlsx"}) {
+    // the program ignores it, so that the write fails and is reported.
+    const struct {
+        std::string name;
+        rlim_t limit;
+    } cases[] = {{"out.xls", kFileSizeLimit}, {"out.xlsx", kXlsxFileSizeLimit}};
+    for (const auto& [name, limit] : cases) {
         SCOPED_TRACE(name);
         TempDir dir;
         const auto output = dir / name;
@@ -285,7 +287,7 @@ TEST(InterruptedSave, FileSizeLimitIsReportedAsAWriteErrorNotACrash)
             dup2(errPipe[1], STDERR_FILENO);
             dup2(errPipe[1], STDOUT_FILENO);
             DefaultSignals();
-            const rlimit fileSize{kFileSizeLimit, kFileSizeLimit};
+            const rlimit fileSize{limit, limit};
             const rlimit noCore{0, 0};
             if (setrlimit(RLIMIT_FSIZE, &fileSize) == 0 && setrlimit(RLIMIT_CORE, &noCore) == 0)
                 execv(arguments.argv[0], arguments.argv.data());
@@ -301,16 +303,8 @@ TEST(InterruptedSave, FileSizeLimitIsReportedAsAWriteErrorNotACrash)
 
         ASSERT_TRUE(WIFEXITED(status)) << "wait status " << status;
         EXPECT_EQ(WEXITSTATUS(status), 1);
-        if (name == "out.xlsx") {
-            EXPECT_EQ(printed.rfind(WriteError(output, {}) + "  File " + output.string() +
-                                        ": a part of the table did not reach the file (sheet 1 ",
-                                    0),
-                      0u)
-                << printed;
-        } else {
-            EXPECT_EQ(printed, WriteError(output, {"File " + output.string() + ": File too large",
-                                                   kFileTooLargeAdvice}));
-        }
+        EXPECT_EQ(printed,
+                  WriteError(output, {"File " + output.string() + ": File too large", kFileTooLargeAdvice}));
         EXPECT_EQ(ReadFileBytes(output), earlier);
         EXPECT_EQ(Others(dir.path(), name), std::vector<std::string>{});
 
@@ -318,6 +312,6 @@ TEST(InterruptedSave, FileSizeLimitIsReportedAsAWriteErrorNotACrash)
         // above was cut short by the limit.
         const auto again = Convert(dir / "in.fasta", output);
         EXPECT_EQ(again.exitCode, 0) << again.output;
-        EXPECT_GT(fs::file_size(output), name == "out.xlsx" ? 0 : kFileSizeLimit);
+        EXPECT_GT(fs::file_size(output), limit);
     }
 }

@@ -223,18 +223,15 @@ TEST_F(XlsxTable, IsTheSameFileFromEveryRunAndHoldsNoTime)
     ASSERT_EQ(package.exitCode, 0) << package.output;
     std::istringstream lines(package.output);
     std::string line;
-    int entries = 0, times = 0;
+    int entries = 0;
     while (std::getline(lines, line)) {
         if (line.rfind("entry ", 0) == 0) {
             ++entries;
             EXPECT_TRUE(line.ends_with(" 1980-01-01 00:00:00")) << line;
-        } else if (line.rfind("time ", 0) == 0) {
-            ++times;
-            EXPECT_TRUE(line.ends_with(" 1980-01-01T00:00:00Z")) << line;
         }
+        EXPECT_NE(line.rfind("time ", 0), 0u) << line;
     }
     EXPECT_GT(entries, 0);
-    EXPECT_GT(times, 0);
 }
 
 // A writer that holds two haplotypes, for the limit the run enforces while

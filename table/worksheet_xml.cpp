@@ -1,0 +1,142 @@
+#include "table/worksheet_xml.h"
+
+#include <initializer_list>
+
+#include "table/xml_text.h"
+
+namespace Rozideve {
+
+namespace {
+
+const char kHead[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+    "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">";
+
+void AppendStyle(std::string& xml, Style style)
+{
+    if (style == Style::Plain) return;
+    xml += " s=\"";
+    xml += std::to_string(static_cast<int>(style));
+    xml += '"';
+}
+
+void AppendInlineText(std::string& xml, std::string_view text)
+{
+    xml += "<is>";
+    AppendTextElement(xml, text);
+    xml += "</is>";
+}
+
+}  // namespace
+
+WorksheetXml::WorksheetXml(ZipWriter& zip, const SheetLayout& layout) : zip(zip), layout(layout)
+{
+    // Built by appending: GCC 12 at -O3 misreads a literal plus a string.
+    const auto add = [this](std::initializer_list<std::string_view> pieces) {
+        for (const std::string_view piece : pieces) xml.append(piece);
+    };
+    xml.reserve(kPiece + (size_t{1} << 16));
+    add({kHead, "<dimension ref=\"A1"});
+    if (layout.rows > 1 || layout.columns > 1) add({":", CellName(layout.rows - 1, layout.columns - 1)});
+    add({"\"/><sheetViews><sheetView "});
+    if (layout.selected) add({"tabSelected=\"1\" "});
+    add({"workbookViewId=\"0\""});
+    if (layout.frozenRows > 0 || layout.frozenColumns > 0) {
+        const char* pane = layout.frozenRows == 0      ? "topRight"
+                           : layout.frozenColumns == 0 ? "bottomLeft"
+                                                       : "bottomRight";
+        add({"><pane"});
+        if (layout.frozenColumns > 0) add({" xSplit=\"", std::to_string(layout.frozenColumns), "\""});
+        if (layout.frozenRows > 0) add({" ySplit=\"", std::to_string(layout.frozenRows), "\""});
+        add({" topLeftCell=\"", CellName(layout.frozenRows, layout.frozenColumns), "\" activePane=\"", pane,
+             "\" state=\"frozen\"/><selection pane=\"", pane, "\"/></sheetView>"});
+    } else {
+        add({"/>"});
+    }
+    add({"</sheetViews><sheetFormatPr defaultRowHeight=\"15\"/>"});
+    if (!layout.widths.empty()) {
+        add({"<cols>"});
+        for (const SheetLayout::Width& width : layout.widths)
+            add({"<col min=\"", std::to_string(width.first + 1), "\" max=\"", std::to_string(width.last + 1),
+                 "\" width=\"", NumberText(width.width), "\" customWidth=\"1\"/>"});
+        add({"</cols>"});
+    }
+    add({"<sheetData>"});
+}
+
+void WorksheetXml::StartRow(size_t index, double height)
+{
+    row = index;
+    xml += "<row r=\"";
+    xml += std::to_string(index + 1);
+    if (height > 0) {
+        xml += "\" ht=\"";
+        xml += NumberText(height);
+        xml += "\" customHeight=\"1";
+    }
+    xml += "\">";
+}
+
+void WorksheetXml::Text(size_t column, std::string_view text, Style style)
+{
+    if (text.empty()) return;
+    xml += "<c r=\"";
+    xml += CellName(row, column);
+    xml += '"';
+    AppendStyle(xml, style);
+    xml += " t=\"inlineStr\">";
+    AppendInlineText(xml, XlsxText(text));
+    xml += "</c>";
+}
+
+void WorksheetXml::Number(size_t column, double value, Style style)
+{
+    xml += "<c r=\"";
+    xml += CellName(row, column);
+    xml += '"';
+    AppendStyle(xml, style);
+    xml += "><v>";
+    xml += NumberText(value);
+    xml += "</v></c>";
+}
+
+std::string WorksheetXml::InlineTextCell(std::string_view text, Style style)
+{
+    std::string cell = "<c";
+    AppendStyle(cell, style);
+    cell += " t=\"inlineStr\">";
+    AppendInlineText(cell, text);
+    cell += "</c>";
+    return cell;
+}
+
+std::string WorksheetXml::SharedStringCell(size_t index)
+{
+    std::string cell = "<c t=\"s\"><v>";
+    cell += std::to_string(index);
+    cell += "</v></c>";
+    return cell;
+}
+
+void WorksheetXml::Send()
+{
+    zip.Write(xml);
+    xml.clear();
+}
+
+void WorksheetXml::End()
+{
+    xml += "</sheetData>";
+    if (layout.filter) {
+        xml += "<autoFilter ref=\"A1:";
+        xml += CellName(layout.rows - 1, layout.columns - 1);
+        xml += "\"/>";
+    }
+    xml +=
+        "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" "
+        "footer=\"0.3\"/></worksheet>";
+    Send();
+}
+
+}  // namespace Rozideve
