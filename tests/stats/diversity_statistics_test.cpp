@@ -356,7 +356,11 @@ TEST(Statistics, MatchTheDefinitionsOnRandomAlignments)
                 partRecords.push_back(records[number - 1]);
             }
         for (SiteRule rule : {SiteRule::Complete, SiteRule::Pairwise}) {
-            SCOPED_TRACE("round " + std::to_string(round) + ", " + std::string(SiteRuleName(rule)));
+            std::string trace = "round ";
+            trace += std::to_string(round);
+            trace += ", ";
+            trace += SiteRuleName(rule);
+            SCOPED_TRACE(trace);
             ExpectSame(ComputeDiversity(sample.Sequences(), all, rule), Definitions(records, rule));
             if (!part.empty())
                 ExpectSame(ComputeDiversity(sample.Sequences(), part, rule), Definitions(partRecords, rule));

@@ -4,6 +4,18 @@ namespace rozideve_test {
 
 using namespace Rozideve;
 
+namespace {
+
+// Appended, not "r" + ...: GCC 12 at -O3 takes that for an overlapping copy.
+std::string Name(size_t index)
+{
+    std::string name = "r";
+    name += std::to_string(index + 1);
+    return name;
+}
+
+}  // namespace
+
 GroupedSample::GroupedSample(const std::vector<std::string>& sequences, const GroupingRules& rules)
 {
     if (rules.ambiguity == AmbiguityRule::Match) list.MatchAmbiguityCodes(&MatchingCodes());
@@ -11,13 +23,13 @@ GroupedSample::GroupedSample(const std::vector<std::string>& sequences, const Gr
         std::string sequence = sequences[i];
         if (i == 0) length = sequence.size();
         if (i > 0 && sequence.empty()) {
-            log.Skipped("r" + std::to_string(i + 1), SkipReason::EmptySequence);
+            log.Skipped(Name(i), SkipReason::EmptySequence);
             missing.NoteSkipped();
             continue;
         }
         missing.Note(sequence);
         if (rules.gaps != GapRule::State) MarkMissingGaps(sequence, rules.gaps);
-        log.Joined(list.Add(sequence, "r" + std::to_string(i + 1)));
+        log.Joined(list.Add(sequence, Name(i)));
     }
     if (rules.gaps != GapRule::State) list.ReplaceInSequences(kMissingGap, '-');
 }
