@@ -10,6 +10,7 @@ if [ -x build/app/rozideve ]; then
   if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     echo "No display found. Convert from the command line instead:"
     echo "  build/cli/rozideve-convert [--id PREFIX] [--reverse-complement] INPUT.fasta OUTPUT.xls"
+    echo "OUTPUT may also end in .xlsx or .tsv; build/cli/rozideve-convert --help lists every option."
     exit 0
   fi
   exec build/app/rozideve "$@"
