@@ -158,16 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // The statistics of all records and of each population, under both
     // site rules: counts that hold whatever the data.
-    std::vector<RecordGroup> groups(1);
-    for (size_t n = 1; n <= log.Count(); ++n)
-        if (log.HaplotypeOf(n) != RecordLog::kSkipped) groups[0].numbers.push_back(static_cast<uint32_t>(n));
-    if (populations) {
-        const RecordPopulations::Columns columns = populations->TableColumns();
-        for (const std::string& column : columns.names) groups.push_back({column, {}});
-        for (size_t n = 1; n <= log.Count(); ++n)
-            if (columns.ofRecord[n - 1] != RecordPopulations::kNone)
-                groups[columns.ofRecord[n - 1] + 1].numbers.push_back(static_cast<uint32_t>(n));
-    }
+    const std::vector<RecordGroup> groups = StatisticsGroups(log, populations ? &*populations : nullptr);
     const RecordSequences sequences{haplotypes, log, missing, *length};
     for (SiteRule siteRule : {SiteRule::Complete, SiteRule::Pairwise}) {
         const StatisticsTable statistics = ComputeStatistics(sequences, groups, siteRule);

@@ -38,24 +38,6 @@ bool SameFile(const std::string& a, const std::string& b)
     return pa == pb;
 }
 
-// The table's records, then each population's.
-std::vector<RecordGroup> StatisticsGroups(const RecordLog& records, const RecordPopulations* populations)
-{
-    std::vector<RecordGroup> groups(1);
-    for (size_t number = 1; number <= records.Count(); ++number)
-        if (records.HaplotypeOf(number) != RecordLog::kSkipped)
-            groups[0].numbers.push_back(static_cast<uint32_t>(number));
-    if (!populations) return groups;
-    const RecordPopulations::Columns columns = populations->TableColumns();
-    for (const std::string& name : columns.names) groups.push_back({name, {}});
-    for (size_t number = 1; number <= records.Count(); ++number) {
-        const uint32_t column = columns.ofRecord[number - 1];
-        if (column != RecordPopulations::kNone)
-            groups[column + 1].numbers.push_back(static_cast<uint32_t>(number));
-    }
-    return groups;
-}
-
 }  // namespace
 
 RequestedOutputs::RequestedOutputs(OutputRequest asked) : request(std::move(asked)) {}

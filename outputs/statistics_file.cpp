@@ -20,6 +20,23 @@ size_t ShownWidth(std::string_view text)
 
 }  // namespace
 
+std::vector<RecordGroup> StatisticsGroups(const RecordLog& records, const RecordPopulations* populations)
+{
+    std::vector<RecordGroup> groups(1);
+    for (size_t number = 1; number <= records.Count(); ++number)
+        if (records.HaplotypeOf(number) != RecordLog::kSkipped)
+            groups[0].numbers.push_back(static_cast<uint32_t>(number));
+    if (!populations) return groups;
+    const RecordPopulations::Columns columns = populations->TableColumns();
+    for (const std::string& name : columns.names) groups.push_back({name, {}});
+    for (size_t number = 1; number <= records.Count(); ++number) {
+        const uint32_t column = columns.ofRecord[number - 1];
+        if (column != RecordPopulations::kNone)
+            groups[column + 1].numbers.push_back(static_cast<uint32_t>(number));
+    }
+    return groups;
+}
+
 void WriteStatistics(const StatisticsTable& table, TextOutput& out)
 {
     std::string line;

@@ -48,8 +48,10 @@ DiversityRow ComputeDiversity(const RecordSequences& sequences, std::span<const 
     // Distinct sequences over the sites used; under the pairwise rule, over
     // whole sequences, missing data being one more symbol (at a site where
     // one sequence alone holds a base, it differs from the others).
-    const HashFrequencies frequencies = FrequenciesOf(RecordHashes(
-        sequences, numbers, rule == SiteRule::Complete ? used : std::vector<uint8_t>(sequences.length, 1)));
+    // The pairwise rule's hashes also tell its distinct records apart for pi.
+    const std::vector<SymbolHash> hashes = RecordHashes(
+        sequences, numbers, rule == SiteRule::Complete ? used : std::vector<uint8_t>(sequences.length, 1));
+    const HashFrequencies frequencies = FrequenciesOf(hashes);
     row.distinct = frequencies.distinct;
     row.hd = F::HaplotypeDiversity(row.n, frequencies.sumP2);
     row.hdSd = F::HaplotypeDiversitySd(row.n, frequencies.sumP2, frequencies.sumP3);
@@ -61,7 +63,7 @@ DiversityRow ComputeDiversity(const RecordSequences& sequences, std::span<const 
     if (rule == SiteRule::Complete) {
         if (row.k && row.sitesUsed > 0) row.pi = *row.k / static_cast<double>(row.sitesUsed);
     } else if (row.n >= 2) {
-        row.pi = PairwiseNucleotideDiversity(sequences, numbers, counts);
+        row.pi = PairwiseNucleotideDiversity(sequences, numbers, hashes, counts);
     }
     row.piSd = F::NucleotideDiversitySd(row.n, row.pi, row.sitesUsed);
     row.thetaW = F::WattersonTheta(row.n, row.segregating);

@@ -104,7 +104,9 @@ private:
 }  // namespace
 
 std::optional<double> PairwiseNucleotideDiversity(const RecordSequences& sequences,
-                                                  std::span<const uint32_t> numbers, const SiteCounts& counts)
+                                                  std::span<const uint32_t> numbers,
+                                                  std::span<const SymbolHash> hashes,
+                                                  const SiteCounts& counts)
 {
     const size_t length = sequences.length;
     // The most common base of each site (missing where none is).
@@ -142,8 +144,6 @@ std::optional<double> PairwiseNucleotideDiversity(const RecordSequences& sequenc
     std::vector<RecordClass> classes;
     std::vector<Difference> differences;
     {
-        const std::vector<SymbolHash> hashes =
-            RecordHashes(sequences, numbers, std::vector<uint8_t>(length, 1));
         std::vector<uint32_t> byHash(numbers.size());
         std::iota(byHash.begin(), byHash.end(), 0u);
         std::sort(byHash.begin(), byHash.end(), [&](uint32_t a, uint32_t b) {

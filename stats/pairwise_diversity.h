@@ -14,13 +14,16 @@
 #include <span>
 
 #include "stats/record_sequences.h"
+#include "stats/sequence_hashes.h"
 #include "stats/site_counts.h"
 
 namespace Rozideve {
 
-// Empty when no pair shares a site. `counts` are those of `numbers`.
+// Empty when no pair shares a site. `hashes` are those of `numbers` over
+// every site (RecordHashes), `counts` their site counts.
 std::optional<double> PairwiseNucleotideDiversity(const RecordSequences& sequences,
                                                   std::span<const uint32_t> numbers,
+                                                  std::span<const SymbolHash> hashes,
                                                   const SiteCounts& counts);
 
 }  // namespace Rozideve
