@@ -17,7 +17,7 @@
 #include <mutex>
 #include <thread>
 
-#include "convert/message_service.h"
+#include "messages/message_service.h"
 
 namespace Rozideve {
 

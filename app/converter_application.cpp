@@ -4,7 +4,7 @@
 
 #include "app/converter_dialog.h"
 #include "app/version_info.h"
-#include "table/conversion_by_extension.h"
+#include "run/conversion_run.h"
 
 namespace Rozideve {
 
@@ -24,7 +24,9 @@ bool ZEdevuvIri::InitInstance()
     // The settings key is named, but nothing is ever stored under it.
     setOrganizationName(QStringLiteral("Local AppWizard-Generated Applications"));
 
-    RUzurudAva dialog(RunConversionByExtension);
+    RUzurudAva dialog([](ByteSource& input, const ConversionOptions& options, MessageService& messages) {
+        return RunConversion(input, options, messages).converted;
+    });
     // Message boxes without an owner take the application's icon.
     setWindowIcon(dialog.windowIcon());
     dialog.exec();

@@ -23,9 +23,9 @@
 #include "app/file_picker.h"
 #include "app/message_box_service.h"
 #include "app/stop_question.h"
-#include "convert/conversion_input.h"
-#include "convert/identifier.h"
-#include "convert/status_texts.h"
+#include "haplotypes/identifier.h"
+#include "input/conversion_input.h"
+#include "messages/status_texts.h"
 
 namespace Rozideve {
 
@@ -296,16 +296,15 @@ void RUzurudAva::OnConvert()
     auto input = std::make_unique<ByteSource>();
     RefusalReporter refusal(*runReporter);
     if (!OpenConversionInput(*input, PathText(ControlId::kInputPath), refusal)) return;
-    const std::string outputPath = PathText(ControlId::kOutputPath);
-    const bool reverseComplement =
-        static_cast<QCheckBox*>(Control(ControlId::kReverseComplement))->isChecked();
-    const std::string identifier = IdentifierText();
+    ConversionOptions options;
+    options.outputPath = PathText(ControlId::kOutputPath);
+    options.reverseComplement = static_cast<QCheckBox*>(Control(ControlId::kReverseComplement))->isChecked();
+    options.identifier = IdentifierText();
 
     runInput = std::move(input);
     ByteSource& source = *runInput;
-    run->Start([this, &source, outputPath, identifier, reverseComplement](MessageService& relay) {
-        return conversion(source, outputPath, identifier, reverseComplement, relay);
-    });
+    run->Start(
+        [this, &source, options](MessageService& relay) { return conversion(source, options, relay); });
     SetRunning(true);
 }
 

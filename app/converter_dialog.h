@@ -13,8 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "convert/byte_source.h"
-#include "convert/message_service.h"
+#include "input/byte_source.h"
+#include "messages/message_service.h"
+#include "run/conversion_options.h"
 
 namespace Rozideve {
 
@@ -27,10 +28,9 @@ class RUzurudAva : public QDialog {
 
 public:
     using ConversionFunction =
-        std::function<bool(ByteSource& input, const std::string& outputPath, const std::string& identifier,
-                           bool reverseComplement, MessageService& messages)>;
+        std::function<bool(ByteSource& input, const ConversionOptions& options, MessageService& messages)>;
 
-    // The program passes RunConversionByExtension. There is deliberately no default:
+    // The program passes RunConversion. There is deliberately no default:
     // Qt's meta-type data would instantiate it, and every user of the dialog
     // (tests with a stand-in conversion included) would need the real one linked.
     explicit RUzurudAva(ConversionFunction conversion);

@@ -1,25 +1,28 @@
-// group_benchmark: times the haplotype grouping alone, on records read into
-// memory beforehand, and prints a fingerprint of the grouping so that two
-// builds can be checked to group a file identically.
+// group_benchmark: times the run's reading and grouping stage (ReadAndGroup)
+// on a file held in memory beforehand, so that the disk is out of the
+// figure, and prints a fingerprint of the grouping so that two builds can be
+// checked to group a file identically.
 //
 //   group_benchmark [--repeat N] [--records N] [--stop-over N] FASTA
 //
-// --records reads only the first N records (the huge shape does not fit twice
-// in memory); --stop-over ends a round once the list holds more than N
-// haplotypes, as the conversion does at 65535.
+// --records keeps only the first N records (the huge shape does not fit twice
+// in memory); --stop-over refuses the input once the list holds more than N
+// haplotypes, as the conversion does at 65535 for an .xls.
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "convert/byte_source.h"
-#include "convert/haplotype.h"
-#include "convert/sequence_reader.h"
+#include "haplotypes/haplotype.h"
+#include "input/byte_source.h"
+#include "run/read_and_group.h"
 
 namespace {
 
@@ -31,11 +34,6 @@ public:
         std::fprintf(stderr, "message: %s\n", text.c_str());
     }
     void SetStatusText(const std::string&) override {}
-};
-
-struct Record {
-    std::string name;
-    std::string sequence;
 };
 
 double Seconds(std::chrono::steady_clock::time_point since)
@@ -87,36 +85,44 @@ int main(int argc, char** argv)
     }
     if (path.empty()) return Usage();
 
-    Rozideve::ByteSource input;
-    if (!input.Open(path)) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
         std::fprintf(stderr, "group_benchmark: cannot open %s\n", path.c_str());
         return 1;
     }
-    QuietMessages messages;
-    std::vector<Record> records;
     const auto readStart = std::chrono::steady_clock::now();
-    Rozideve::StartReading(input);
-    Record record;
-    while (records.size() < maxRecords && !input.Ended() && !input.Failed()) {
-        if (!Rozideve::ReadRecord(input, false, record.name, record.sequence, messages)) break;
-        records.push_back(record);
+    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // The first N records: the bytes before the (N+1)-th line that starts a record.
+    size_t records = 0;
+    for (size_t at = 0; at < bytes.size(); at = bytes.find('\n', at) + 1) {
+        if (bytes[at] == '>' && records++ == maxRecords) {
+            bytes.resize(at);
+            break;
+        }
+        if (bytes.find('\n', at) == std::string::npos) break;
     }
-    std::printf("read %zu records in %.3f s\n", records.size(), Seconds(readStart));
+    std::printf("read %zu bytes in %.3f s\n", bytes.size(), Seconds(readStart));
 
+    QuietMessages messages;
+    Rozideve::ReadSettings settings;
+    settings.maxHaplotypes = stopOver;
+    settings.tooManyHaplotypes = "more than " + std::to_string(stopOver) + " haplotypes";
     std::vector<double> times;
     for (size_t round = 0; round < repeat; ++round) {
+        Rozideve::ByteSource input;
+        input.OpenMemory(bytes);
         const auto start = std::chrono::steady_clock::now();
-        Rozideve::HaplotypeList list;
-        size_t added = 0;
-        for (const Record& r : records) {
-            list.Add(r.sequence, r.name);
-            ++added;
-            if (list.Count() > stopOver) break;
-        }
+        const Rozideve::ReadOutcome read = Rozideve::ReadAndGroup(input, settings, messages);
         const double seconds = Seconds(start);
         times.push_back(seconds);
-        std::printf("round %zu: %.3f s, %zu records, %zu haplotypes, fingerprint %016llx\n", round + 1,
-                    seconds, added, list.Count(), static_cast<unsigned long long>(Fingerprint(list)));
+        if (read.grouping) {
+            const Rozideve::Grouping& grouping = *read.grouping;
+            std::printf("round %zu: %.3f s, %zu records, %zu haplotypes, fingerprint %016llx\n", round + 1,
+                        seconds, grouping.recordsRead, grouping.list.Count(),
+                        static_cast<unsigned long long>(Fingerprint(grouping.list)));
+        } else {
+            std::printf("round %zu: %.3f s, refused: %s\n", round + 1, seconds, read.refusal.c_str());
+        }
         std::fflush(stdout);
     }
     std::sort(times.begin(), times.end());

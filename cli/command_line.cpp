@@ -3,12 +3,13 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <memory>
+#include <span>
 #include <type_traits>
 #include <utility>
 
-#include "convert/cell_text.h"
-#include "convert/identifier.h"
-#include "table/xlsx_limits.h"
+#include "haplotypes/identifier.h"
+#include "table/table_formats.h"
+#include "text/utf8_text.h"
 
 namespace Rozideve {
 
@@ -16,11 +17,48 @@ namespace {
 
 constexpr char kUsage[] = "[OPTIONS] INPUT OUTPUT";
 
-constexpr char kDescription[] =
-    "Groups the aligned DNA sequences of a FASTA file into haplotypes (? and N\n"
-    "match any base) and writes the haplotype table as an Excel 97 workbook\n"
-    "(.xls), an Excel workbook laid out for reading (.xlsx) or tab-separated\n"
-    "text (.tsv).";
+// The width of the help's paragraphs, and of an option's description.
+constexpr size_t kHelpWidth = 73;
+constexpr size_t kOptionWidth = 49;
+
+// `text` with its spaces turned to line breaks so that no line is wider
+// than `width`, where a word allows.
+std::string Wrapped(const std::string& text, size_t width)
+{
+    std::string out;
+    size_t lineStart = 0;
+    size_t lastSpace = std::string::npos;
+    for (size_t i = 0; i < text.size(); ++i) {
+        out += text[i];
+        if (text[i] == ' ') lastSpace = out.size() - 1;
+        if (out.size() - lineStart > width && lastSpace != std::string::npos && lastSpace > lineStart) {
+            out[lastSpace] = '\n';
+            lineStart = lastSpace + 1;
+            lastSpace = std::string::npos;
+        }
+    }
+    return out;
+}
+
+std::string Description()
+{
+    return Wrapped(
+        "Groups the aligned DNA sequences of a FASTA file into haplotypes (? and N match any base) "
+        "and writes the haplotype table as " +
+            DescribedFormats() + ".",
+        kHelpWidth);
+}
+
+// The extensions of the formats after the default, then the default's:
+// ".xlsx, .tsv, else .xls (Excel 97)".
+std::string ExtensionChoices()
+{
+    const std::span<const TableFormatInfo> formats = TableFormats();
+    std::string text;
+    for (const TableFormatInfo& info : formats.subspan(1)) text += std::string(info.extension) + ", ";
+    return text + "else " + std::string(formats.front().extension) + " (" +
+           std::string(formats.front().about) + ")";
+}
 
 constexpr char kFooter[] =
     "Short options combine (-ri PREFIX); -- ends the options, for paths that\n"
@@ -91,7 +129,7 @@ std::unique_ptr<Parser> MakeParser(const std::string& program, CommandLine& line
     auto parser = std::make_unique<Parser>();
     CLI::App& app = parser->app;
     app.name(program);
-    app.description(kDescription);
+    app.description(Description());
     app.footer(kFooter);
     app.formatter(std::make_shared<GroupedHelp>());
     // Checked by ParseCommandLine, which words the errors.
@@ -100,11 +138,11 @@ std::unique_ptr<Parser> MakeParser(const std::string& program, CommandLine& line
     parser->input = app.add_option("INPUT", line.inputPath,
                                    "the FASTA file of aligned sequences; - reads\nstandard input")
                         ->group("Input");
-    app.add_flag("-r,--reverse-complement", line.reverseComplement,
+    app.add_flag("-r,--reverse-complement", line.options.reverseComplement,
                  "use the reverse complement of every sequence")
         ->group("Input");
 
-    app.add_option("-i,--id", line.identifier,
+    app.add_option("-i,--id", line.options.identifier,
                    "haplotype identifier: labels are PREFIX1, PREFIX2,\n... (at most " +
                        std::to_string(kMaxIdentifierCharacters) + " characters; longer ones are cut)")
         ->type_name("PREFIX")
@@ -130,19 +168,17 @@ std::unique_ptr<Parser> MakeParser(const std::string& program, CommandLine& line
             "others in order of appearance (default);\n"
             "frequency: all by count, ties in order of appearance");
 
-    parser->output = app.add_option("OUTPUT", line.outputPath,
-                                    "the table to write, in the format its extension\n"
-                                    "names: .xlsx, .tsv, else .xls (Excel 97); a file\n"
-                                    "there is replaced only once the new one is complete")
-                         ->group("Output");
+    parser->output =
+        app.add_option(
+               "OUTPUT", line.options.outputPath,
+               Wrapped("the table to write, in the format its extension names: " + ExtensionChoices() +
+                           "; a file there is replaced only once the new one is complete",
+                       kOptionWidth))
+            ->group("Output");
     app.add_option("--format", parser->format,
-                   "write the table as xls (Excel 97), xlsx (Excel,\n"
-                   "laid out for reading, up to " +
-                       std::to_string(kXlsxMaxHaplotypes) +
-                       " haplotypes)\n"
-                       "or tsv (tab-separated, no limits), whatever the\n"
-                       "extension of OUTPUT")
-        ->type_name("xls|xlsx|tsv")
+                   Wrapped("write the table as " + FormatChoices() + ", whatever the extension of OUTPUT",
+                           kOptionWidth))
+        ->type_name(FormatWords("|", "|"))
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
         ->group("Output");
 
@@ -153,7 +189,7 @@ std::unique_ptr<Parser> MakeParser(const std::string& program, CommandLine& line
                                   ->group("Further outputs");
         parser->files.push_back(option);
     };
-    OutputRequest& outputs = line.outputs;
+    OutputRequest& outputs = line.options.outputs;
     addFile("--map", outputs.mapPath,
             "write which haplotype each record joined\n(tab-separated, one line per record, input order)");
     addFile("--haplotypes", outputs.fastaPath, "write the haplotype sequences as FASTA");
@@ -302,15 +338,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
             line.error = "option " + option + " takes " + listed + ", not \"" + word + "\"";
             return false;
         };
-    if (!takeRule("--ambiguity", parser->ambiguity, line.rules.ambiguity,
+    if (!takeRule("--ambiguity", parser->ambiguity, line.options.rules.ambiguity,
                   {{"literal", AmbiguityRule::Literal}, {"match", AmbiguityRule::Match}}) ||
-        !takeRule("--gaps", parser->gaps, line.rules.gaps,
+        !takeRule("--gaps", parser->gaps, line.options.rules.gaps,
                   {{"state", GapRule::State},
                    {"missing", GapRule::Missing},
                    {"end-missing", GapRule::EndMissing}}) ||
-        !takeRule("--order", parser->order, line.rules.order,
+        !takeRule("--order", parser->order, line.options.rules.order,
                   {{"first-seen", RowOrder::FirstSeen}, {"frequency", RowOrder::Frequency}}) ||
-        !takeRule("--sites", parser->sites, line.outputs.sites,
+        !takeRule("--sites", parser->sites, line.options.outputs.sites,
                   {{std::string(SiteRuleName(SiteRule::Complete)), SiteRule::Complete},
                    {std::string(SiteRuleName(SiteRule::Pairwise)), SiteRule::Pairwise}})) {
         return line;
@@ -320,9 +356,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
         return line;
     }
     if (parser->app.get_option("--format")->count() > 0) {
-        line.format = FormatOfWord(parser->format);
-        if (!line.format) {
-            line.error = "option --format takes xls, xlsx or tsv, not \"" + parser->format + "\"";
+        line.options.format = FormatOfWord(parser->format);
+        if (!line.options.format) {
+            line.error = "option --format takes " + FormatWords() + ", not \"" + parser->format + "\"";
             return line;
         }
     }
@@ -337,7 +373,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
         line.error = "option --population-field takes a field number from 1";
         return line;
     }
-    line.outputs.rule.field = byField ? static_cast<size_t>(parser->populationFieldNumber) : 0;
+    line.options.outputs.rule.field = byField ? static_cast<size_t>(parser->populationFieldNumber) : 0;
     const bool byList = parser->populations->count() > 0;
     if (byField && byList) {
         line.error = "options --population-field and --populations exclude each other";
@@ -351,19 +387,20 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
         line.error = "option --field-separator takes one character, not \"" + parser->separatorText + "\"";
         return line;
     }
-    PopulationRule& rule = line.outputs.rule;
+    PopulationRule& rule = line.options.outputs.rule;
     rule.kind = byField  ? PopulationRule::Kind::NameField
                 : byList ? PopulationRule::Kind::List
                          : PopulationRule::Kind::None;
     rule.separator = parser->separatorText.empty() ? kDefaultFieldSeparator : parser->separatorText[0];
 
-    const std::string cut = CutCharacters(line.identifier, kMaxIdentifierCharacters);
-    if (cut.size() < line.identifier.size()) {
+    const std::string cut = CutCharacters(line.options.identifier, kMaxIdentifierCharacters);
+    if (cut.size() < line.options.identifier.size()) {
         line.warnings.push_back("The haplotype identifier is longer than " +
                                 std::to_string(kMaxIdentifierCharacters) + " characters; using \"" + cut +
                                 "\".");
-        line.identifier = cut;
+        line.options.identifier = cut;
     }
+    line.options.findOrderDependence = true;
     line.action = CommandLine::Action::Convert;
     return line;
 }

@@ -5,30 +5,20 @@
 // after a space or "=", and "--" ends the options, for paths that begin with
 // "-". INPUT "-" is standard input. The help lists the options by group.
 
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "convert/grouping_rules.h"
-#include "outputs/requested_outputs.h"
-#include "table/table_format.h"
+#include "run/conversion_options.h"
 
 namespace Rozideve {
 
 struct CommandLine {
     enum class Action { Convert, Help, Version, UsageError };
     Action action = Action::UsageError;
-    std::string error;       // what was wrong, for a usage error, naming the argument
-    std::string identifier;  // cut to kMaxIdentifierCharacters
-    bool reverseComplement = false;
-    GroupingRules rules;
+    std::string error;  // what was wrong, for a usage error, naming the argument
     std::string inputPath;
-    std::string outputPath;
-    // The table's format as --format names it; by the output's extension
-    // when not given.
-    std::optional<TableFormat> format;
-    // The further files asked for, and where populations come from.
-    OutputRequest outputs;
+    // The conversion asked for; its identifier cut to kMaxIdentifierCharacters.
+    ConversionOptions options;
     // For the user before the run: what was taken otherwise than given.
     std::vector<std::string> warnings;
 };

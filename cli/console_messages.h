@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "convert/message_service.h"
+#include "messages/message_service.h"
 
 namespace Rozideve {
 

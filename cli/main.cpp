@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,16 +11,14 @@
 #include "cli/command_line.h"
 #include "cli/console_messages.h"
 #include "cli/stage_times.h"
-#include "convert/byte_source.h"
-#include "convert/conversion_input.h"
-#include "convert/conversion_run.h"
-#include "outputs/requested_outputs.h"
+#include "input/byte_source.h"
+#include "input/conversion_input.h"
+#include "outputs/statistics_file.h"
 #include "platform/gsf_library.h"
 #include "platform/interrupt_cleanup.h"
 #include "platform/program_version.h"
 #include "platform/worker_threads.h"
-#include "table/statistics_sheet.h"
-#include "table/table_writers.h"
+#include "run/conversion_run.h"
 
 int main(int argc, char** argv)
 {
@@ -49,11 +46,11 @@ int main(int argc, char** argv)
     // one of them while it reads.
     Platform::AllowWorkerThreads();
     Platform::PreloadGsf();
-    RequestedOutputs further(line.outputs);
+    const ConversionOptions& options = line.options;
     // Statistics on standard output keep it to themselves: the summary line
     // goes with the messages.
-    ConsoleMessages console(stderr, isatty(STDERR_FILENO) == 1,
-                            further.StatisticsToScreen() ? stderr : stdout);
+    const bool statisticsToScreen = options.outputs.StatisticsToScreen();
+    ConsoleMessages console(stderr, isatty(STDERR_FILENO) == 1, statisticsToScreen ? stderr : stdout);
     // For the benchmark: the time of each stage on stderr after the run.
     const char* stageTimesWanted = std::getenv("ROZIDEVE_STAGE_TIMES");
     StageTimes stageTimes(console, stderr);
@@ -64,30 +61,12 @@ int main(int argc, char** argv)
         messages.ShowMessage(MessageOwner::None, warning, "Warning", MessageIcon::Warning);
     ByteSource input;
     if (!OpenConversionInput(input, line.inputPath, messages)) return 1;
-    ConversionOptions options;
-    options.identifier = line.identifier;
-    options.reverseComplement = line.reverseComplement;
-    options.rules = line.rules;
-    options.findOrderDependence = true;
-    TableExtras extras{[&further] { return further.Populations(); }, {}};
-    SheetTable statisticsSheet;
-    if (!line.outputs.statsPath.empty()) {
-        extras.statistics = [&further, &statisticsSheet]() -> const SheetTable* {
-            const StatisticsTable* statistics = further.AwaitStatistics();
-            if (!statistics) return nullptr;
-            statisticsSheet = StatisticsSheetTable(*statistics);
-            return &statisticsSheet;
-        };
-    }
-    const std::unique_ptr<TableWriter> table =
-        MakeTableWriter(line.format.value_or(FormatOfPath(line.outputPath)), std::move(extras));
-    options.table = table.get();
-    const bool converted = RunConversionWith(input, line.outputPath, options, messages, &further);
+    const ConversionResult result = RunConversion(input, options, messages);
     if (timed) stageTimes.Report();
-    if (converted && further.StatisticsToScreen()) {
-        const std::string& table = further.StatisticsScreen();
+    if (result.converted && result.screenStatistics) {
+        const std::string table = StatisticsScreenText(*result.screenStatistics);
         std::fwrite(table.data(), 1, table.size(), stdout);
         if (std::fflush(stdout) != 0) return 1;
     }
-    return converted ? 0 : 1;
+    return result.converted ? 0 : 1;
 }

@@ -2,7 +2,7 @@
 
 #include <sys/resource.h>
 
-#include "convert/status_texts.h"
+#include "messages/status_texts.h"
 
 namespace Rozideve {
 

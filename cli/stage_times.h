@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <string>
 
-#include "convert/message_service.h"
+#include "messages/message_service.h"
 
 namespace Rozideve {
 

@@ -1,22 +1,22 @@
 // Any bytes as the input file of a whole conversion, with and without reverse
-// complement: reading (compressed input decoded as from a file), grouping,
-// reference and variable sites, the table layout and the save, into memory.
-// Every stream made must read back.
+// complement, through the run's own stages: reading (compressed input decoded
+// as from a file) and grouping, the variable sites, the table's order, then
+// the .xls table's layout and save, into memory. Every stream made must read
+// back.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "convert/byte_source.h"
-#include "convert/haplotype.h"
-#include "convert/haplotype_workbook.h"
-#include "convert/reference_sites.h"
-#include "convert/sequence_reader.h"
 #include "fuzz/silent_messages.h"
 #include "fuzz/stream_walker.h"
+#include "input/byte_source.h"
+#include "run/analyses.h"
+#include "run/read_and_group.h"
+#include "table/haplotype_workbook.h"
+#include "tests/support/model_haplotype_workbook.h"
 #include "xls/model/excel_book.h"
 #include "xls/writer/workbook_writer.h"
 
@@ -41,56 +41,33 @@ bool DecodesToLittle(const uint8_t* data, size_t size)
     return true;
 }
 
-// The reading half of a conversion run, with its refusals; the list is empty
-// when the run would stop before writing.
-Rozideve::HaplotypeList ReadHaplotypes(const uint8_t* data, size_t size, bool reverseComplement,
-                                       size_t& length)
+void Convert(const uint8_t* data, size_t size, bool reverseComplement)
 {
     Rozideve::ByteSource input;
     input.OpenMemory(std::string(reinterpret_cast<const char*>(data), size));
     SilentMessages messages;
-    Rozideve::HaplotypeList list;
-    std::optional<size_t> commonLength;
-    Rozideve::StartReading(input);
-    std::string name, sequence;
-    while (!input.Ended() && !input.Failed()) {
-        if (!Rozideve::ReadRecord(input, reverseComplement, name, sequence, messages)) break;
-        if (!commonLength) {
-            commonLength = sequence.size();
-        } else if (sequence.empty()) {
-            continue;
-        } else if (sequence.size() != *commonLength) {
-            return {};
-        }
-        list.Add(sequence, name);
-        if (list.Count() > Rozideve::kMaxHaplotypes) return {};
-    }
-    if (input.Failed()) return {};
-    length = commonLength.value_or(0);
-    return list;
-}
-
-void Convert(const uint8_t* data, size_t size, bool reverseComplement)
-{
-    size_t length = 0;
-    const Rozideve::HaplotypeList list = ReadHaplotypes(data, size, reverseComplement, length);
-    if (list.Empty()) return;
-    const std::string reference = Rozideve::FillReference(list, length);
-    Rozideve::VariableSiteMask mask = Rozideve::FindVariableSites(list, reference, length);
+    Rozideve::ReadSettings settings;
+    settings.reverseComplement = reverseComplement;
+    settings.maxHaplotypes = Rozideve::kXlsMaxHaplotypes;
+    const Rozideve::ReadOutcome read = Rozideve::ReadAndGroup(input, settings, messages);
+    if (!read.grouping) return;
+    const Rozideve::Grouping& grouping = *read.grouping;
+    const Rozideve::Sites sites = Rozideve::FindSites(grouping);
+    const Rozideve::TableOrder order(grouping.list);
 
     const std::vector<uint8_t> stream =
-        Rozideve::RenderHaplotypeStream(list, "H", mask, Rozideve::SaveThreads{1, 0});
+        Rozideve::RenderHaplotypeStream(order, "H", sites.mask, Rozideve::SaveThreads{1, 0});
     rozideve_fuzz::RequireWellFormed(stream, "conversion");
     // The same table laid out cell by cell in the model, and large tables
     // saved on several threads: the bytes must not change.
     Rozideve::ExcelBook book;
-    Rozideve::BuildHaplotypeWorkbook(book, list, "H", mask);
+    rozideve_test::BuildHaplotypeWorkbook(book, grouping.list, "H", sites.mask);
     const Rozideve::ModelBookContent model(book);
     if (Rozideve::RenderWorkbookStream(model.Content(), Rozideve::SaveThreads{1, 0}) != stream) {
         std::fprintf(stderr, "the table built in the model gave another stream\n");
         std::abort();
     }
-    if (Rozideve::RenderHaplotypeStream(list, "H", std::move(mask), Rozideve::SaveThreads{4, 0}) != stream) {
+    if (Rozideve::RenderHaplotypeStream(order, "H", sites.mask, Rozideve::SaveThreads{4, 0}) != stream) {
         std::fprintf(stderr, "the save on several threads gave another stream\n");
         std::abort();
     }

@@ -2,8 +2,9 @@
 // halves split at the first "\n==\n" (without one, all bytes are the list
 // and the names of the input). The first byte picks where populations come
 // from (none, a name field, the list) and the field, the second the
-// separator and the grouping rules. The list is parsed, the records grouped
-// (with the check of where the order decides), and every further
+// separator and the grouping rules. The list is parsed, the records read and
+// grouped by the run's own stages (with the check of where the order
+// decides), and every further
 // output written into memory: the map, the haplotype FASTA, the counts,
 // NEXUS and the Arlequin project, and the statistics under both site rules.
 // What they write must agree on the counts.
@@ -15,16 +16,10 @@
 #include <string>
 #include <string_view>
 
-#include "convert/byte_source.h"
-#include "convert/further_outputs.h"
-#include "convert/grouping_rules.h"
-#include "convert/haplotype.h"
-#include "convert/missing_sites.h"
-#include "convert/order_dependence.h"
-#include "convert/record_log.h"
-#include "convert/sequence_reader.h"
-#include "convert/table_order.h"
 #include "fuzz/silent_messages.h"
+#include "haplotypes/grouping.h"
+#include "haplotypes/table_order.h"
+#include "input/byte_source.h"
 #include "outputs/arlequin_file.h"
 #include "outputs/haplotype_fasta.h"
 #include "outputs/nexus_file.h"
@@ -33,6 +28,8 @@
 #include "outputs/statistics_file.h"
 #include "populations/population_list.h"
 #include "populations/record_populations.h"
+#include "run/analyses.h"
+#include "run/read_and_group.h"
 
 namespace {
 
@@ -75,38 +72,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ByteSource input;
     input.OpenMemory(std::string(fasta));
     SilentMessages messages;
-    GroupingRules rules;
-    rules.ambiguity = separator & 0x40 ? AmbiguityRule::Match : AmbiguityRule::Literal;
-    rules.gaps = static_cast<GapRule>((static_cast<uint8_t>(separator) >> 4) % 3);
-    rules.order = separator & 0x08 ? RowOrder::Frequency : RowOrder::FirstSeen;
-    const AmbiguityTable* codes = rules.ambiguity == AmbiguityRule::Match ? &MatchingCodes() : nullptr;
-    HaplotypeList haplotypes;
-    haplotypes.MatchAmbiguityCodes(codes);
-    OrderDependence dependence(codes);
-    RecordLog log;
-    MissingSites missing;
-    std::optional<size_t> length;
-    StartReading(input);
-    std::string name, sequence;
-    while (!input.Ended() && !input.Failed()) {
-        if (!ReadRecord(input, false, name, sequence, messages)) break;
-        if (!length) {
-            length = sequence.size();
-        } else if (sequence.empty()) {
-            log.Skipped(name, SkipReason::EmptySequence);
-            missing.NoteSkipped();
-            continue;
-        } else if (sequence.size() != *length) {
-            return 0;
-        }
-        missing.Note(sequence);
-        MarkMissingGaps(sequence, rules.gaps);
-        dependence.NoteRecord(sequence);
-        log.Joined(haplotypes.Add(sequence, name));
-    }
-    if (haplotypes.Empty()) return 0;
-    dependence.Find(haplotypes, log);
-    haplotypes.ReplaceInSequences(kMissingGap, '-');
+    ReadSettings settings;
+    settings.rules.ambiguity = separator & 0x40 ? AmbiguityRule::Match : AmbiguityRule::Literal;
+    settings.rules.gaps = static_cast<GapRule>((static_cast<uint8_t>(separator) >> 4) % 3);
+    settings.rules.order = separator & 0x08 ? RowOrder::Frequency : RowOrder::FirstSeen;
+    settings.findOrderDependence = true;
+    settings.noteMissingSites = true;
+    ReadOutcome read = ReadAndGroup(input, settings, messages);
+    if (!read.grouping) return 0;
+    Grouping& grouping = *read.grouping;
+    CheckOrder(grouping);
+    RestoreGaps(grouping, settings.rules.gaps);
+    const HaplotypeList& haplotypes = grouping.list;
+    const RecordLog& log = grouping.records;
 
     PopulationRule rule;
     switch (choice % 3) {
@@ -122,15 +100,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         default:
             break;
     }
-    const TableOrder order(haplotypes, rules.order);
+    const TableOrder order(haplotypes, settings.rules.order);
     const std::string identifier = choice & 0x80 ? "Hap \"x\";[y]" : "H";
     const std::string inputName = "in[put].fasta";
-    const GroupedRecords grouped{haplotypes, log, order, identifier, inputName, &dependence, {}};
-    std::optional<RecordPopulations> populations;
+    const GroupedRecords grouped{haplotypes, log, order, identifier, inputName, &*grouping.orderDependence,
+                                 nullptr};
+    const std::optional<RecordPopulations> populations = AssignPopulations(grouping, rule, messages);
     std::optional<PopulationCounts> counts;
-    if (rule.kind != PopulationRule::Kind::None) {
-        populations.emplace(log, haplotypes, rule);
-        populations->Warnings(rule);
+    if (populations) {
         counts.emplace(populations->Count(order));
         size_t total = 0;
         for (size_t n = 1; n <= order.Count(); ++n) {
@@ -158,10 +135,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // The statistics of all records and of each population, under both
     // site rules: counts that hold whatever the data.
-    const std::vector<RecordGroup> groups = StatisticsGroups(log, populations ? &*populations : nullptr);
-    const RecordSequences sequences{haplotypes, log, missing, *length};
     for (SiteRule siteRule : {SiteRule::Complete, SiteRule::Pairwise}) {
-        const StatisticsTable statistics = ComputeStatistics(sequences, groups, siteRule);
+        const StatisticsTable statistics =
+            WorkOutStatistics(grouping, populations ? &*populations : nullptr, siteRule);
         size_t inPopulations = 0;
         for (size_t r = 0; r < statistics.rows.size(); ++r) {
             const DiversityRow& row = statistics.rows[r].values;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "convert/message_service.h"
+#include "messages/message_service.h"
 
 namespace rozideve_fuzz {
 

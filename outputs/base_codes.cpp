@@ -1,6 +1,6 @@
 #include "outputs/base_codes.h"
 
-#include "convert/sequence_words.h"
+#include "haplotypes/sequence_words.h"
 
 namespace Rozideve {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "convert/table_order.h"
+#include "haplotypes/table_order.h"
 
 namespace Rozideve {
 

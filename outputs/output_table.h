@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "convert/table_order.h"
+#include "haplotypes/table_order.h"
 #include "populations/population_counts.h"
 
 namespace Rozideve {

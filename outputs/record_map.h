@@ -8,7 +8,7 @@
 // lists the labels of the others a record matches, separated by spaces.
 // Fields are quoted as TsvField says.
 
-#include "convert/further_outputs.h"
+#include "haplotypes/grouping.h"
 #include "outputs/text_output.h"
 #include "populations/record_populations.h"
 

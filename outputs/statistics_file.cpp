@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "convert/shown_name.h"
 #include "outputs/tsv_field.h"
+#include "text/shown_name.h"
 
 namespace Rozideve {
 
@@ -20,29 +20,12 @@ size_t ShownWidth(std::string_view text)
 
 }  // namespace
 
-std::vector<RecordGroup> StatisticsGroups(const RecordLog& records, const RecordPopulations* populations)
-{
-    std::vector<RecordGroup> groups(1);
-    for (size_t number = 1; number <= records.Count(); ++number)
-        if (records.HaplotypeOf(number) != RecordLog::kSkipped)
-            groups[0].numbers.push_back(static_cast<uint32_t>(number));
-    if (!populations) return groups;
-    const RecordPopulations::Columns columns = populations->TableColumns();
-    for (const std::string& name : columns.names) groups.push_back({name, {}});
-    for (size_t number = 1; number <= records.Count(); ++number) {
-        const uint32_t column = columns.ofRecord[number - 1];
-        if (column != RecordPopulations::kNone)
-            groups[column + 1].numbers.push_back(static_cast<uint32_t>(number));
-    }
-    return groups;
-}
-
 void WriteStatistics(const StatisticsTable& table, TextOutput& out)
 {
     std::string line;
-    for (size_t c = 0; c < kStatisticsColumns.size(); ++c) {
-        if (c > 0) line += '\t';
-        line += kStatisticsColumns[c];
+    for (const StatisticsColumn& column : StatisticsColumns()) {
+        if (&column != StatisticsColumns().data()) line += '\t';
+        line += column.name;
     }
     line += '\n';
     for (size_t r = 0; r < table.rows.size(); ++r) {
@@ -59,14 +42,16 @@ void WriteStatistics(const StatisticsTable& table, TextOutput& out)
 std::string StatisticsScreenText(const StatisticsTable& table)
 {
     std::vector<std::vector<std::string>> lines;
-    lines.emplace_back(kStatisticsColumns.begin(), kStatisticsColumns.end());
+    const std::span<const StatisticsColumn> columns = StatisticsColumns();
+    lines.emplace_back();
+    for (const StatisticsColumn& column : columns) lines.back().emplace_back(column.name);
     for (size_t r = 0; r < table.rows.size(); ++r) {
         std::vector<std::string> cells = StatisticsCells(table, r, kStatisticsScreenDigits);
         // A population name may hold bytes a terminal would act on.
         cells[1] = ShownName(cells[1]);
         lines.push_back(std::move(cells));
     }
-    std::vector<size_t> widths(kStatisticsColumns.size(), 0);
+    std::vector<size_t> widths(columns.size(), 0);
     for (const auto& cells : lines)
         for (size_t c = 0; c < cells.size(); ++c) widths[c] = std::max(widths[c], ShownWidth(cells[c]));
     std::string text;
@@ -75,7 +60,7 @@ std::string StatisticsScreenText(const StatisticsTable& table)
         for (size_t c = 0; c < cells.size(); ++c) {
             const std::string padding(widths[c] - ShownWidth(cells[c]), ' ');
             if (c > 0) line += "  ";
-            if (IsStatisticsTextColumn(c)) {
+            if (columns[c].kind == StatisticsColumn::Kind::Text) {
                 line += cells[c];
                 line += padding;
             } else {

@@ -9,15 +9,9 @@
 #include <vector>
 
 #include "outputs/text_output.h"
-#include "populations/record_populations.h"
 #include "stats/statistics_table.h"
 
 namespace Rozideve {
-
-// The sets the table has rows for: the table's records, then each
-// population's in the order of the counts' columns (none without
-// populations).
-std::vector<RecordGroup> StatisticsGroups(const RecordLog& records, const RecordPopulations* populations);
 
 void WriteStatistics(const StatisticsTable& table, TextOutput& out);
 

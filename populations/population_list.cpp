@@ -7,7 +7,7 @@
 #include <cstring>
 #include <utility>
 
-#include "convert/shown_name.h"
+#include "text/shown_name.h"
 
 namespace Rozideve {
 

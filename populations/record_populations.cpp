@@ -4,7 +4,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "convert/shown_name.h"
+#include "text/shown_name.h"
 
 namespace Rozideve {
 

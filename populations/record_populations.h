@@ -17,9 +17,9 @@
 #include <string_view>
 #include <vector>
 
-#include "convert/haplotype.h"
-#include "convert/record_log.h"
-#include "convert/table_order.h"
+#include "haplotypes/haplotype.h"
+#include "haplotypes/record_log.h"
+#include "haplotypes/table_order.h"
 #include "populations/population_counts.h"
 #include "populations/population_list.h"
 

@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "convert/sequence_words.h"
+#include "haplotypes/sequence_words.h"
 #include "platform/worker_threads.h"
 #include "stats/sequence_hashes.h"
 

@@ -12,9 +12,9 @@
 #include <span>
 #include <string>
 
-#include "convert/haplotype.h"
-#include "convert/missing_sites.h"
-#include "convert/record_log.h"
+#include "haplotypes/haplotype.h"
+#include "haplotypes/missing_sites.h"
+#include "haplotypes/record_log.h"
 
 namespace Rozideve {
 

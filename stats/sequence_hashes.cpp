@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "convert/sequence_words.h"
+#include "haplotypes/sequence_words.h"
 
 namespace Rozideve {
 

@@ -2,7 +2,7 @@
 
 #include <unordered_map>
 
-#include "convert/sequence_words.h"
+#include "haplotypes/sequence_words.h"
 
 namespace Rozideve {
 

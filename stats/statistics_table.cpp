@@ -1,5 +1,6 @@
 #include "stats/statistics_table.h"
 
+#include <array>
 #include <charconv>
 
 namespace Rozideve {
@@ -26,30 +27,78 @@ std::string DecimalText(double value, int digits)
     return result;
 }
 
+namespace {
+
+using Kind = StatisticsColumn::Kind;
+using Row = StatisticsTable::Row;
+
+StatisticsCell Decimal(const std::optional<double>& value)
+{
+    if (!value) return {};
+    return *value;
+}
+
+constexpr std::array<StatisticsColumn, 17> kColumns{{
+    {"sites", Kind::Text,
+     [](const StatisticsTable& t, const Row&) -> StatisticsCell {
+         return std::string(SiteRuleName(t.rule));
+     }},
+    {"population", Kind::Text,
+     [](const StatisticsTable&, const Row& r) -> StatisticsCell { return r.population; }},
+    {"n", Kind::Count,
+     [](const StatisticsTable&, const Row& r) -> StatisticsCell { return uint64_t{r.values.n}; }},
+    {"L", Kind::Count,
+     [](const StatisticsTable&, const Row& r) -> StatisticsCell { return uint64_t{r.values.length}; }},
+    {"L_net", Kind::Count,
+     [](const StatisticsTable&, const Row& r) -> StatisticsCell { return uint64_t{r.values.sitesUsed}; }},
+    {"h", Kind::Count,
+     [](const StatisticsTable&, const Row& r) -> StatisticsCell { return uint64_t{r.values.distinct}; }},
+    {"Hd", Kind::Decimal, [](const StatisticsTable&, const Row& r) { return Decimal(r.values.hd); }},
+    {"Hd_sd", Kind::Decimal, [](const StatisticsTable&, const Row& r) { return Decimal(r.values.hdSd); }},
+    {"S", Kind::Count,
+     [](const StatisticsTable&, const Row& r) -> StatisticsCell { return uint64_t{r.values.segregating}; }},
+    {"eta", Kind::Count,
+     [](const StatisticsTable&, const Row& r) -> StatisticsCell { return uint64_t{r.values.mutations}; }},
+    {"k", Kind::Decimal, [](const StatisticsTable&, const Row& r) { return Decimal(r.values.k); }},
+    {"pi", Kind::Decimal, [](const StatisticsTable&, const Row& r) { return Decimal(r.values.pi); }},
+    {"pi_sd", Kind::Decimal, [](const StatisticsTable&, const Row& r) { return Decimal(r.values.piSd); }},
+    {"thetaW", Kind::Decimal, [](const StatisticsTable&, const Row& r) { return Decimal(r.values.thetaW); }},
+    {"thetaW_site", Kind::Decimal,
+     [](const StatisticsTable&, const Row& r) { return Decimal(r.values.thetaWSite); }},
+    {"D", Kind::Decimal, [](const StatisticsTable&, const Row& r) { return Decimal(r.values.tajimaD); }},
+    {"haplotypes", Kind::Count,
+     [](const StatisticsTable&, const Row& r) -> StatisticsCell { return uint64_t{r.values.haplotypes}; }},
+}};
+
+}  // namespace
+
+std::span<const StatisticsColumn> StatisticsColumns()
+{
+    return kColumns;
+}
+
+std::vector<StatisticsCell> StatisticsRowCells(const StatisticsTable& table, size_t row)
+{
+    std::vector<StatisticsCell> cells;
+    cells.reserve(kColumns.size());
+    for (const StatisticsColumn& column : kColumns) cells.push_back(column.value(table, table.rows[row]));
+    return cells;
+}
+
+std::string StatisticsCellText(const StatisticsCell& cell, int digits)
+{
+    if (const auto* text = std::get_if<std::string>(&cell)) return *text;
+    if (const auto* count = std::get_if<uint64_t>(&cell)) return std::to_string(*count);
+    if (const auto* decimal = std::get_if<double>(&cell)) return DecimalText(*decimal, digits);
+    return {};
+}
+
 std::vector<std::string> StatisticsCells(const StatisticsTable& table, size_t row, int digits)
 {
-    const StatisticsTable::Row& r = table.rows[row];
-    const DiversityRow& v = r.values;
-    const auto decimal = [&](const std::optional<double>& value) {
-        return value ? DecimalText(*value, digits) : std::string();
-    };
-    return {std::string(SiteRuleName(table.rule)),
-            r.population,
-            std::to_string(v.n),
-            std::to_string(v.length),
-            std::to_string(v.sitesUsed),
-            std::to_string(v.distinct),
-            decimal(v.hd),
-            decimal(v.hdSd),
-            std::to_string(v.segregating),
-            std::to_string(v.mutations),
-            decimal(v.k),
-            decimal(v.pi),
-            decimal(v.piSd),
-            decimal(v.thetaW),
-            decimal(v.thetaWSite),
-            decimal(v.tajimaD),
-            std::to_string(v.haplotypes)};
+    std::vector<std::string> texts;
+    for (const StatisticsCell& cell : StatisticsRowCells(table, row))
+        texts.push_back(StatisticsCellText(cell, digits));
+    return texts;
 }
 
 }  // namespace Rozideve

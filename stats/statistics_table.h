@@ -1,31 +1,23 @@
 #pragma once
 // The statistics as a table: one row for all the table's records, then one
 // per population when populations are known, each under the same site rule.
-// Its cells as text, for every format that shows it: integers as they are,
-// other numbers in the shortest form that keeps the asked significant digits
-// (never in the locale's form), an undefined value as an empty cell.
+// Its columns are one list of (name, kind, value) that every format reads:
+// the text formats write counts as they are, decimals in the shortest form
+// that keeps the asked significant digits (never in the locale's form) and
+// an undefined value as an empty cell; the .xlsx takes the numbers as they
+// are.
 
-#include <array>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "stats/diversity_statistics.h"
 #include "stats/site_rule.h"
 
 namespace Rozideve {
-
-inline constexpr std::array<std::string_view, 17> kStatisticsColumns = {
-    "sites", "population", "n",  "L",     "L_net",  "h",           "Hd", "Hd_sd",     "S",
-    "eta",   "k",          "pi", "pi_sd", "thetaW", "thetaW_site", "D",  "haplotypes"};
-
-// The columns that hold text (the site rule, the population); the others
-// hold numbers.
-inline bool IsStatisticsTextColumn(size_t column)
-{
-    return column < 2;
-}
 
 // Digits of the files, which scripts compare, and of the table on a terminal.
 inline constexpr int kStatisticsFileDigits = 10;
@@ -49,7 +41,28 @@ struct StatisticsTable {
 StatisticsTable ComputeStatistics(const RecordSequences& sequences, std::span<const RecordGroup> groups,
                                   SiteRule rule);
 
-// The cells of row `row`, in the order of kStatisticsColumns.
+// A cell of the table: empty (an undefined value), a text, a count or a
+// decimal.
+using StatisticsCell = std::variant<std::monostate, std::string, uint64_t, double>;
+
+struct StatisticsColumn {
+    enum class Kind { Text, Count, Decimal };
+    std::string_view name;
+    Kind kind;
+    StatisticsCell (*value)(const StatisticsTable& table, const StatisticsTable::Row& row);
+};
+
+// Every column, in the order of every format that shows the table.
+std::span<const StatisticsColumn> StatisticsColumns();
+
+// The cells of row `row`, in the order of the columns.
+std::vector<StatisticsCell> StatisticsRowCells(const StatisticsTable& table, size_t row);
+
+// A cell as the text formats write it: a count as it is, a decimal with
+// `digits` significant digits (DecimalText), an empty cell as "".
+std::string StatisticsCellText(const StatisticsCell& cell, int digits);
+
+// The texts of row `row`'s cells, in the order of the columns.
 std::vector<std::string> StatisticsCells(const StatisticsTable& table, size_t row, int digits);
 
 // `value` with `digits` significant digits, trailing zeros dropped.

@@ -9,7 +9,7 @@
 
 #include <cstddef>
 
-#include "convert/table_writer.h"
+#include "table/table_writer.h"
 #include "table/xlsx_book.h"
 
 namespace Rozideve {

@@ -5,14 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "convert/haplotype_workbook.h"
+#include "table/joined_names.h"
 #include "table/xlsx_limits.h"
-#include "xls/records/long_text.h"
 
 namespace Rozideve {
-
-// The sample lists are shortened by the .xls's rule, to the .xls's cell.
-static_assert(kXlsxMaxCellCharacters == RurozAreze::LongText::kMaxCharacters);
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include <cstddef>
 
-#include "convert/haplotype_rows.h"
+#include "haplotypes/haplotype_rows.h"
 #include "table/row_progress.h"
 #include "table/xlsx_book.h"
 

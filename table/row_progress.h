@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "convert/message_service.h"
+#include "messages/message_service.h"
 
 namespace Rozideve {
 

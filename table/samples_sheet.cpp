@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "convert/cell_text.h"
 #include "table/xlsx_limits.h"
+#include "text/utf8_text.h"
 
 namespace Rozideve {
 

@@ -7,7 +7,7 @@
 // kept whole (up to what a cell holds); records past a sheet's rows
 // continue on "Samples (2)" and so on.
 
-#include "convert/further_outputs.h"
+#include "haplotypes/grouping.h"
 #include "populations/record_populations.h"
 #include "table/xlsx_book.h"
 

@@ -4,15 +4,12 @@
 // a text, a number or empty as the table holds it.
 
 #include "stats/statistics_table.h"
-#include "table/sheet_table.h"
 #include "table/xlsx_book.h"
 
 namespace Rozideve {
 
-void WriteStatisticsSheet(XlsxBook& book, const SheetTable& statistics);
-
-// The statistics as the sheet shows them: the same columns as the file,
-// numbers as numbers at full precision, undefined values empty.
-SheetTable StatisticsSheetTable(const StatisticsTable& statistics);
+// The same columns as the file, numbers as numbers at full precision,
+// undefined values empty.
+void WriteStatisticsSheet(XlsxBook& book, const StatisticsTable& statistics);
 
 }  // namespace Rozideve

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "convert/write_error_text.h"
+#include "messages/write_error_text.h"
 #include "outputs/output_file.h"
 #include "outputs/tsv_field.h"
 
@@ -54,17 +54,12 @@ bool WriteTableTsv(const HaplotypeRows& rows, TextOutput& out, RowProgress* prog
     return true;
 }
 
-size_t TsvTableWriter::MaxHaplotypes() const
-{
-    return SIZE_MAX;
-}
-
-WorkbookWritten TsvTableWriter::Write(const TableFacts& facts, MessageService& messages)
+TableWritten TsvTableWriter::Write(const TableFacts& facts, MessageService& messages)
 {
     const GroupedRecords& grouped = facts.grouped;
-    const HaplotypeRows rows(grouped.list, grouped.identifier, facts.positions, facts.rules.order, SIZE_MAX,
+    const HaplotypeRows rows(grouped.order, grouped.identifier, facts.positions, SIZE_MAX,
                              HaplotypeRows::Shown::OnDemand);
-    WorkbookWritten result;
+    TableWritten result;
     OutputFile file;
     if (!file.Create(facts.outputPath)) {
         result.error = WriteErrorText(facts.outputPath, file.Failure());

@@ -6,21 +6,19 @@
 // as HaplotypeRows shows them and every name, joined by ", ". Fields are
 // quoted as TsvField says.
 
-#include "convert/haplotype_rows.h"
-#include "convert/table_writer.h"
+#include "haplotypes/haplotype_rows.h"
 #include "outputs/text_output.h"
 #include "table/row_progress.h"
+#include "table/table_writer.h"
 
 namespace Rozideve {
 
 // False when `progress` said to stop before the end.
 bool WriteTableTsv(const HaplotypeRows& rows, TextOutput& out, RowProgress* progress = nullptr);
 
-class TsvTableWriter : public TableWriter {
+class TsvTableWriter final : public TableWriter {
 public:
-    size_t MaxHaplotypes() const override;
-    std::string LimitAdvice() const override { return {}; }
-    WorkbookWritten Write(const TableFacts& facts, MessageService& messages) override;
+    TableWritten Write(const TableFacts& facts, MessageService& messages) override;
 };
 
 }  // namespace Rozideve

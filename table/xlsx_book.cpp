@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "convert/write_error_text.h"
+#include "messages/write_error_text.h"
 #include "table/content_types_xml.h"
 #include "table/package_rels_xml.h"
 #include "table/shared_strings_xml.h"

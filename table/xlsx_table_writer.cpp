@@ -4,6 +4,7 @@
 
 #include "table/about_sheet.h"
 #include "table/haplotypes_sheet.h"
+#include "table/joined_names.h"
 #include "table/row_progress.h"
 #include "table/samples_sheet.h"
 #include "table/statistics_sheet.h"
@@ -41,23 +42,12 @@ bool LargeParts(const TableFacts& facts, size_t haplotypes)
 
 }  // namespace
 
-size_t XlsxTableWriter::MaxHaplotypes() const
-{
-    return kXlsxMaxHaplotypes;
-}
-
-std::string XlsxTableWriter::LimitAdvice() const
-{
-    return "Save the table as .tsv instead (a file name ending in .tsv, or --format tsv): it has no such "
-           "limit.";
-}
-
-WorkbookWritten XlsxTableWriter::Write(const TableFacts& facts, MessageService& messages)
+TableWritten XlsxTableWriter::Write(const TableFacts& facts, MessageService& messages)
 {
     const GroupedRecords& grouped = facts.grouped;
-    const HaplotypeRows rows(grouped.list, grouped.identifier, facts.positions, facts.rules.order,
-                             kXlsxMaxHaplotypes, HaplotypeRows::Shown::OnDemand);
-    WorkbookWritten result;
+    const HaplotypeRows rows(grouped.order, grouped.identifier, facts.positions, kXlsxMaxHaplotypes,
+                             HaplotypeRows::Shown::OnDemand);
+    TableWritten result;
     XlsxBook book;
     if (!book.Open(facts.outputPath, LargeParts(facts, rows.Count()))) {
         result.error = book.Error();
@@ -69,8 +59,8 @@ WorkbookWritten XlsxTableWriter::Write(const TableFacts& facts, MessageService& 
         result.stopped = true;
         return result;
     }
-    WriteSamplesSheet(book, grouped, populations ? populations() : nullptr);
-    if (const SheetTable* table = statistics ? statistics() : nullptr) WriteStatisticsSheet(book, *table);
+    WriteSamplesSheet(book, grouped, facts.populations);
+    if (facts.statistics) WriteStatisticsSheet(book, *facts.statistics);
     WriteAboutSheet(book, facts, rows.Count());
     if (messages.StopRequested()) {
         result.stopped = true;

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "convert/cell_text.h"
+#include "text/utf8_text.h"
 
 namespace Rozideve {
 

@@ -14,12 +14,11 @@
 
 #include "app/converter_dialog.h"
 #include "app/dialog_template.h"
-#include "convert/status_texts.h"
+#include "messages/status_texts.h"
 
 namespace {
 
-bool NoConversion(Rozideve::ByteSource&, const std::string&, const std::string&, bool,
-                  Rozideve::MessageService&)
+bool NoConversion(Rozideve::ByteSource&, const Rozideve::ConversionOptions&, Rozideve::MessageService&)
 {
     return false;
 }

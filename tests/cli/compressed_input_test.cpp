@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/input_decoder.h"
+#include "input/input_decoder.h"
 #include "tests/support/compressed_bytes.h"
 #include "tests/support/test_support.h"
 

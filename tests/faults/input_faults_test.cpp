@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "convert/byte_source.h"
-#include "convert/conversion_run.h"
 #include "fault_test_helpers.h"
+#include "input/byte_source.h"
+#include "run/conversion_run.h"
 #include "tests/support/compressed_bytes.h"
 #include "tests/support/expected_workbook.h"
 #include "tests/support/recording_messages.h"

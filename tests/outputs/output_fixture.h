@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "convert/haplotype.h"
-#include "convert/table_order.h"
+#include "haplotypes/haplotype.h"
+#include "haplotypes/table_order.h"
 #include "outputs/output_table.h"
 #include "populations/population_counts.h"
 #include "tests/support/test_support.h"

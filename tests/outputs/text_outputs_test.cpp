@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/further_outputs.h"
+#include "haplotypes/grouping.h"
 #include "outputs/haplotype_fasta.h"
 #include "outputs/output_file.h"
 #include "outputs/population_counts_file.h"

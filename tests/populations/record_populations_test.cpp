@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "convert/haplotype.h"
-#include "convert/record_log.h"
-#include "convert/table_order.h"
+#include "haplotypes/haplotype.h"
+#include "haplotypes/record_log.h"
+#include "haplotypes/table_order.h"
 
 using namespace Rozideve;
 

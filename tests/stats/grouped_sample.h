@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "convert/grouping_rules.h"
-#include "convert/haplotype.h"
-#include "convert/missing_sites.h"
-#include "convert/record_log.h"
+#include "haplotypes/grouping_rules.h"
+#include "haplotypes/haplotype.h"
+#include "haplotypes/missing_sites.h"
+#include "haplotypes/record_log.h"
 #include "stats/record_sequences.h"
 
 namespace rozideve_test {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "convert/input_decoder.h"
+#include "input/input_decoder.h"
 
 namespace rozideve_test {
 

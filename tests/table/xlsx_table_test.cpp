@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -14,15 +16,13 @@
 #include <string>
 #include <vector>
 
-#include "outputs/requested_outputs.h"
-#include "table/xlsx_table_writer.h"
+#include "table/table_formats.h"
 #include "tests/table/table_run.h"
 
 using Rozideve::ConversionOptions;
 using Rozideve::TableFormat;
 using rozideve_test::CommandResult;
 using rozideve_test::ConvertAs;
-using rozideve_test::ConvertInto;
 using rozideve_test::ErrorMessage;
 using rozideve_test::ListFolder;
 using rozideve_test::ReadFileBytes;
@@ -74,6 +74,21 @@ std::string Lines(const std::vector<std::string>& lines)
     return text;
 }
 
+// The tab-separated cells of each line.
+std::vector<std::vector<std::string>> Cells(const std::string& text)
+{
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        rows.emplace_back();
+        size_t at = 0;
+        for (size_t tab; (tab = line.find('\t', at)) != std::string::npos; at = tab + 1)
+            rows.back().push_back(line.substr(at, tab - at));
+        rows.back().push_back(line.substr(at));
+    }
+    return rows;
+}
+
 std::string SheetRows(const fs::path& xlsx, const std::string& sheet)
 {
     const CommandResult read = RunPython("xlsx_read.py", {"openpyxl", xlsx.string(), sheet});
@@ -89,7 +104,7 @@ protected:
         ConversionOptions options;
         options.identifier = identifier;
         TableRun xls, xlsx;
-        ConvertInto(xls, fasta, dir / "t.xls", nullptr, options);
+        ConvertAs(xls, fasta, dir / "t.xls", TableFormat::Xls, options);
         ConvertAs(xlsx, fasta, dir / "t.xlsx", TableFormat::Xlsx, options);
         ASSERT_TRUE(xls.converted);
         ASSERT_TRUE(xlsx.converted) << (xlsx.messages.messages.empty() ? "" : xlsx.messages.messages[0].text);
@@ -160,46 +175,53 @@ TEST_F(XlsxTable, SamplesListEveryRecordAndAboutDescribesTheRun)
 
 TEST_F(XlsxTable, SamplesShowThePopulationsWhenKnown)
 {
-    Rozideve::OutputRequest request;
-    request.rule.kind = Rozideve::PopulationRule::Kind::NameField;
-    request.rule.field = 2;
-    Rozideve::RequestedOutputs further(request);
-    Rozideve::XlsxTableWriter writer([&further] { return further.Populations(); });
-    WriteFileBytes(dir / "in.fasta", std::string(">a|North\nACGT\n>b|South\nACGA\n>c\nACGT\n"));
-    Rozideve::ByteSource source;
-    ASSERT_TRUE(source.Open((dir / "in.fasta").string()));
     ConversionOptions options;
-    options.table = &writer;
-    rozideve_test::RecordingMessages messages;
-    ASSERT_TRUE(Rozideve::RunConversionWith(source, (dir / "t.xlsx").string(), options, messages, &further));
+    options.outputs.rule.kind = Rozideve::PopulationRule::Kind::NameField;
+    options.outputs.rule.field = 2;
+    TableRun run;
+    ConvertAs(run, ">a|North\nACGT\n>b|South\nACGA\n>c\nACGT\n", dir / "t.xlsx", TableFormat::Xlsx, options);
+    ASSERT_TRUE(run.converted);
     EXPECT_EQ(SheetRows(dir / "t.xlsx", "Samples"),
               Lines({"Record\tName\tPopulation\tHaplotype", "1\ta|North\tNorth\t1", "2\tb|South\tSouth\t2",
                      "3\tc\t\t1"}));
 }
 
-TEST_F(XlsxTable, StatisticsGetASheetOfTheirOwnBeforeAbout)
+TEST_F(XlsxTable, StatisticsGetASheetOfTheirOwnBeforeAboutWithTheFilesCells)
 {
-    Rozideve::SheetTable statistics;
-    statistics.header = {"Population", "Samples", "Diversity", "Note"};
-    statistics.rows = {{std::string("North"), 12.0, 0.5, std::monostate()},
-                       {std::string("South & <east>"), 3.0, std::monostate(), std::string("few")},
-                       {std::string("All")}};
-    Rozideve::XlsxTableWriter writer({}, [&statistics] { return &statistics; });
+    ConversionOptions options;
+    options.outputs.rule.kind = Rozideve::PopulationRule::Kind::NameField;
+    options.outputs.rule.field = 2;
+    options.outputs.statsPath = (dir / "stats.tsv").string();
     TableRun run;
-    ConvertInto(run, ">a\nACGT\n>b\nACGA\n", dir / "t.xlsx", &writer);
+    // Every statistic a short decimal, so that the file's digits are the numbers' own.
+    ConvertAs(run, ">a|North & <east>\nACGT\n>b|North & <east>\nACGA\n>c|South\nACGT\n", dir / "t.xlsx",
+              TableFormat::Xlsx, options);
     ASSERT_TRUE(run.converted);
-    EXPECT_EQ(
-        SheetRows(dir / "t.xlsx", "Statistics"),
-        Lines({"Population\tSamples\tDiversity\tNote", "North\t12\t0.5", "South & <east>\t3\t\tfew", "All"}));
+    // The sheet holds the numbers worked out; the file the same with 10 digits.
+    const std::vector<uint8_t> file = ReadFileBytes(dir / "stats.tsv");
+    const std::vector<std::vector<std::string>> expected = Cells(std::string(file.begin(), file.end()));
+    const std::vector<std::vector<std::string>> shown = Cells(SheetRows(dir / "t.xlsx", "Statistics"));
+    ASSERT_EQ(shown.size(), expected.size());
+    ASSERT_EQ(shown.size(), 4u);
+    for (size_t r = 0; r < shown.size(); ++r) {
+        for (size_t c = 0; c < expected[r].size(); ++c) {
+            SCOPED_TRACE(::testing::Message() << "row " << r << ", column " << c);
+            // The reader leaves out the empty cells at the end of a row.
+            const std::string cell = c < shown[r].size() ? shown[r][c] : "";
+            char* end = nullptr;
+            const double number = std::strtod(expected[r][c].c_str(), &end);
+            if (r > 0 && c > 1 && !expected[r][c].empty() && *end == '\0')
+                EXPECT_NEAR(std::stod(cell), number, 1e-9 * std::max(1.0, std::abs(number)));
+            else
+                EXPECT_EQ(cell, expected[r][c]);
+        }
+    }
     const CommandResult layout = RunPython("xlsx_layout.py", {(dir / "t.xlsx").string()});
     EXPECT_EQ(layout.output, "ok\n");
     const CommandResult names = RunPython("xlsx_read.py", {"openpyxl", (dir / "t.xlsx").string()});
-    EXPECT_NE(names.output.find("\"Samples\""), std::string::npos);
     EXPECT_LT(names.output.find("\"name\": \"Statistics\""), names.output.find("\"name\": \"About\""));
 }
 
-// No date or time in the package: the same table gives the same bytes, in
-// any time zone.
 TEST_F(XlsxTable, IsTheSameFileFromEveryRunAndHoldsNoTime)
 {
     const char* zone = std::getenv("TZ");
@@ -232,32 +254,6 @@ TEST_F(XlsxTable, IsTheSameFileFromEveryRunAndHoldsNoTime)
         EXPECT_NE(line.rfind("time ", 0), 0u) << line;
     }
     EXPECT_GT(entries, 0);
-}
-
-// A writer that holds two haplotypes, for the limit the run enforces while
-// it reads.
-class TwoRows : public Rozideve::TableWriter {
-public:
-    size_t MaxHaplotypes() const override { return 2; }
-    std::string LimitAdvice() const override { return "Try a larger format."; }
-    Rozideve::WorkbookWritten Write(const Rozideve::TableFacts&, Rozideve::MessageService&) override
-    {
-        ADD_FAILURE() << "a table beyond the limit was written";
-        return {};
-    }
-};
-
-TEST_F(XlsxTable, TheWritersLimitIsEnforcedWhileReadingWithItsAdvice)
-{
-    TwoRows writer;
-    TableRun run;
-    ConvertInto(run, ">a\nAC\n>b\nAG\n>c\nAT\n", dir / "t.xlsx", &writer);
-    EXPECT_FALSE(run.converted);
-    EXPECT_EQ(
-        run.messages.messages,
-        std::vector{ErrorMessage(
-            "Too many haplotypes for one worksheet (more than 2), cannot continue.\nTry a larger format.")});
-    EXPECT_EQ(ListFolder(dir.path()), std::vector<std::string>{"input.fasta"});
 }
 
 // The files this process has open.
@@ -294,11 +290,11 @@ TEST_F(XlsxTable, EveryFormatLeavesTheEarlierFileWhenStoppedOrFailing)
         TempDir folder;
         const fs::path output = folder / (format == TableFormat::Xlsx ? "t.xlsx" : "t.tsv");
         WriteFileBytes(output, std::string("earlier"));
-        const auto writer = Rozideve::MakeTableWriter(format);
 
         WriteFileBytes(folder / "in.fasta", fasta);
         ConversionOptions options;
-        options.table = writer.get();
+        options.format = format;
+        options.outputPath = output.string();
         // The files of a stopped table are closed too, not only removed: the
         // dialog goes on running.
         const size_t openBefore = OpenFiles();
@@ -306,7 +302,7 @@ TEST_F(XlsxTable, EveryFormatLeavesTheEarlierFileWhenStoppedOrFailing)
             Rozideve::ByteSource source;
             ASSERT_TRUE(source.Open((folder / "in.fasta").string()));
             StopWhileWriting stopping;
-            EXPECT_FALSE(Rozideve::RunConversionWith(source, output.string(), options, stopping));
+            EXPECT_FALSE(Rozideve::RunConversion(source, options, stopping).converted);
             EXPECT_TRUE(stopping.writing);
             EXPECT_EQ(stopping.messages, std::vector<rozideve_test::ShownMessage>{});
         }
@@ -319,8 +315,8 @@ TEST_F(XlsxTable, EveryFormatLeavesTheEarlierFileWhenStoppedOrFailing)
         TableRun failing;
         Rozideve::ByteSource again;
         ASSERT_TRUE(again.Open((folder / "in.fasta").string()));
-        failing.converted = Rozideve::RunConversionWith(
-            again, (folder / "missing" / output.filename()).string(), options, failing.messages);
+        options.outputPath = (folder / "missing" / output.filename()).string();
+        failing.converted = Rozideve::RunConversion(again, options, failing.messages).converted;
         EXPECT_FALSE(failing.converted);
         ASSERT_EQ(failing.messages.messages.size(), 1u);
         EXPECT_EQ(failing.messages.messages[0].text.rfind(

@@ -15,7 +15,7 @@
 
 #include "app/converter_dialog.h"
 #include "app/dialog_template.h"
-#include "convert/conversion_run.h"
+#include "run/conversion_run.h"
 #include "tests/app/support/dialog_runs.h"
 #include "tests/app/support/qt_test_registry.h"
 #include "tests/app/support/recording_messages.h"
@@ -64,7 +64,10 @@ QJsonArray ReadWithXlrd(const QString& path)
 class DialogUnderTest {
 public:
     DialogUnderTest()
-        : dialog(RunConversion), messages(qobject_cast<QLabel*>(dialog.Control(ControlId::kStatusLine)))
+        : dialog([](ByteSource& input, const ConversionOptions& options, MessageService& relay) {
+              return RunConversion(input, options, relay).converted;
+          }),
+          messages(qobject_cast<QLabel*>(dialog.Control(ControlId::kStatusLine)))
     {
         dialog.SetMessageService(&messages);
         dialog.show();

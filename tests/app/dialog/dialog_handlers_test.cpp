@@ -55,14 +55,14 @@ class FakeConversion {
 public:
     RUzurudAva::ConversionFunction Function()
     {
-        return [this](ByteSource& input, const std::string& outputPath, const std::string& identifier,
-                      bool reverseComplement, MessageService& messages) {
-            ConversionCall call{{}, outputPath, identifier, reverseComplement};
-            for (int c = input.Get(); c != ByteSource::kEnd; c = input.Get())
-                call.input += static_cast<char>(c);
-            calls.push_back(call);
-            return script ? script(messages) : true;
-        };
+        return
+            [this](ByteSource& input, const Rozideve::ConversionOptions& options, MessageService& messages) {
+                ConversionCall call{{}, options.outputPath, options.identifier, options.reverseComplement};
+                for (int c = input.Get(); c != ByteSource::kEnd; c = input.Get())
+                    call.input += static_cast<char>(c);
+                calls.push_back(call);
+                return script ? script(messages) : true;
+            };
     }
 
     std::vector<ConversionCall> calls;

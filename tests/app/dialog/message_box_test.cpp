@@ -85,7 +85,7 @@ private slots:
     void UnreadableInputBoxIsOwnedByTheDialog()
     {
         bool converted = false;
-        RUzurudAva dialog([&](ByteSource&, const std::string&, const std::string&, bool, MessageService&) {
+        RUzurudAva dialog([&](ByteSource&, const ConversionOptions&, MessageService&) {
             converted = true;
             return true;
         });
@@ -110,16 +110,15 @@ private slots:
     {
         std::vector<size_t> boxesSeenByTheRun;
         ModalBoxCatcher* seen = nullptr;
-        RUzurudAva dialog(
-            [&](ByteSource&, const std::string&, const std::string&, bool, MessageService& messages) {
-                messages.ShowMessage(MessageOwner::None, "Unhandled base identifier X", "Error",
-                                     MessageIcon::Error);
-                boxesSeenByTheRun.push_back(seen->boxes.size());
-                messages.ShowMessage(MessageOwner::None, "File sucessfully converted", "Complete",
-                                     MessageIcon::Information);
-                boxesSeenByTheRun.push_back(seen->boxes.size());
-                return true;
-            });
+        RUzurudAva dialog([&](ByteSource&, const ConversionOptions&, MessageService& messages) {
+            messages.ShowMessage(MessageOwner::None, "Unhandled base identifier X", "Error",
+                                 MessageIcon::Error);
+            boxesSeenByTheRun.push_back(seen->boxes.size());
+            messages.ShowMessage(MessageOwner::None, "File sucessfully converted", "Complete",
+                                 MessageIcon::Information);
+            boxesSeenByTheRun.push_back(seen->boxes.size());
+            return true;
+        });
         qobject_cast<QLineEdit*>(dialog.Control(ControlId::kInputPath))
             ->setText(QStringLiteral(ROZIDEVE_APP_TEST_DIR "/CMakeLists.txt"));
         dialog.show();
@@ -146,7 +145,7 @@ private slots:
     {
         RunLatch latch;
         bool stopRequested = false;
-        RUzurudAva dialog([&](ByteSource&, const std::string&, const std::string&, bool, MessageService& m) {
+        RUzurudAva dialog([&](ByteSource&, const ConversionOptions&, MessageService& m) {
             latch.Hold();
             stopRequested = m.StopRequested();
             return true;

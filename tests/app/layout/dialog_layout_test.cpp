@@ -20,7 +20,7 @@ using namespace Rozideve;
 
 namespace {
 
-bool NoConversion(ByteSource&, const std::string&, const std::string&, bool, MessageService&)
+bool NoConversion(ByteSource&, const ConversionOptions&, MessageService&)
 {
     return false;
 }

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/message_service.h"
+#include "messages/message_service.h"
 
 namespace rozideve_app_test {
 

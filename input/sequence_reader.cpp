@@ -1,0 +1,217 @@
+#include "input/sequence_reader.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace Rozideve {
+
+namespace {
+
+// What a byte of sequence text turns into: a kept byte (0..255), or one of these.
+constexpr int16_t kDrop = -1;
+constexpr int16_t kComment = -2;
+constexpr int16_t kRecordEnd = -3;
+
+constexpr std::array<int16_t, 256> MakeSequenceTable()
+{
+    std::array<int16_t, 256> table{};
+    for (int c = 0; c < 256; ++c) table[c] = static_cast<int16_t>(c);
+    for (int c = 'a'; c <= 'z'; ++c) table[c] = static_cast<int16_t>(c - 'a' + 'A');
+    table['\n'] = table['\r'] = table[' '] = table['*'] = table[255] = kDrop;
+    table[';'] = kComment;
+    table['>'] = kRecordEnd;
+    table['?'] = 'N';
+    return table;
+}
+constexpr std::array<int16_t, 256> kSequenceTable = MakeSequenceTable();
+
+// 0 marks a byte without a complement (no real complement is byte 0).
+constexpr std::array<uint8_t, 256> MakeComplementTable()
+{
+    std::array<uint8_t, 256> table{};
+    constexpr const char* pairs[] = {"AT", "CG", "BV", "DH", "KM", "RY"};
+    for (const char* pair : pairs) {
+        table[static_cast<uint8_t>(pair[0])] = static_cast<uint8_t>(pair[1]);
+        table[static_cast<uint8_t>(pair[1])] = static_cast<uint8_t>(pair[0]);
+    }
+    for (char self : {'N', 'S', 'W', 'X', '-', '.', '?'})
+        table[static_cast<uint8_t>(self)] = static_cast<uint8_t>(self);
+    return table;
+}
+constexpr std::array<uint8_t, 256> kComplementTable = MakeComplementTable();
+
+// Upper-case letters and gaps are kept exactly as they are, and they make up
+// nearly all of an alignment.
+bool IsPlain(uint8_t c)
+{
+    return (c >= 'A' && c <= 'Z') || c == '-';
+}
+
+// How many of the n bytes at p, from the first, are plain.
+size_t PlainRun(const uint8_t* p, size_t n)
+{
+    size_t i = 0;
+#ifdef __SSE2__
+    // Bytes above 127 compare as negative, so they fall below 'A'.
+    const __m128i beforeA = _mm_set1_epi8('A' - 1);
+    const __m128i afterZ = _mm_set1_epi8('Z' + 1);
+    const __m128i gap = _mm_set1_epi8('-');
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(v, beforeA), _mm_cmplt_epi8(v, afterZ));
+        const __m128i plain = _mm_or_si128(letter, _mm_cmpeq_epi8(v, gap));
+        const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(plain)) & 0xFFFFu;
+        if (other != 0) return i + static_cast<size_t>(__builtin_ctz(other));
+    }
+#endif
+    while (i < n && IsPlain(p[i])) ++i;
+    return i;
+}
+
+}  // namespace
+
+bool StartReading(ByteSource& input)
+{
+    input.ClearEnded();
+    return input.Seek(1);
+}
+
+void ReadDelimited(ByteSource& input, std::string& text)
+{
+    text.clear();
+    const bool wasEnded = input.Ended();
+    for (;;) {
+        const int c = input.Get();
+        if (c == '\n') return;
+        if (c == '\r') {
+            // Looking past a final CR must not end the stream: the line itself was complete.
+            if (input.Peek() == '\n') input.Get();
+            if (!wasEnded) input.ClearEnded();
+            return;
+        }
+        if (c == ByteSource::kEnd) {
+            if (!text.empty() && !wasEnded) input.ClearEnded();
+            return;
+        }
+        text.push_back(static_cast<char>(c));
+    }
+}
+
+void ReadDelimited(ByteSource& input, std::string& text, char delimiter)
+{
+    text.clear();
+    const bool wasEnded = input.Ended();
+    const int stop = static_cast<uint8_t>(delimiter);
+    for (;;) {
+        const int c = input.Get();
+        if (c == stop) return;
+        if (c == ByteSource::kEnd) {
+            if (!wasEnded) input.ClearEnded();
+            return;
+        }
+        text.push_back(static_cast<char>(c));
+    }
+}
+
+char ComplementBase(char base, MessageService& messages)
+{
+    const uint8_t complement = kComplementTable[static_cast<uint8_t>(base)];
+    if (complement != 0) return static_cast<char>(complement);
+    messages.ShowMessage(MessageOwner::None, std::string("Unhandled base identifier ") + base, "Error",
+                         MessageIcon::Error);
+    return base;
+}
+
+// Reading up to `>` and normalising happen in one pass: the text between two
+// records can be gigabytes, and `>` can never survive normalisation anyway.
+void ReadSequence(ByteSource& input, bool reverseComplement, std::string& sequence, MessageService& messages)
+{
+    sequence.clear();
+    // Bases gather in a local chunk: stores into the string could alias the
+    // source's read position and force it back to memory for every byte.
+    char chunk[4096];
+    size_t filled = 0;
+    const auto keep = [&](char base) {
+        if (reverseComplement) {
+            const uint8_t complement = kComplementTable[static_cast<uint8_t>(base)];
+            base = complement != 0 ? static_cast<char>(complement) : ComplementBase(base, messages);
+        }
+        chunk[filled++] = base;
+        if (filled == sizeof chunk) {
+            sequence.append(chunk, filled);
+            filled = 0;
+        }
+    };
+    const bool wasEnded = input.Ended();
+    bool atEnd = false;
+    for (;;) {
+        // Whole runs of plain bytes first; everything else byte by byte.
+        if (const size_t buffered = input.Buffered()) {
+            const uint8_t* run = input.Data();
+            const size_t length = PlainRun(run, buffered);
+            if (!reverseComplement) {
+                if (length > 0) {
+                    sequence.append(chunk, filled);
+                    filled = 0;
+                    sequence.append(reinterpret_cast<const char*>(run), length);
+                }
+            } else {
+                for (size_t i = 0; i < length; ++i) keep(static_cast<char>(run[i]));
+            }
+            input.Skip(length);
+        }
+        int c = input.Get();
+        if (c == ByteSource::kEnd) {
+            atEnd = true;
+            break;
+        }
+        const int16_t kept = kSequenceTable[static_cast<uint8_t>(c)];
+        if (kept >= 0) {
+            keep(static_cast<char>(kept));
+            continue;
+        }
+        if (kept == kDrop) continue;
+        if (kept == kRecordEnd) break;
+        // A comment runs to the next LF only (a CR does not end it), but a `>`
+        // inside it still starts the next record.
+        do {
+            c = input.Get();
+        } while (c != '\n' && c != '>' && c != ByteSource::kEnd);
+        if (c == '>') break;
+        if (c == ByteSource::kEnd) {
+            atEnd = true;
+            break;
+        }
+    }
+    sequence.append(chunk, filled);
+    if (atEnd && !wasEnded) input.ClearEnded();
+    if (reverseComplement) std::reverse(sequence.begin(), sequence.end());
+}
+
+bool ReadRecord(ByteSource& input, bool reverseComplement, std::string& name, std::string& sequence,
+                MessageService& messages)
+{
+    if (input.Ended() || input.Failed()) return false;
+    ReadDelimited(input, name);
+    if (input.Ended() || (input.Failed() && name.empty())) return false;
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+
+    if (input.Peek() == ';') {
+        // Only the line right after the header; it keeps its line end, which
+        // the sequence normalisation drops.
+        for (;;) {
+            input.Get();
+            const int next = input.Peek();
+            if (next == '\n' || next == '\r' || next == ByteSource::kEnd) break;
+        }
+    }
+    ReadSequence(input, reverseComplement, sequence, messages);
+    return true;
+}
+
+}  // namespace Rozideve

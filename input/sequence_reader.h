@@ -1,0 +1,54 @@
+#pragma once
+// Reads aligned FASTA records from a ByteSource.
+//
+// Contract:
+// - StartReading skips byte 0 whatever it is (in a well-formed file the first
+//   `>`), so the first record's name starts at byte 1. A failed seek marks the
+//   source failed and no record is read.
+// - ReadRecord returns false once the source is ended or failed, or when the
+//   input ends before the first byte of a name line; the outputs are then
+//   meaningless. Otherwise it delivers one record and returns true.
+// - The name is the header line up to LF, CR or CR LF (not included), minus
+//   trailing blanks (byte 32 only). If the line right after it starts with
+//   `;`, that line is skipped up to its line end even if it holds a `>`.
+// - The sequence is every byte up to the next `>` (consumed: the next record's
+//   name starts right after it) or to the end of the input, with LF, CR, blank,
+//   `*` and byte 255 removed, `;` comments removed up to the next LF (a `>`
+//   inside one still ends the record), `?` turned into N and ASCII lower case
+//   upper-cased. Tabs, digits, `-`, `.` and bytes 128-254 stay as they are.
+// - With reverse complement, each kept byte goes through ComplementBase and the
+//   result is reversed.
+// - A header that is the file's last line gives a record with an empty
+//   sequence. Nothing is checked about lengths, and no record is refused.
+
+#include <string>
+
+#include "input/byte_source.h"
+#include "messages/message_service.h"
+
+namespace Rozideve {
+
+// False (and the source marked failed) when byte 1 cannot be reached.
+bool StartReading(ByteSource& input);
+
+bool ReadRecord(ByteSource& input, bool reverseComplement, std::string& name, std::string& sequence,
+                MessageService& messages);
+
+// Line mode: reads up to LF, CR or CR LF (consumed, not stored). Ending at the
+// end of the input with nothing stored marks the source ended; ending there
+// after storing bytes does not.
+void ReadDelimited(ByteSource& input, std::string& text);
+
+// Delimiter mode: reads up to `delimiter` (consumed, not stored); line ends are
+// kept. Reaching the end of the input does not mark the source ended.
+void ReadDelimited(ByteSource& input, std::string& text, char delimiter);
+
+// The current record's sequence text, normalised as described above, into
+// `sequence` (its capacity is reused from record to record).
+void ReadSequence(ByteSource& input, bool reverseComplement, std::string& sequence, MessageService& messages);
+
+// The complement of an upper-case IUPAC base, `-`, `.` or `?`. Any other byte
+// is returned unchanged after one "Unhandled base identifier " message.
+char ComplementBase(char base, MessageService& messages);
+
+}  // namespace Rozideve

@@ -1,0 +1,45 @@
+#pragma once
+// The stages between the grouping and the writers: each takes what the
+// grouping gave and returns a value that the writers read.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "haplotypes/grouping.h"
+#include "haplotypes/reference_sites.h"
+#include "messages/message_service.h"
+#include "populations/record_populations.h"
+#include "stats/site_rule.h"
+#include "stats/statistics_table.h"
+
+namespace Rozideve {
+
+struct Sites {
+    VariableSiteMask mask;
+    std::vector<uint32_t> positions;  // where the mask is set, from 0
+};
+
+// The reference and the positions where the haplotypes differ from it.
+Sites FindSites(const Grouping& grouping);
+
+// Compares every record with every final haplotype (see OrderDependence);
+// nothing when the run does not look for it. Before RestoreGaps.
+void CheckOrder(Grouping& grouping);
+
+// The gaps taken as missing were wildcards for the grouping, the sites and
+// the order check; every output shows them as the gaps they are.
+void RestoreGaps(Grouping& grouping, GapRule rule);
+
+// The population of every record under `rule`; nothing under Kind::None.
+// Tells `messages` of records without one and names of a list that match no
+// record.
+std::optional<RecordPopulations> AssignPopulations(const Grouping& grouping, const PopulationRule& rule,
+                                                   MessageService& messages);
+
+// The statistics of the table's records, then of each population's in the
+// order of the counts' columns. Needs Grouping::missingSites.
+StatisticsTable WorkOutStatistics(const Grouping& grouping, const RecordPopulations* populations,
+                                  SiteRule rule);
+
+}  // namespace Rozideve

@@ -1,0 +1,129 @@
+#include "run/conversion_run.h"
+
+#include <memory>
+
+#include "messages/status_texts.h"
+#include "populations/population_list.h"
+#include "run/analyses.h"
+#include "run/output_paths.h"
+#include "run/read_and_group.h"
+#include "run/write_outputs.h"
+#include "table/table_formats.h"
+
+namespace Rozideve {
+
+namespace {
+
+// The status line says the run failed before the box says why, so that it is
+// not left showing a stage that never ended.
+ConversionResult Refuse(MessageService& messages, const std::string& text)
+{
+    messages.SetStatusText(kStatusFailed);
+    messages.ShowMessage(MessageOwner::None, text, "Error", MessageIcon::Error);
+    return {};
+}
+
+// The user asked to stop: nothing to explain, nothing written.
+ConversionResult Stopped(MessageService& messages)
+{
+    messages.SetStatusText(kStatusFailed);
+    return {};
+}
+
+std::string OrderNote(const OrderDependence& dependence, size_t sequences)
+{
+    const size_t n = dependence.Count();
+    return std::to_string(n) + " of " + std::to_string(sequences) +
+           (sequences == 1 ? " record" : " records") + (n == 1 ? " matches" : " match") +
+           " more than one haplotype, so another order of the input could group them otherwise; --map lists "
+           "the other haplotypes each one matches.";
+}
+
+ReadSettings ReadSettingsFor(const ConversionOptions& options, TableFormat format)
+{
+    ReadSettings settings;
+    settings.reverseComplement = options.reverseComplement;
+    settings.rules = options.rules;
+    settings.findOrderDependence = options.findOrderDependence;
+    settings.noteMissingSites = options.outputs.StatisticsAsked();
+    settings.maxHaplotypes = InfoOf(format).maxHaplotypes;
+    settings.tooManyHaplotypes = TooManyHaplotypesText(format);
+    return settings;
+}
+
+void ReportSuccess(const Grouping& grouping, const Sites& sites, const OutputsWritten& written,
+                   const ConversionOptions& options, MessageService& messages)
+{
+    if (grouping.orderDependence && grouping.orderDependence->Count() > 0)
+        messages.ShowMessage(MessageOwner::None, OrderNote(*grouping.orderDependence, grouping.sequences),
+                             "Note", MessageIcon::Information);
+    messages.SetStatusText(kStatusDone);
+    messages.ShowMessage(MessageOwner::None, "File sucessfully converted", "Complete",
+                         MessageIcon::Information);
+    ConversionSummary summary;
+    summary.sequences = grouping.sequences;
+    summary.haplotypes = grouping.list.Count();
+    summary.variablePositions = sites.positions.size();
+    summary.sheets = written.table.sheets;
+    summary.outputPath = options.outputPath;
+    if (!options.rules.IsDefault()) summary.rules = DescribeRules(options.rules);
+    messages.ReportSummary(summary);
+}
+
+}  // namespace
+
+ConversionResult RunConversion(ByteSource& input, const ConversionOptions& asked, MessageService& messages)
+{
+    ConversionOptions options = asked;
+    const TableFormat format = options.TableFormatAsked();
+    if (const std::string refusal = CheckOutputPaths(input, options); !refusal.empty())
+        return Refuse(messages, refusal);
+    PopulationList list;
+    if (options.outputs.rule.kind == PopulationRule::Kind::List) {
+        std::string problem;
+        if (!list.Load(options.outputs.populationsPath, problem))
+            return Refuse(messages, "Unable to read the list of populations, cannot continue.\n" + problem);
+        options.outputs.rule.list = &list;
+    }
+
+    messages.SetStatusText(kStatusReading);
+    ReadOutcome read = ReadAndGroup(input, ReadSettingsFor(options, format), messages);
+    if (!read.grouping) return read.stopped ? Stopped(messages) : Refuse(messages, read.refusal);
+    Grouping& grouping = *read.grouping;
+    if (messages.StopRequested()) return Stopped(messages);
+
+    messages.SetStatusText(kStatusProcessing);
+    const Sites sites = FindSites(grouping);
+    const std::unique_ptr<TableWriter> table = MakeTableWriter(format);
+    const std::string tooLarge =
+        table->SizeProblem(grouping.list, sites.positions.size(), options.identifier.size());
+    if (!tooLarge.empty()) return Refuse(messages, tooLarge);
+    const TableOrder order(grouping.list, options.rules.order);
+    const std::optional<RecordPopulations> populations =
+        AssignPopulations(grouping, options.outputs.rule, messages);
+    if (messages.StopRequested()) return Stopped(messages);
+
+    const WriterInputs inputs{sites, order, populations ? &*populations : nullptr,
+                              input.Name().empty() ? "standard input" : input.Name()};
+    OutputsWritten written = WriteOutputs(grouping, inputs, options, *table, messages);
+    if (written.table.stopped || written.files.stopped) return Stopped(messages);
+    if (!written.table.written) return Refuse(messages, written.table.error);
+    if (!written.files.error.empty()) return Refuse(messages, written.files.error);
+    ReportSuccess(grouping, sites, written, options, messages);
+    ConversionResult result;
+    result.converted = true;
+    if (options.outputs.StatisticsToScreen()) result.screenStatistics = std::move(written.statistics);
+    return result;
+}
+
+bool RunConversion(ByteSource& input, const std::string& outputPath, const std::string& identifier,
+                   bool reverseComplement, MessageService& messages)
+{
+    ConversionOptions options;
+    options.outputPath = outputPath;
+    options.identifier = identifier;
+    options.reverseComplement = reverseComplement;
+    return RunConversion(input, options, messages).converted;
+}
+
+}  // namespace Rozideve

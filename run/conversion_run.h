@@ -1,0 +1,36 @@
+#pragma once
+// One whole conversion: an open input in, the haplotype table and every file
+// asked for out. Both front ends, the fuzz targets and the benchmarks run
+// the same stages (read_and_group.h, analyses.h, write_outputs.h).
+
+#include <optional>
+#include <string>
+
+#include "input/byte_source.h"
+#include "messages/message_service.h"
+#include "run/conversion_options.h"
+#include "stats/statistics_table.h"
+
+namespace Rozideve {
+
+struct ConversionResult {
+    // The table and every file asked for are written and in place.
+    bool converted = false;
+    // The statistics when they were asked for on standard output, for the
+    // command line to print once the run has succeeded.
+    std::optional<StatisticsTable> screenStatistics;
+};
+
+// Reports everything itself through `messages` (status texts, errors,
+// warnings, the success message and then the summary). Paths that are
+// missing or that name the input, the list of populations or one another
+// are refused before anything is read or written (CheckOutputPaths). Input
+// that does not begin with ">" is read all the same, after a warning.
+ConversionResult RunConversion(ByteSource& input, const ConversionOptions& options, MessageService& messages);
+
+// The same with the dialog's four fields: the table in the format of the
+// output path's extension, no further file.
+bool RunConversion(ByteSource& input, const std::string& outputPath, const std::string& identifier,
+                   bool reverseComplement, MessageService& messages);
+
+}  // namespace Rozideve
