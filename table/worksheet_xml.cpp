@@ -1,6 +1,7 @@
 #include "table/worksheet_xml.h"
 
 #include <initializer_list>
+#include <utility>
 
 #include "table/xml_text.h"
 
@@ -30,7 +31,7 @@ void AppendInlineText(std::string& xml, std::string_view text)
 
 }  // namespace
 
-WorksheetXml::WorksheetXml(ZipWriter& zip, const SheetLayout& layout) : zip(zip), layout(layout)
+WorksheetXml::WorksheetXml(Sink sink, const SheetLayout& layout) : sink(std::move(sink)), layout(layout)
 {
     // Built by appending: GCC 12 at -O3 misreads a literal plus a string.
     const auto add = [this](std::initializer_list<std::string_view> pieces) {
@@ -121,7 +122,7 @@ std::string WorksheetXml::SharedStringCell(size_t index)
 
 void WorksheetXml::Send()
 {
-    zip.Write(xml);
+    sink(xml);
     xml.clear();
 }
 

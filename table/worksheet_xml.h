@@ -10,6 +10,7 @@
 // the "Haplotypes" sheets, where the references would be most of the bytes.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,8 +36,16 @@ struct SheetLayout {
 
 class WorksheetXml {
 public:
+    // Takes the part's XML, piece after piece.
+    using Sink = std::function<void(std::string_view)>;
+
     // Writes the part's start into `zip`'s current entry.
-    WorksheetXml(ZipWriter& zip, const SheetLayout& layout);
+    WorksheetXml(ZipWriter& zip, const SheetLayout& layout)
+        : WorksheetXml([&zip](std::string_view piece) { zip.Write(piece); }, layout)
+    {
+    }
+    // The same part handed to `sink` (for the tests, which read it whole).
+    WorksheetXml(Sink sink, const SheetLayout& layout);
 
     // `row` from 0; `height` in points, 0 for the default.
     void StartRow(size_t row, double height = 0);
@@ -63,7 +72,7 @@ private:
     static constexpr size_t kPiece = size_t{1} << 20;
     void Send();
 
-    ZipWriter& zip;
+    Sink sink;
     SheetLayout layout;
     std::string xml;
     size_t row = 0;
