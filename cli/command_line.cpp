@@ -65,7 +65,8 @@ constexpr char kFooter[] =
     "begin with -. After a conversion one line on standard output sums it up:\n"
     "  40 sequences, 6 haplotypes, 15 variable positions, 1 sheet: OUTPUT\n"
     "\n"
-    "Exit status: 0 converted, 1 input refused or file not written, 2 usage error.";
+    "Exit status: 0 converted, 1 input refused or file not written, 2 usage error,\n"
+    "128+N killed by signal N.";
 
 // Each group in the order of its first option, positional arguments among
 // the options of their group; value names and several spellings of an option

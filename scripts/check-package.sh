@@ -49,8 +49,14 @@ for option in $("$root/usr/bin/rozideve-convert" --help | grep -o -- '--[a-z][a-
   grep -q -- "$option" "$root/usr/share/bash-completion/completions/rozideve-convert" ||
     problems+=("completion lacks $option")
 done
-man -l "$root/usr/share/man/man1/rozideve-convert.1" > /dev/null 2> "$scratch/man.err" && [ ! -s "$scratch/man.err" ] ||
-  problems+=("manual page warnings: $(cat "$scratch/man.err")")
+# Both installed pages as man renders them: no warning, no text lost, and the
+# version the programs and the package have.
+version=$("$root/usr/bin/rozideve-convert" --version | cut -d ' ' -f 2)
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] ||
+  problems+=("package version $(dpkg-deb -f "$deb" Version) is not the programs' $version")
+python3 tests/man/check_man_page.py --version "$version" \
+  "$root/usr/share/man/man1/rozideve.1" "$root/usr/share/man/man1/rozideve-convert.1" 2> "$scratch/man.err" ||
+  problems+=("manual pages: $(cat "$scratch/man.err")")
 
 if [ ${#problems[@]} -gt 0 ]; then
   printf 'Package check: %s\n' "${problems[@]}" >&2

@@ -281,7 +281,8 @@ TEST_F(ConvertProgram, HelpListsTheOptionsByGroup)
         "begin with -. After a conversion one line on standard output sums it up:\n"
         "  40 sequences, 6 haplotypes, 15 variable positions, 1 sheet: OUTPUT\n"
         "\n"
-        "Exit status: 0 converted, 1 input refused or file not written, 2 usage error.\n";
+        "Exit status: 0 converted, 1 input refused or file not written, 2 usage error,\n"
+        "128+N killed by signal N.\n";
     // Help wins over everything else on the line, even a mistake.
     for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
              {"--help"}, {"-h"}, {"-rh"}, {"in.fasta", "out.xls", "--help"}, {"--frobnicate", "-h"}}) {
