@@ -340,7 +340,7 @@ bool RUzurudAva::Converting() const
 
 void RUzurudAva::OnConvert()
 {
-    // Enter in the identifier field, or a direct call, can come during a run.
+    // A direct call can come during a run.
     if (Converting()) return;
 
     const RunFields fields = FieldsForRun();
@@ -373,10 +373,12 @@ void RUzurudAva::SetRunning(bool running)
     // Focus moves on to Exit when "Convert" is disabled; Enter must not then
     // press it, only a click or Space.
     exitButton->setAutoDefault(!running);
-    // Backwards along the tab order from Exit, so that the focus, wherever it
-    // was, moves straight on to the next control still enabled.
-    for (QWidget* control : std::initializer_list<QWidget*>{convertButton, outputPath, chooseFileButton,
-                                                            openFileButton, inputPath, reverseComplement})
+    // Everything the run reads, and every way to change it or to start
+    // another run. Backwards along the tab order from Exit, so that the focus,
+    // wherever it was, moves straight on to Exit.
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{convertButton, identifier, outputPath, chooseFileButton,
+                                         openFileButton, inputPath, reverseComplement})
         control->setEnabled(!running);
     progress->setRange(0, 0);
     progress->setVisible(running);

@@ -1,9 +1,9 @@
 #pragma once
 // The converter dialog, built from template 102: the program's whole user
 // interface. Each press of "Convert" runs one conversion on a thread of its
-// own (ConversionThread): meanwhile the window takes input, its path fields,
-// check box, pickers and "Convert" are disabled, and a bar shows how far the
-// run is. Closing the dialog during a run asks whether to stop it first.
+// own (ConversionThread): meanwhile the window takes input, every field the
+// run reads, the pickers and "Convert" are disabled, and a bar shows how far
+// the run is. Closing the dialog during a run asks whether to stop it first.
 
 #include <QDialog>
 #include <QIcon>
