@@ -4,6 +4,7 @@
 
 #include "app/version_info.h"
 #include "platform/program_version.h"
+#include "table/table_formats.h"
 
 namespace Rozideve {
 
@@ -21,7 +22,9 @@ void PrintHelp(std::ostream& out)
            "\n"
         << kFileDescription
         << ": opens the converter dialog, which turns a FASTA file of aligned DNA\n"
-           "sequences into a haplotype table saved as an Excel 97 workbook (.xls).\n"
+           "sequences into a haplotype table saved as "
+        << DescribedFormats()
+        << ",\nby the extension of the output file.\n"
            "\n"
            "  -h, --help         show this help and exit\n"
            "  -V, -v, --version  show the version and exit\n"

@@ -15,6 +15,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <utility>
 
 #include "app/conversion_thread.h"
@@ -26,6 +27,7 @@
 #include "haplotypes/identifier.h"
 #include "input/conversion_input.h"
 #include "messages/status_texts.h"
+#include "table/table_formats.h"
 
 namespace Rozideve {
 
@@ -82,6 +84,26 @@ std::string IdentifierBytes(const QString& text, size_t limit)
         .toStdString();
 }
 
+const TemplateControl& TemplateRow(size_t row)
+{
+    return ConverterDialogTemplate().controls[row];
+}
+
+// The row of the control with a template identifier.
+size_t RowOf(int id)
+{
+    const auto& table = ConverterDialogTemplate().controls;
+    size_t row = 0;
+    while (row < table.size() && table[row].id != id) ++row;
+    Q_ASSERT(row < table.size());
+    return row;
+}
+
+QString TextOf(size_t row)
+{
+    return QString::fromLatin1(TemplateRow(row).text);
+}
+
 // The width a push button needs to show its text. Unlike sizeHint() this
 // leaves out the minimum width some styles give every button: that is looks,
 // not fit, and would push a button across the template's columns.
@@ -119,9 +141,16 @@ RUzurudAva::RUzurudAva(ConversionFunction conversion)
     // The window manager draws the minimised window and its drag image from
     // this icon; there is no painting of our own to do for either.
     setWindowIcon(icon);
-    CreateControls();
+    controls.resize(ConverterDialogTemplate().controls.size());
+    CreatePathRows();
+    CreateIdentifierRow();
+    CreateButtons();
+    CreateStatusRow();
+    Q_ASSERT(std::ranges::find(controls, nullptr) == controls.end());
+    SetTabOrderFromTemplate();
+    controlsBuilt = true;
     ApplyTemplateLayout();
-    Control(ControlId::kConvert)->setFocus();
+    convertButton->setFocus();
     connect(run.get(), &ConversionThread::progressChanged, this, &RUzurudAva::ShowProgress);
     connect(run.get(), &ConversionThread::finished, this, &RUzurudAva::OnRunFinished);
 }
@@ -151,71 +180,96 @@ QWidget* RUzurudAva::Control(int id) const
     return nullptr;
 }
 
-void RUzurudAva::CreateControls()
+void RUzurudAva::CreatePathRows()
 {
-    QString lastStaticText;
-    for (const TemplateControl& c : ConverterDialogTemplate().controls) {
-        const QString text = QString::fromLatin1(c.text);
-        QWidget* widget = nullptr;
-        switch (c.kind) {
-            case ControlKind::DefaultButton:
-            case ControlKind::Button: {
-                auto* button = new QPushButton(text, this);
-                button->setDefault(c.kind == ControlKind::DefaultButton);
-                widget = button;
-                break;
-            }
-            case ControlKind::CheckBox:
-                widget = new QCheckBox(text, this);
-                break;
-            case ControlKind::Edit:
-                widget = new QLineEdit(this);
-                break;
-            case ControlKind::Static: {
-                auto* label = new QLabel(this);
-                label->setTextFormat(Qt::PlainText);
-                label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-                label->setText(text);
-                widget = label;
-                break;
-            }
-            case ControlKind::ProgressBar: {
-                auto* bar = new QProgressBar(this);
-                bar->setRange(0, 100);
-                bar->setTextVisible(false);
-                // Shown during runs only.
-                bar->hide();
-                widget = bar;
-                break;
-            }
-        }
-        widget->setObjectName(c.id == kNoControlId ? QStringLiteral("static")
-                                                   : QStringLiteral("control%1").arg(c.id));
-        controls.push_back(widget);
+    inputCaption = CreateLabel(CaptionRow::kInputPath);
+    inputPath = CreateField(ControlId::kInputPath, *inputCaption);
+    openFileButton = CreateButton(ControlId::kOpenFile);
+    connect(openFileButton, &QPushButton::clicked, this, &RUzurudAva::OnOpenFile);
+
+    outputCaption = CreateLabel(CaptionRow::kOutputPath);
+    outputPath = CreateField(ControlId::kOutputPath, *outputCaption);
+    chooseFileButton = CreateButton(ControlId::kChooseFile);
+    connect(chooseFileButton, &QPushButton::clicked, this, &RUzurudAva::OnChooseFile);
+
+    // A file dropped on a path field gives its path (eventFilter).
+    for (QLineEdit* path : {inputPath, outputPath}) path->installEventFilter(this);
+}
+
+void RUzurudAva::CreateIdentifierRow()
+{
+    identifierCaption = CreateLabel(CaptionRow::kIdentifier);
+    identifier = CreateField(ControlId::kIdentifier, *identifierCaption);
+    const size_t row = RowOf(ControlId::kReverseComplement);
+    reverseComplement = new QCheckBox(TextOf(row), this);
+    connect(reverseComplement, &QCheckBox::toggled, this, &RUzurudAva::OnFieldChanged);
+    Place(reverseComplement, row);
+}
+
+void RUzurudAva::CreateButtons()
+{
+    convertButton = CreateButton(ControlId::kConvert);
+    connect(convertButton, &QPushButton::clicked, this, &RUzurudAva::OnConvert);
+    exitButton = CreateButton(ControlId::kExit);
+    connect(exitButton, &QPushButton::clicked, this, &RUzurudAva::OnExit);
+}
+
+void RUzurudAva::CreateStatusRow()
+{
+    statusLine = CreateLabel(RowOf(ControlId::kStatusLine));
+    progress = new QProgressBar(this);
+    progress->setRange(0, 100);
+    progress->setTextVisible(false);
+    // Shown during runs only.
+    progress->hide();
+    Place(progress, RowOf(ControlId::kProgress));
+}
+
+QLabel* RUzurudAva::CreateLabel(size_t row)
+{
+    auto* label = new QLabel(this);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->setText(TextOf(row));
+    Place(label, row);
+    return label;
+}
+
+QLineEdit* RUzurudAva::CreateField(int id, const QLabel& caption)
+{
+    auto* field = new QLineEdit(this);
+    field->setAccessibleName(caption.text());
+    connect(field, &QLineEdit::textChanged, this, &RUzurudAva::OnFieldChanged);
+    Place(field, RowOf(id));
+    return field;
+}
+
+QPushButton* RUzurudAva::CreateButton(int id)
+{
+    const size_t row = RowOf(id);
+    auto* button = new QPushButton(TextOf(row), this);
+    button->setDefault(TemplateRow(row).kind == ControlKind::DefaultButton);
+    Place(button, row);
+    return button;
+}
+
+void RUzurudAva::Place(QWidget* widget, size_t row)
+{
+    const int id = TemplateRow(row).id;
+    widget->setObjectName(id == kNoControlId ? QStringLiteral("static")
+                                             : QStringLiteral("control%1").arg(id));
+    controls[row] = widget;
+}
+
+void RUzurudAva::SetTabOrderFromTemplate()
+{
+    // The groups are built in their own order; the tab order is the template's.
+    QWidget* previous = nullptr;
+    for (QWidget* control : controls) {
+        if (!(control->focusPolicy() & Qt::TabFocus)) continue;
+        if (previous) QWidget::setTabOrder(previous, control);
+        previous = control;
     }
-    // Widgets were created in template order, which makes it the tab order.
-
-    auto* input = static_cast<QLineEdit*>(Control(ControlId::kInputPath));
-    auto* output = static_cast<QLineEdit*>(Control(ControlId::kOutputPath));
-    auto* identifier = static_cast<QLineEdit*>(Control(ControlId::kIdentifier));
-    for (QLineEdit* path : {input, output}) path->installEventFilter(this);
-    input->setAccessibleName(QStringLiteral("Input File (Aligned DNA sequences)"));
-    output->setAccessibleName(QStringLiteral("Output File"));
-    identifier->setAccessibleName(QStringLiteral("Haplotype Identifier"));
-
-    connect(static_cast<QPushButton*>(Control(ControlId::kConvert)), &QPushButton::clicked, this,
-            &RUzurudAva::OnConvert);
-    connect(static_cast<QPushButton*>(Control(ControlId::kExit)), &QPushButton::clicked, this,
-            &RUzurudAva::OnExit);
-    connect(static_cast<QPushButton*>(Control(ControlId::kOpenFile)), &QPushButton::clicked, this,
-            &RUzurudAva::OnOpenFile);
-    connect(static_cast<QPushButton*>(Control(ControlId::kChooseFile)), &QPushButton::clicked, this,
-            &RUzurudAva::OnChooseFile);
-    // The status line tells of the last run, which a changed field no longer is.
-    for (QLineEdit* edit : {input, output, identifier})
-        connect(edit, &QLineEdit::textChanged, this, &RUzurudAva::ClearStatus);
-    connect(static_cast<QCheckBox*>(Control(ControlId::kReverseComplement)), &QCheckBox::toggled, this,
-            &RUzurudAva::ClearStatus);
 }
 
 void RUzurudAva::ApplyTemplateLayout()
@@ -230,7 +284,7 @@ void RUzurudAva::ApplyTemplateLayout()
         const TemplateControl& c = dialogTemplate.controls[i];
         if (c.kind == ControlKind::Edit || c.kind == ControlKind::ProgressBar) {
             needed.push_back(0);
-        } else if (c.id == ControlId::kStatusLine) {
+        } else if (controls[i] == statusLine) {
             double widest = 0;
             for (const char* status : kStatusTexts)
                 widest = std::max(widest, metrics.horizontalAdvance(QString::fromLatin1(status)));
@@ -253,7 +307,8 @@ void RUzurudAva::ApplyTemplateLayout()
 void RUzurudAva::changeEvent(QEvent* event)
 {
     QDialog::changeEvent(event);
-    if (!controls.empty() && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange))
+    // Until the constructor has built the controls there is nothing to lay out.
+    if (controlsBuilt && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange))
         ApplyTemplateLayout();
 }
 
@@ -271,16 +326,15 @@ bool RUzurudAva::eventFilter(QObject* watched, QEvent* event)
     return true;
 }
 
-std::string RUzurudAva::PathText(int id) const
+RUzurudAva::RunFields RUzurudAva::FieldsForRun() const
 {
     // Paths are handed over whole, in the file system's own encoding.
-    return QFile::encodeName(static_cast<QLineEdit*>(Control(id))->text()).toStdString();
-}
-
-std::string RUzurudAva::IdentifierText() const
-{
-    return IdentifierBytes(static_cast<QLineEdit*>(Control(ControlId::kIdentifier))->text(),
-                           kMaxIdentifierCharacters);
+    RunFields fields;
+    fields.inputPath = QFile::encodeName(inputPath->text()).toStdString();
+    fields.options.outputPath = QFile::encodeName(outputPath->text()).toStdString();
+    fields.options.identifier = IdentifierBytes(identifier->text(), kMaxIdentifierCharacters);
+    fields.options.reverseComplement = reverseComplement->isChecked();
+    return fields;
 }
 
 bool RUzurudAva::Converting() const
@@ -290,21 +344,19 @@ bool RUzurudAva::Converting() const
 
 void RUzurudAva::OnConvert()
 {
-    // Enter in the identifier field, or a direct call, can come during a run.
+    // A direct call can come during a run.
     if (Converting()) return;
 
+    const RunFields fields = FieldsForRun();
     auto input = std::make_unique<ByteSource>();
     RefusalReporter refusal(*runReporter);
-    if (!OpenConversionInput(*input, PathText(ControlId::kInputPath), refusal)) return;
-    ConversionOptions options;
-    options.outputPath = PathText(ControlId::kOutputPath);
-    options.reverseComplement = static_cast<QCheckBox*>(Control(ControlId::kReverseComplement))->isChecked();
-    options.identifier = IdentifierText();
+    if (!OpenConversionInput(*input, fields.inputPath, refusal)) return;
 
     runInput = std::move(input);
     ByteSource& source = *runInput;
-    run->Start(
-        [this, &source, options](MessageService& relay) { return conversion(source, options, relay); });
+    run->Start([this, &source, options = fields.options](MessageService& relay) {
+        return conversion(source, options, relay);
+    });
     SetRunning(true);
 }
 
@@ -324,13 +376,16 @@ void RUzurudAva::SetRunning(bool running)
     if (running) focusBeforeRun = focusWidget();
     // Focus moves on to Exit when "Convert" is disabled; Enter must not then
     // press it, only a click or Space.
-    static_cast<QPushButton*>(Control(ControlId::kExit))->setAutoDefault(!running);
-    for (int id : {ControlId::kInputPath, ControlId::kOutputPath, ControlId::kReverseComplement,
-                   ControlId::kOpenFile, ControlId::kChooseFile, ControlId::kConvert})
-        Control(id)->setEnabled(!running);
-    auto* bar = static_cast<QProgressBar*>(Control(ControlId::kProgress));
-    bar->setRange(0, 0);
-    bar->setVisible(running);
+    exitButton->setAutoDefault(!running);
+    // Everything the run reads, and every way to change it or to start
+    // another run. Backwards along the tab order from Exit, so that the focus,
+    // wherever it was, moves straight on to Exit.
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{convertButton, identifier, outputPath, chooseFileButton,
+                                         openFileButton, inputPath, reverseComplement})
+        control->setEnabled(!running);
+    progress->setRange(0, 0);
+    progress->setVisible(running);
     if (running) {
         setCursor(Qt::BusyCursor);
     } else {
@@ -342,31 +397,28 @@ void RUzurudAva::SetRunning(bool running)
 
 void RUzurudAva::ShowStatus(const std::string& text)
 {
-    auto* statusLine = static_cast<QLabel*>(Control(ControlId::kStatusLine));
     statusLine->setText(TextFromBytes(text));
     // Painted now: a stage over before the next paint would never be seen.
     statusLine->repaint();
-    auto* bar = static_cast<QProgressBar*>(Control(ControlId::kProgress));
     if (text == kStatusDone || text == kStatusFailed) {
-        bar->hide();
+        progress->hide();
     } else {
         // Each stage's progress starts afresh; until the run says how far it
         // is, the bar only shows that it is busy.
-        bar->setRange(0, 0);
+        progress->setRange(0, 0);
     }
 }
 
 void RUzurudAva::ShowProgress(int percent)
 {
-    auto* bar = static_cast<QProgressBar*>(Control(ControlId::kProgress));
-    bar->setRange(0, 100);
-    bar->setValue(percent);
+    progress->setRange(0, 100);
+    progress->setValue(percent);
 }
 
-void RUzurudAva::ClearStatus()
+void RUzurudAva::OnFieldChanged()
 {
     // During a run the status line shows its stage.
-    if (!Converting()) static_cast<QLabel*>(Control(ControlId::kStatusLine))->clear();
+    if (!Converting()) statusLine->clear();
 }
 
 void RUzurudAva::reject()
@@ -402,22 +454,26 @@ void RUzurudAva::OnOpenFile()
         {QStringLiteral("Fasta Files (*.fas *.fst *.fsa *.fasta *.fa *.fna *.ffn *.aln)"),
          QStringLiteral("Compressed FASTA (*.gz *.xz *.bz2 *.zst)"), QStringLiteral("All Files (*)")},
         QStringLiteral("fas")};
-    if (const auto path = picker->Pick(this, request))
-        static_cast<QLineEdit*>(Control(ControlId::kInputPath))->setText(*path);
+    if (const auto path = picker->Pick(this, request)) inputPath->setText(*path);
 }
 
 void RUzurudAva::OnChooseFile()
 {
-    // The .xls stays the default; the format follows the extension chosen.
-    const FileRequest request{
-        FileRequest::Purpose::Save,
-        {QStringLiteral("Excel Workbook (*.xlsx)"), QStringLiteral("Excel 97-2003 Workbook (*.xls)"),
-         QStringLiteral("Tab-separated text (*.tsv)")},
-        QStringLiteral("xls"),
-        1};
+    // A filter for every table format, the default (.xls) first and chosen;
+    // the format follows the extension chosen.
+    QStringList filters;
+    for (const TableFormatInfo& format : TableFormats())
+        filters << QString::fromUtf8(format.filterName.data(),
+                                     static_cast<qsizetype>(format.filterName.size())) +
+                       QStringLiteral(" (*") +
+                       QString::fromUtf8(format.extension.data(),
+                                         static_cast<qsizetype>(format.extension.size())) +
+                       QStringLiteral(")");
+    const std::string_view word = TableFormats().front().word;
+    const FileRequest request{FileRequest::Purpose::Save, filters,
+                              QString::fromUtf8(word.data(), static_cast<qsizetype>(word.size())), 0};
     if (const auto path = picker->Pick(this, request))
-        static_cast<QLineEdit*>(Control(ControlId::kOutputPath))
-            ->setText(WithDefaultSuffix(*path, request.defaultSuffix));
+        outputPath->setText(WithDefaultSuffix(*path, request.defaultSuffix));
 }
 
 }  // namespace Rozideve

@@ -1,9 +1,9 @@
 #pragma once
 // The converter dialog, built from template 102: the program's whole user
 // interface. Each press of "Convert" runs one conversion on a thread of its
-// own (ConversionThread): meanwhile the window takes input, its path fields,
-// check box, pickers and "Convert" are disabled, and a bar shows how far the
-// run is. Closing the dialog during a run asks whether to stop it first.
+// own (ConversionThread): meanwhile the window takes input, every field the
+// run reads, the pickers and "Convert" are disabled, and a bar shows how far
+// the run is. Closing the dialog during a run asks whether to stop it first.
 
 #include <QDialog>
 #include <QIcon>
@@ -16,6 +16,12 @@
 #include "input/byte_source.h"
 #include "messages/message_service.h"
 #include "run/conversion_options.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
 
 namespace Rozideve {
 
@@ -50,16 +56,17 @@ public:
     // Every control, static texts included, in template order.
     const std::vector<QWidget*>& Controls() const { return controls; }
 
-    void OnConvert();
-    void OnExit();
-    void OnOpenFile();
-    void OnChooseFile();
-
     // From a press of "Convert" that started a run until conversionFinished.
     bool Converting() const;
     // Exit, Escape and the close box come here. During a run it asks whether
     // to stop; on yes the dialog closes once the run has ended.
     void reject() override;
+
+public slots:
+    void OnConvert();
+    void OnExit();
+    void OnOpenFile();
+    void OnChooseFile();
 
 signals:
     // A run has ended and the dialog takes input again; `converted` is what
@@ -71,18 +78,38 @@ protected:
     // Files dropped from a file manager onto a path field give their path.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+private slots:
+    // The status line tells of the last run, which a changed field no longer is.
+    void OnFieldChanged();
+    void OnRunFinished(bool converted);
+    void ShowProgress(int percent);
+
 private:
     class RunReporter;
 
-    void CreateControls();
+    // What a run is given from the fields, read as "Convert" is pressed:
+    // the input to open, and the options the run takes.
+    struct RunFields {
+        std::string inputPath;
+        ConversionOptions options;
+    };
+
+    // Each builds one group of the template's controls and puts them in
+    // `controls` at their rows.
+    void CreatePathRows();
+    void CreateIdentifierRow();
+    void CreateButtons();
+    void CreateStatusRow();
+    QLabel* CreateLabel(size_t row);
+    QLineEdit* CreateField(int id, const QLabel& caption);
+    QPushButton* CreateButton(int id);
+    void Place(QWidget* widget, size_t row);
+    void SetTabOrderFromTemplate();
     void ApplyTemplateLayout();
-    std::string PathText(int id) const;
-    std::string IdentifierText() const;
+
+    RunFields FieldsForRun() const;
     void ShowStatus(const std::string& text);
-    void ShowProgress(int percent);
-    void ClearStatus();
     void SetRunning(bool running);
-    void OnRunFinished(bool converted);
 
     QIcon icon;
     ConversionFunction conversion;
@@ -92,7 +119,22 @@ private:
     FilePicker* picker;
     std::unique_ptr<StopQuestion> questionBox;
     StopQuestion* stopQuestion;
+    QLabel* inputCaption = nullptr;
+    QLineEdit* inputPath = nullptr;
+    QPushButton* openFileButton = nullptr;
+    QLabel* outputCaption = nullptr;
+    QLineEdit* outputPath = nullptr;
+    QPushButton* chooseFileButton = nullptr;
+    QLabel* identifierCaption = nullptr;
+    QLineEdit* identifier = nullptr;
+    QCheckBox* reverseComplement = nullptr;
+    QPushButton* convertButton = nullptr;
+    QPushButton* exitButton = nullptr;
+    QLabel* statusLine = nullptr;
+    QProgressBar* progress = nullptr;
+    // The same widgets in template order, as the layout and Control() take them.
     std::vector<QWidget*> controls;
+    bool controlsBuilt = false;
     // The run's status texts and messages, on this thread.
     std::unique_ptr<MessageService> runReporter;
     std::unique_ptr<ByteSource> runInput;

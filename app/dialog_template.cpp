@@ -23,6 +23,20 @@ constexpr std::array<TemplateControl, 13> kControls{{
     {ControlId::kProgress, ControlKind::ProgressBar, "", 90, 88, 59, 8},
 }};
 
+// A caption is a static text without identifier, set above the field it names.
+constexpr bool Captions(size_t row, int fieldId)
+{
+    const TemplateControl& caption = kControls[row];
+    for (const TemplateControl& field : kControls)
+        if (field.id == fieldId)
+            return caption.id == kNoControlId && caption.kind == ControlKind::Static &&
+                   caption.x == field.x && caption.y + caption.height <= field.y;
+    return false;
+}
+static_assert(Captions(CaptionRow::kInputPath, ControlId::kInputPath) &&
+              Captions(CaptionRow::kOutputPath, ControlId::kOutputPath) &&
+              Captions(CaptionRow::kIdentifier, ControlId::kIdentifier));
+
 constexpr DialogTemplate kTemplate{"Rozideve", 268, 106, kControls};
 
 }  // namespace

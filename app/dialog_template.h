@@ -2,6 +2,7 @@
 // Dialog template 102: the converter dialog's controls in dialog units, in
 // template order, which is also the tab order.
 
+#include <cstddef>
 #include <span>
 
 namespace Rozideve {
@@ -22,6 +23,13 @@ inline constexpr int kStatusLine = 1007;
 inline constexpr int kProgress = 1008;
 }  // namespace ControlId
 inline constexpr int kNoControlId = -1;
+
+// The captions above the fields have no identifier; these are their rows.
+namespace CaptionRow {
+inline constexpr size_t kInputPath = 7;
+inline constexpr size_t kOutputPath = 8;
+inline constexpr size_t kIdentifier = 10;
+}  // namespace CaptionRow
 
 struct TemplateControl {
     int id;

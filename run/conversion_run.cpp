@@ -9,6 +9,7 @@
 #include "run/read_and_group.h"
 #include "run/write_outputs.h"
 #include "table/table_formats.h"
+#include "table/table_writer.h"
 
 namespace Rozideve {
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "table/haplotype_workbook.h"
+#include "table/table_writer.h"
 #include "table/tsv_table.h"
 #include "table/xls_table_writer.h"
 #include "table/xlsx_limits.h"

@@ -14,9 +14,9 @@
 #include <string>
 #include <string_view>
 
-#include "table/table_writer.h"
-
 namespace Rozideve {
+
+class TableWriter;
 
 enum class TableFormat { Xls, Xlsx, Tsv };
 

@@ -91,10 +91,22 @@ void Convert(RUzurudAva& dialog)
     if (!WaitForRun(dialog)) qFatal("the run did not end");
 }
 
-// The controls a run disables; the identifier field and Exit stay usable.
-const QList<int> kDisabledDuringARun{ControlId::kInputPath,         ControlId::kOutputPath,
-                                     ControlId::kReverseComplement, ControlId::kOpenFile,
-                                     ControlId::kChooseFile,        ControlId::kConvert};
+// The controls a run disables; Exit stays usable.
+const QList<int> kDisabledDuringARun{
+    ControlId::kInputPath, ControlId::kOutputPath, ControlId::kIdentifier, ControlId::kReverseComplement,
+    ControlId::kOpenFile,  ControlId::kChooseFile, ControlId::kConvert};
+
+// The fields as a run reads them.
+QStringList Fields(RUzurudAva& dialog)
+{
+    QStringList fields;
+    for (int id : {ControlId::kInputPath, ControlId::kOutputPath, ControlId::kIdentifier})
+        fields << Edit(dialog, id)->text();
+    fields << (qobject_cast<QCheckBox*>(dialog.Control(ControlId::kReverseComplement))->isChecked()
+                   ? QStringLiteral("ticked")
+                   : QStringLiteral("not ticked"));
+    return fields;
+}
 
 QString WriteFile(const QString& path, const QByteArray& bytes)
 {
@@ -310,16 +322,10 @@ private slots:
         for (int id : kDisabledDuringARun)
             QVERIFY2(!dialog.Control(id)->isEnabled(), qPrintable(QStringLiteral("control %1").arg(id)));
         QVERIFY(dialog.Control(ControlId::kExit)->isEnabled());
-        QVERIFY(dialog.Control(ControlId::kIdentifier)->isEnabled());
         QCOMPARE(dialog.cursor().shape(), Qt::BusyCursor);
         QVERIFY(bar->isVisible());
         QCOMPARE(bar->value(), 42);
         QCOMPARE(bar->maximum(), 100);
-        QCOMPARE(StatusLine(dialog)->text(), QStringLiteral("Reading..."));
-        dialog.Control(ControlId::kIdentifier)->setFocus();
-        QTest::keyClick(dialog.Control(ControlId::kIdentifier), Qt::Key_X);
-        QCOMPARE(Edit(dialog, ControlId::kIdentifier)->text(), QStringLiteral("Hx"));
-        // Typing during a run leaves the run's status alone.
         QCOMPARE(StatusLine(dialog)->text(), QStringLiteral("Reading..."));
 
         latch.Release();
@@ -332,6 +338,75 @@ private slots:
         QCOMPARE(conversion.calls.size(), size_t{1});
         QCOMPARE(QByteArray::fromStdString(conversion.calls[0].identifier), QByteArray("H"));
         QVERIFY(dialog.isVisible());
+    }
+
+    // What a run reads is fixed as it starts: during the run no field can
+    // be changed, neither at the control nor where the focus went, nor by a
+    // picker, and afterwards each control takes input again.
+    void NoFieldChangesDuringARun_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<bool>("enterThere");  // the run starts with Enter there, else with "Convert"
+        QTest::newRow("input path, Enter there") << ControlId::kInputPath << true;
+        QTest::newRow("output path, Enter there") << ControlId::kOutputPath << true;
+        QTest::newRow("identifier, Enter there") << ControlId::kIdentifier << true;
+        QTest::newRow("identifier") << ControlId::kIdentifier << false;
+        QTest::newRow("reverse complement") << ControlId::kReverseComplement << false;
+        QTest::newRow("Open File...") << ControlId::kOpenFile << false;
+        QTest::newRow("Choose File...") << ControlId::kChooseFile << false;
+    }
+
+    void NoFieldChangesDuringARun()
+    {
+        QFETCH(int, id);
+        QFETCH(bool, enterThere);
+        QTemporaryDir folder;
+        RunLatch latch;
+        FakeConversion conversion;
+        conversion.script = [&](MessageService&) {
+            latch.Hold();
+            return true;
+        };
+        FakeFilePicker picker;
+        picker.answers = {QStringLiteral("/data/picked")};
+        RUzurudAva dialog(conversion.Function());
+        // A failed check must not leave the run held while the dialog waits for it.
+        const auto releaseRun = qScopeGuard([&] { latch.Release(); });
+        dialog.SetFilePicker(&picker);
+        Edit(dialog, ControlId::kInputPath)
+            ->setText(WriteFile(folder.filePath(QStringLiteral("in.fas")), kFasta));
+        Edit(dialog, ControlId::kOutputPath)->setText(folder.filePath(QStringLiteral("out.xls")));
+        Edit(dialog, ControlId::kIdentifier)->setText(QStringLiteral("H"));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        const QStringList asStarted = Fields(dialog);
+        QWidget* control = dialog.Control(id);
+        // As the user would: a click on the control, then a key there and
+        // wherever the focus is.
+        const auto use = [&] {
+            QTest::mouseClick(control, Qt::LeftButton);
+            QTest::keyClick(control, Qt::Key_X);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_X);
+        };
+        if (enterThere) {
+            control->setFocus();
+            QTest::keyClick(control, Qt::Key_Return);
+        } else {
+            Click(dialog, ControlId::kConvert);
+        }
+        QVERIFY(latch.WaitUntilHeld());
+
+        use();
+        QCOMPARE(Fields(dialog), asStarted);
+        QCOMPARE(picker.requests.size(), size_t{0});
+        QVERIFY2(!control->isEnabled(), "the control is not greyed out");
+
+        latch.Release();
+        QVERIFY(WaitForRun(dialog));
+        QCOMPARE(conversion.calls.size(), size_t{1});
+        QVERIFY(control->isEnabled());
+        use();
+        QVERIFY2(Fields(dialog) != asStarted, qPrintable(Fields(dialog).join(QLatin1Char('|'))));
     }
 
     // Exit, Escape and the close box ask during a run. No lets it go on; Yes
@@ -558,10 +633,10 @@ private slots:
                            "Compressed FASTA (*.gz *.xz *.bz2 *.zst)", "All Files (*)"}
             << QStringLiteral("fas")
             << QStringLiteral("Fasta Files (*.fas *.fst *.fsa *.fasta *.fa *.fna *.ffn *.aln)");
-        // The .xls stays the default.
+        // Every table format; the .xls stays the default.
         QTest::newRow("Choose File...")
             << ControlId::kChooseFile << ControlId::kOutputPath << int(FileRequest::Purpose::Save)
-            << QStringList{"Excel Workbook (*.xlsx)", "Excel 97-2003 Workbook (*.xls)",
+            << QStringList{"Excel 97-2003 Workbook (*.xls)", "Excel Workbook (*.xlsx)",
                            "Tab-separated text (*.tsv)"}
             << QStringLiteral("xls") << QStringLiteral("Excel 97-2003 Workbook (*.xls)");
     }
