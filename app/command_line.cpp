@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include <string>
 #include <string_view>
 
 #include "app/version_info.h"
@@ -22,10 +23,12 @@ void PrintHelp(std::ostream& out)
            "\n"
         << kFileDescription
         << ": opens the converter dialog, which turns a FASTA file of aligned DNA\n"
-           "sequences into a haplotype table saved as "
-        << DescribedFormats()
-        << ",\nby the extension of the output file.\n"
-           "\n"
+           "sequences into a haplotype table, in the format of the output file's extension:\n";
+    for (const TableFormatInfo& format : TableFormats()) {
+        const std::string extension(format.extension);
+        out << "  " << extension << std::string(6 - extension.size(), ' ') << format.described << '\n';
+    }
+    out << "\n"
            "  -h, --help         show this help and exit\n"
            "  -V, -v, --version  show the version and exit\n"
            "\n"

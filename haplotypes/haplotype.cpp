@@ -1,6 +1,7 @@
 #include "haplotypes/haplotype.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 #include "haplotypes/sequence_words.h"
@@ -128,91 +129,72 @@ void KeyBytes(const AmbiguityTable& codes, std::string_view sequence, std::strin
 
 }  // namespace
 
+namespace {
+
+// What Add needs of a grouping rule: the bytes that key a sequence's
+// blocks, whether a haplotype matches a record, and the merge of a record
+// into the open blocks of the haplotype it joins (true when a byte changed).
+struct LiteralRule {
+    std::string_view Keyed(std::string_view sequence, std::string&) const { return sequence; }
+    bool Matches(const Haplotype& haplotype, std::string_view sequence) const
+    {
+        return haplotype.Matches(sequence);
+    }
+    bool Fill(Haplotype& haplotype, std::string_view sequence, size_t begin, size_t end) const
+    {
+        return haplotype.FillWildcards(sequence, begin, end) != 0;
+    }
+};
+
+// Blocks are keyed on what decides a match: U as T, and every code of more
+// than one base open, like N.
+struct CodesRule {
+    const AmbiguityTable& codes;
+    std::string_view Keyed(std::string_view sequence, std::string& keyed) const
+    {
+        KeyBytes(codes, sequence, keyed);
+        return keyed;
+    }
+    bool Matches(const Haplotype& haplotype, std::string_view sequence) const
+    {
+        return haplotype.MatchesBy(codes, sequence);
+    }
+    bool Fill(Haplotype& haplotype, std::string_view sequence, size_t begin, size_t end) const
+    {
+        return haplotype.JoinBy(codes, sequence, begin, end);
+    }
+};
+
+}  // namespace
+
 size_t HaplotypeList::Add(std::string_view sequence, std::string name)
 {
-    if (table) return AddBy(*table, sequence, std::move(name));
-    if (haplotypes.empty()) {
-        // Also sets up a list that was moved from.
-        alignmentLength = sequence.size();
-        index.Reset(alignmentLength);
-        otherLengths.clear();
-    }
-    const size_t count = haplotypes.size();
-    if (sequence.size() != alignmentLength) {
-        for (const size_t at : otherLengths) {
-            if (haplotypes[at]->Matches(sequence)) {
-                haplotypes[at]->Merge(sequence, std::move(name));
-                return at;
-            }
-        }
-        haplotypes.push_back(std::make_unique<Haplotype>(sequence, std::move(name)));
-        index.AddUnindexed();
-        otherLengths.push_back(count);
-        return count;
-    }
-
-    index.KeysOf(sequence, recordKeys);
-    const uint32_t match =
-        index.FirstMatch(recordKeys, [&](uint32_t at) { return haplotypes[at]->Matches(sequence); });
-    if (match == HaplotypeIndex::kNone) {
-        haplotypes.push_back(std::make_unique<Haplotype>(sequence, std::move(name)));
-        index.Add(recordKeys);
-        return count;
-    }
-    // The same as Merge: the haplotype's wildcards lie in its open blocks.
-    Haplotype& haplotype = *haplotypes[match];
-    size_t filled = 0;
-    for (size_t block = 0; block < index.BlockCount() && index.HoldsWildcards(match); ++block)
-        if (index.IsOpen(match, block))
-            filled += haplotype.FillWildcards(sequence, index.BlockStart(block), index.BlockStart(block + 1));
-    if (filled != 0) index.Refill(match, haplotype.sequence, recordKeys);
-    haplotype.individuals.push_back(std::move(name));
-    return match;
+    return table ? AddBy(CodesRule{*table}, sequence, std::move(name))
+                 : AddBy(LiteralRule{}, sequence, std::move(name));
 }
 
-size_t HaplotypeList::AddBy(const AmbiguityTable& codes, std::string_view sequence, std::string name)
+template <typename Rule>
+size_t HaplotypeList::AddBy(const Rule& rule, std::string_view sequence, std::string name)
 {
-    if (haplotypes.empty()) {
-        alignmentLength = sequence.size();
-        index.Reset(alignmentLength);
-        otherLengths.clear();
-    }
+    // Also sets up a list that was moved from.
+    if (haplotypes.empty()) index.Reset(sequence.size());
+    assert(sequence.size() == index.BlockStart(index.BlockCount()));
     const size_t count = haplotypes.size();
-    if (sequence.size() != alignmentLength) {
-        for (const size_t at : otherLengths) {
-            if (haplotypes[at]->MatchesBy(codes, sequence)) {
-                haplotypes[at]->JoinBy(codes, sequence, 0, sequence.size());
-                haplotypes[at]->individuals.push_back(std::move(name));
-                return at;
-            }
-        }
-        haplotypes.push_back(std::make_unique<Haplotype>(sequence, std::move(name)));
-        index.AddUnindexed();
-        otherLengths.push_back(count);
-        return count;
-    }
-
-    // Blocks are keyed on what decides a match: U as T, and every code of
-    // more than one base open, like N.
-    KeyBytes(codes, sequence, keyed);
-    index.KeysOf(keyed, recordKeys);
+    index.KeysOf(rule.Keyed(sequence, keyed), recordKeys);
     const uint32_t match =
-        index.FirstMatch(recordKeys, [&](uint32_t at) { return haplotypes[at]->MatchesBy(codes, sequence); });
+        index.FirstMatch(recordKeys, [&](uint32_t at) { return rule.Matches(*haplotypes[at], sequence); });
     if (match == HaplotypeIndex::kNone) {
         haplotypes.push_back(std::make_unique<Haplotype>(sequence, std::move(name)));
         index.Add(recordKeys);
         return count;
     }
+    // The haplotype's wildcards lie in its open blocks.
     Haplotype& haplotype = *haplotypes[match];
     bool changed = false;
     for (size_t block = 0; block < index.BlockCount() && index.HoldsWildcards(match); ++block)
         if (index.IsOpen(match, block))
-            changed |=
-                haplotype.JoinBy(codes, sequence, index.BlockStart(block), index.BlockStart(block + 1));
-    if (changed) {
-        KeyBytes(codes, haplotype.sequence, keyed);
-        index.Refill(match, keyed, recordKeys);
-    }
+            changed |= rule.Fill(haplotype, sequence, index.BlockStart(block), index.BlockStart(block + 1));
+    if (changed) index.Refill(match, rule.Keyed(haplotype.sequence, keyed), recordKeys);
     haplotype.individuals.push_back(std::move(name));
     return match;
 }

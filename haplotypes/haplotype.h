@@ -93,7 +93,9 @@ public:
     // given before the first Add.
     void MatchAmbiguityCodes(const AmbiguityTable* codes) { table = codes; }
 
-    // Returns the index of the haplotype that received the record.
+    // Returns the index of the haplotype that received the record. Every
+    // sequence has the length of the first one added (the run refuses the
+    // others before they reach the list).
     size_t Add(std::string_view sequence, std::string name);
 
     // Once grouping is over: every `from` in the haplotypes' sequences
@@ -109,15 +111,12 @@ public:
     Iterator end() const { return Iterator(haplotypes.end()); }
 
 private:
-    size_t AddBy(const AmbiguityTable& codes, std::string_view sequence, std::string name);
+    // Add under one grouping rule (see haplotype.cpp).
+    template <typename Rule>
+    size_t AddBy(const Rule& rule, std::string_view sequence, std::string name);
 
     std::vector<std::unique_ptr<Haplotype>> haplotypes;
-    // The alignment's length is that of the first record. Haplotypes of that
-    // length are found through the index; the others, listed here in order,
-    // by comparing with each.
-    size_t alignmentLength = 0;
     HaplotypeIndex index;
-    std::vector<size_t> otherLengths;
     std::vector<HaplotypeIndex::Key> recordKeys;  // of the record being added
     const AmbiguityTable* table = nullptr;
     std::string keyed;  // a sequence as its block keys see it, under `table`

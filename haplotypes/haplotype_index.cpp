@@ -167,12 +167,6 @@ void HaplotypeIndex::Add(const std::vector<Key>& keys)
     openBlocks.push_back(open);
 }
 
-void HaplotypeIndex::AddUnindexed()
-{
-    rowKeys.insert(rowKeys.end(), blockCount, RowKey{kOpen});
-    openBlocks.push_back(0);
-}
-
 void HaplotypeIndex::Refill(uint32_t index, std::string_view sequence, const std::vector<Key>& recordKeys)
 {
     if (openBlocks[index] == 0) return;

@@ -54,9 +54,6 @@ public:
 
     // Adds haplotype Count() with the keys of its sequence.
     void Add(const std::vector<Key>& keys);
-    // Adds haplotype Count() without indexing it: a sequence of another
-    // length, which no record of the alignment's length matches.
-    void AddUnindexed();
 
     bool HoldsWildcards(uint32_t index) const { return openBlocks[index] != 0; }
     bool IsOpen(uint32_t index, size_t block) const { return Row(index)[block] == kOpen; }

@@ -54,10 +54,6 @@ void OrderDependence::Find(const HaplotypeList& list, const RecordLog& log)
     std::string keyed;
     for (size_t h = 0; h < list.Count(); ++h) {
         const std::string& sequence = list.At(h).sequence;
-        if (sequence.size() != length) {
-            index.AddUnindexed();
-            continue;
-        }
         std::string_view bytes = sequence;
         if (codes) {
             keyed.resize(sequence.size());
