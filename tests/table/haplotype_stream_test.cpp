@@ -13,7 +13,7 @@
 #include "haplotypes/reference_sites.h"
 #include "table/haplotype_workbook.h"
 #include "tests/support/model_haplotype_workbook.h"
-#include "tests/writer/writer_test_helpers.h"
+#include "tests/xls/writer/writer_test_helpers.h"
 #include "xls/model/excel_book.h"
 
 using namespace Rozideve;

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <random>
 
-#include "tests/writer/writer_test_helpers.h"
+#include "tests/xls/writer/writer_test_helpers.h"
 #include "xls/model/excel_book.h"
 
 using namespace Rozideve;

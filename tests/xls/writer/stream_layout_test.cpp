@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tests/writer/writer_test_helpers.h"
+#include "tests/xls/writer/writer_test_helpers.h"
 #include "xls/model/excel_book.h"
 
 using namespace Rozideve;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/records/record_test_helpers.h"
 #include "tests/support/test_support.h"
+#include "tests/xls/records/record_test_helpers.h"
 #include "xls/records/byte_order.h"
 #include "xls/records/worksheet.h"
 

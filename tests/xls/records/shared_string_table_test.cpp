@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/records/bare_workbook_stream.h"
-#include "tests/records/record_test_helpers.h"
 #include "tests/support/test_support.h"
+#include "tests/xls/records/bare_workbook_stream.h"
+#include "tests/xls/records/record_test_helpers.h"
 #include "xls/records/byte_order.h"
 #include "xls/records/workbook.h"
 

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "tests/records/record_test_helpers.h"
 #include "tests/support/test_support.h"
+#include "tests/xls/records/record_test_helpers.h"
 #include "xls/records/bof.h"
 #include "xls/records/workbook.h"
 

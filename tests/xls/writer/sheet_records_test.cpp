@@ -4,7 +4,7 @@
 #include <cstring>
 #include <functional>
 
-#include "tests/writer/writer_test_helpers.h"
+#include "tests/xls/writer/writer_test_helpers.h"
 #include "xls/model/excel_book.h"
 #include "xls/writer/rk_number.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/writer/writer_test_helpers.h"
+#include "tests/xls/writer/writer_test_helpers.h"
 #include "xls/model/excel_book.h"
 #include "xls/writer/row_blocks.h"
 
