@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "table/xlsx_book.h"
+#include "xlsx/xlsx_book.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <cstddef>
 
 #include "table/table_writer.h"
-#include "table/xlsx_book.h"
+#include "xlsx/xlsx_book.h"
 
 namespace Rozideve {
 

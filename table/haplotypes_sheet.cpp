@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "table/joined_names.h"
-#include "table/xlsx_limits.h"
+#include "xlsx/xlsx_limits.h"
 
 namespace Rozideve {
 

@@ -14,7 +14,7 @@
 
 #include "haplotypes/haplotype_rows.h"
 #include "table/row_progress.h"
-#include "table/xlsx_book.h"
+#include "xlsx/xlsx_book.h"
 
 namespace Rozideve {
 

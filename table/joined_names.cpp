@@ -1,8 +1,8 @@
 #include "table/joined_names.h"
 
-#include "table/xlsx_limits.h"
 #include "text/utf8_text.h"
 #include "xls/records/long_text.h"
+#include "xlsx/xlsx_limits.h"
 
 namespace Rozideve {
 

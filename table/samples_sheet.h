@@ -9,7 +9,7 @@
 
 #include "haplotypes/grouping.h"
 #include "populations/record_populations.h"
-#include "table/xlsx_book.h"
+#include "xlsx/xlsx_book.h"
 
 namespace Rozideve {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "table/xlsx_limits.h"
 #include "text/utf8_text.h"
+#include "xlsx/xlsx_limits.h"
 
 namespace Rozideve {
 

@@ -4,7 +4,7 @@
 // a text, a number or empty as the table holds it.
 
 #include "stats/statistics_table.h"
-#include "table/xlsx_book.h"
+#include "xlsx/xlsx_book.h"
 
 namespace Rozideve {
 

@@ -10,8 +10,8 @@
 #include "table/table_writer.h"
 #include "table/tsv_table.h"
 #include "table/xls_table_writer.h"
-#include "table/xlsx_limits.h"
 #include "table/xlsx_table_writer.h"
+#include "xlsx/xlsx_limits.h"
 
 namespace Rozideve {
 

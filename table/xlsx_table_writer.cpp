@@ -8,8 +8,8 @@
 #include "table/row_progress.h"
 #include "table/samples_sheet.h"
 #include "table/statistics_sheet.h"
-#include "table/xlsx_book.h"
-#include "table/xlsx_limits.h"
+#include "xlsx/xlsx_book.h"
+#include "xlsx/xlsx_limits.h"
 
 namespace Rozideve {
 

@@ -1,4 +1,4 @@
-#include "table/zip_writer.h"
+#include "xlsx/zip_writer.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // The part xl/_rels/workbook.xml.rels byte for byte: sheet k as rId{k}, the
 // styles and the shared strings numbered after the last sheet.
 
-#include "table/workbook_rels_xml.h"
+#include "xlsx/workbook_rels_xml.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // references, inline and shared texts, numbers and styles; and the pieces
 // it sends, which join to the whole part.
 
-#include "table/worksheet_xml.h"
+#include "xlsx/worksheet_xml.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "table/workbook_xml.h"
+#include "xlsx/workbook_xml.h"
 
-#include "table/xml_text.h"
+#include "xlsx/xml_text.h"
 
 namespace Rozideve {
 

@@ -1,4 +1,4 @@
-#include "table/xml_text.h"
+#include "xlsx/xml_text.h"
 
 #include <charconv>
 

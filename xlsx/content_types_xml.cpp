@@ -1,4 +1,4 @@
-#include "table/content_types_xml.h"
+#include "xlsx/content_types_xml.h"
 
 namespace Rozideve {
 

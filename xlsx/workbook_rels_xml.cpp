@@ -1,4 +1,4 @@
-#include "table/workbook_rels_xml.h"
+#include "xlsx/workbook_rels_xml.h"
 
 namespace Rozideve {
 

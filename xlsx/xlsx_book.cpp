@@ -1,13 +1,13 @@
-#include "table/xlsx_book.h"
+#include "xlsx/xlsx_book.h"
 
 #include <algorithm>
 
 #include "messages/write_error_text.h"
-#include "table/content_types_xml.h"
-#include "table/package_rels_xml.h"
-#include "table/shared_strings_xml.h"
-#include "table/styles_xml.h"
-#include "table/workbook_rels_xml.h"
+#include "xlsx/content_types_xml.h"
+#include "xlsx/package_rels_xml.h"
+#include "xlsx/shared_strings_xml.h"
+#include "xlsx/styles_xml.h"
+#include "xlsx/workbook_rels_xml.h"
 
 namespace Rozideve {
 

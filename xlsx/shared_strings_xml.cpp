@@ -1,6 +1,6 @@
-#include "table/shared_strings_xml.h"
+#include "xlsx/shared_strings_xml.h"
 
-#include "table/xml_text.h"
+#include "xlsx/xml_text.h"
 
 namespace Rozideve {
 

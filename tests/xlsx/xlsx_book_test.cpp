@@ -2,7 +2,7 @@
 // extensions or without) read back by both readers: cells with and without
 // their references, shared and inline texts, an empty row.
 
-#include "table/xlsx_book.h"
+#include "xlsx/xlsx_book.h"
 
 #include <gtest/gtest.h>
 

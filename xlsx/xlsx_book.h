@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "platform/replaced_file.h"
-#include "table/workbook_xml.h"
-#include "table/worksheet_xml.h"
-#include "table/xml_text.h"
-#include "table/zip_writer.h"
+#include "xlsx/workbook_xml.h"
+#include "xlsx/worksheet_xml.h"
+#include "xlsx/xml_text.h"
+#include "xlsx/zip_writer.h"
 
 namespace Rozideve {
 

@@ -1,4 +1,4 @@
-#include "table/package_rels_xml.h"
+#include "xlsx/package_rels_xml.h"
 
 namespace Rozideve {
 

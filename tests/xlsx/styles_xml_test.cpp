@@ -1,7 +1,7 @@
 // The part xl/styles.xml byte for byte. The cell formats are named by their
 // index in the cells (s="1"), so their order is that of Style.
 
-#include "table/styles_xml.h"
+#include "xlsx/styles_xml.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Texts as the .xlsx parts carry them: cell texts made valid for XML,
 // escaping, cell references and numbers.
 
-#include "table/xml_text.h"
+#include "xlsx/xml_text.h"
 
 #include <gtest/gtest.h>
 

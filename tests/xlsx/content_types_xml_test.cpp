@@ -1,7 +1,7 @@
 // The part [Content_Types].xml byte for byte: one override for the workbook,
 // one for each worksheet in order, then the styles and the shared strings.
 
-#include "table/content_types_xml.h"
+#include "xlsx/content_types_xml.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The part _rels/.rels byte for byte: the one relationship, to the workbook.
 
-#include "table/package_rels_xml.h"
+#include "xlsx/package_rels_xml.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "table/worksheet_xml.h"
+#include "xlsx/worksheet_xml.h"
 
 #include <initializer_list>
 #include <utility>
 
-#include "table/xml_text.h"
+#include "xlsx/xml_text.h"
 
 namespace Rozideve {
 

@@ -1,4 +1,4 @@
-#include "table/styles_xml.h"
+#include "xlsx/styles_xml.h"
 
 namespace Rozideve {
 

@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "table/styles_xml.h"
-#include "table/zip_writer.h"
+#include "xlsx/styles_xml.h"
+#include "xlsx/zip_writer.h"
 
 namespace Rozideve {
 

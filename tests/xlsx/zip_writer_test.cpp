@@ -3,7 +3,7 @@
 // when asked for; pieces of every size, across the writer's buffer; a
 // failing disk reported with its cause.
 
-#include "table/zip_writer.h"
+#include "xlsx/zip_writer.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -2,14 +2,14 @@
 // their indices, escaped, those with blanks at their ends marked to keep
 // them; an empty table when no cell names a shared string.
 
-#include "table/shared_strings_xml.h"
+#include "xlsx/shared_strings_xml.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "table/xml_text.h"
+#include "xlsx/xml_text.h"
 
 using Rozideve::SharedStringsXml;
 using Rozideve::XlsxText;

@@ -3,7 +3,7 @@
 // its sheet's index from 0, its range absolute and the sheet's name quoted
 // as a formula quotes it.
 
-#include "table/workbook_xml.h"
+#include "xlsx/workbook_xml.h"
 
 #include <gtest/gtest.h>
 
