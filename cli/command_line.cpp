@@ -118,7 +118,7 @@ struct Parser {
     CLI::Option* separator = nullptr;
     CLI::Option* populations = nullptr;
     std::string separatorText;
-    std::string ambiguity, gaps, order, sites, format;
+    std::string ambiguity, gaps, dots, order, sites, format;
     CLI::Option* stats = nullptr;
     long long populationFieldNumber = 0;
     // The options that name a file, which may not be given empty.
@@ -164,6 +164,9 @@ std::unique_ptr<Parser> MakeParser(const std::string& program, CommandLine& line
             "state: a gap is a state like a base (default);\n"
             "missing: a gap matches anything; end-missing: only\n"
             "the gaps that begin or end a sequence do");
+    addRule("--dots", parser->dots, "base|missing|gap",
+            "how a . of the input is read: base: as a base of\n"
+            "its own (default); missing: as N; gap: as -");
     addRule("--order", parser->order, "first-seen|frequency",
             "first-seen: the most common haplotype first, the\n"
             "others in order of appearance (default);\n"
@@ -345,6 +348,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
                   {{"state", GapRule::State},
                    {"missing", GapRule::Missing},
                    {"end-missing", GapRule::EndMissing}}) ||
+        !takeRule("--dots", parser->dots, line.options.dots,
+                  {{"base", DotRule::Base}, {"missing", DotRule::Missing}, {"gap", DotRule::Gap}}) ||
         !takeRule("--order", parser->order, line.options.rules.order,
                   {{"first-seen", RowOrder::FirstSeen}, {"frequency", RowOrder::Frequency}}) ||
         !takeRule("--sites", parser->sites, line.options.outputs.sites,

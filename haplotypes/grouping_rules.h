@@ -30,6 +30,11 @@ enum class AmbiguityRule { Literal, Match };
 enum class GapRule { State, Missing, EndMissing };
 enum class RowOrder { FirstSeen, Frequency };
 
+// How a `.` of the input is read, before any grouping: as a base of its own
+// (as written), as N (missing), or as a gap. Alignments from rRNA databases
+// write `.` for missing ends.
+enum class DotRule { Base, Missing, Gap };
+
 struct GroupingRules {
     AmbiguityRule ambiguity = AmbiguityRule::Literal;
     GapRule gaps = GapRule::State;

@@ -37,6 +37,10 @@ public:
     }
 
     size_t Count() const { return haplotypes.size(); }
+    // The records left out, and the number and name of the first of them.
+    size_t SkippedCount() const { return skipped.size(); }
+    size_t FirstSkippedNumber() const { return skipped.front().at + 1; }
+    const std::string& FirstSkippedName() const { return skipped.front().name; }
     // The haplotype record `number` (from 1) joined, or kSkipped.
     uint32_t HaplotypeOf(size_t number) const { return haplotypes[number - 1]; }
 

@@ -149,17 +149,13 @@ ReplacedFile::~ReplacedFile()
     Discard();
 }
 
-bool ReplacedFile::Create(const std::string& path)
+bool ReplacedFile::Resolve(const std::string& path, std::string& target, struct stat& existing, bool& exists)
 {
-    Discard();
-    failure = StorageFailure();
-    targetPath.clear();
-
     if (path.empty()) {
         Fail(ENOENT, path, false);
         return false;
     }
-    std::string target, failedAt;
+    std::string failedAt;
     if (const int error = ResolveTarget(path, target, failedAt)) {
         const bool inFolder = ConcernsFolder(error);
         Fail(error, inFolder ? Split(failedAt).folder : failedAt, inFolder);
@@ -173,8 +169,7 @@ bool ReplacedFile::Create(const std::string& path)
 
     // A rename would happily replace a device node or an empty directory;
     // only a regular file may be replaced, and only one we could write.
-    struct stat existing;
-    const bool exists = stat(target.c_str(), &existing) == 0;
+    exists = stat(target.c_str(), &existing) == 0;
     if (exists) {
         if (S_ISDIR(existing.st_mode)) {
             Fail(EISDIR, target, false);
@@ -193,6 +188,38 @@ bool ReplacedFile::Create(const std::string& path)
         Fail(error, ConcernsFolder(error) ? output.folder : target, ConcernsFolder(error));
         return false;
     }
+
+    return true;
+}
+
+bool ReplacedFile::Check(const std::string& path)
+{
+    Discard();
+    failure = StorageFailure();
+    targetPath.clear();
+    std::string target;
+    struct stat existing;
+    bool exists = false;
+    if (!Resolve(path, target, existing, exists)) return false;
+    // What creating the temporary file there needs: a folder we may write in.
+    const std::string folder = Split(target).folder;
+    if (access(folder.c_str(), W_OK | X_OK) != 0) {
+        Fail(errno, folder, true);
+        return false;
+    }
+    return true;
+}
+
+bool ReplacedFile::Create(const std::string& path)
+{
+    Discard();
+    failure = StorageFailure();
+    targetPath.clear();
+    std::string target;
+    struct stat existing;
+    bool exists = false;
+    if (!Resolve(path, target, existing, exists)) return false;
+    const SplitName output = Split(target);
 
     const int fd = CreateTempFile(output, tempPath, tempSlot);
     if (fd < 0) {

@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <string>
 
+struct stat;
+
 namespace Rozideve {
 
 // Why a save failed: the first step that failed.
@@ -45,6 +47,10 @@ public:
     // non-regular file, a file that cannot be written, or a folder that is
     // missing or not writable. A file still open from before is discarded.
     bool Create(const std::string& path);
+    // The same checks as Create, and that the folder may be written in,
+    // without creating anything: false, with the cause in Failure(), when
+    // Create would fail before writing a byte.
+    bool Check(const std::string& path);
 
     bool IsOpen() const { return file != nullptr; }
     // The temporary file, open for reading and writing; null unless open.
@@ -73,6 +79,9 @@ public:
     void Fail(const std::string& reason, const std::string& path);
 
 private:
+    // The steps Create and Check share: the path to replace after symbolic
+    // links, and the file there now, if any.
+    bool Resolve(const std::string& path, std::string& target, struct stat& existing, bool& exists);
     void RemoveTempFile();
 
     FILE* file = nullptr;

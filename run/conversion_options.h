@@ -38,6 +38,7 @@ struct ConversionOptions {
     std::string identifier;
     bool reverseComplement = false;
     GroupingRules rules;
+    DotRule dots = DotRule::Base;
     // Compare every record with every final haplotype, to tell the user where
     // the order of the records decided the grouping (OrderDependence).
     bool findOrderDependence = false;

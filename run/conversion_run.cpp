@@ -5,6 +5,8 @@
 #include "messages/status_texts.h"
 #include "populations/population_list.h"
 #include "run/analyses.h"
+#include "run/further_files.h"
+#include "run/input_warnings.h"
 #include "run/output_paths.h"
 #include "run/read_and_group.h"
 #include "run/write_outputs.h"
@@ -40,11 +42,26 @@ std::string OrderNote(const OrderDependence& dependence, size_t sequences)
            "the other haplotypes each one matches.";
 }
 
+// The dot rule as the summary adds it to the grouping rules, when not the default.
+std::string DotsText(DotRule dots)
+{
+    switch (dots) {
+        case DotRule::Missing:
+            return ", dots missing";
+        case DotRule::Gap:
+            return ", dots gap";
+        case DotRule::Base:
+            break;
+    }
+    return {};
+}
+
 ReadSettings ReadSettingsFor(const ConversionOptions& options, TableFormat format)
 {
     ReadSettings settings;
     settings.reverseComplement = options.reverseComplement;
     settings.rules = options.rules;
+    settings.dots = options.dots;
     settings.findOrderDependence = options.findOrderDependence;
     settings.noteMissingSites = options.outputs.StatisticsAsked();
     settings.maxHaplotypes = InfoOf(format).maxHaplotypes;
@@ -52,9 +69,38 @@ ReadSettings ReadSettingsFor(const ConversionOptions& options, TableFormat forma
     return settings;
 }
 
+// After a further file failed: what is in place all the same.
+std::string WrittenBefore(const OutputsWritten& written, const ConversionOptions& options)
+{
+    std::string text = "\nWritten all the same: the table (" + options.outputPath + ")";
+    for (const FurtherFile& file : written.files.written)
+        text += ", " + std::string(file.what) + " (" + file.path + ")";
+    return text + ".";
+}
+
+// Statistics over fewer than half of the sites mean less than they look.
+void WarnOfFewSites(const StatisticsTable& statistics, MessageService& messages)
+{
+    if (statistics.rule != SiteRule::Complete || statistics.rows.empty()) return;
+    const DiversityRow& all = statistics.rows.front().values;
+    if (all.sitesUsed * 2 >= all.length) return;
+    const std::string kept = "--sites complete kept " + std::to_string(all.sitesUsed) + " of " +
+                             std::to_string(all.length) + " sites: ";
+    messages.ShowMessage(
+        MessageOwner::None,
+        kept +
+            (all.sitesUsed == 0 ? "every site has a gap, N or another code than A, C, G and T "
+                                  "in some record, so the statistics over sites are empty"
+                                : "the others have a gap, N or another code than A, C, G "
+                                  "and T in some record") +
+            "; --sites pairwise uses each pair's own sites.",
+        "Warning", MessageIcon::Warning);
+}
+
 void ReportSuccess(const Grouping& grouping, const Sites& sites, const OutputsWritten& written,
                    const ConversionOptions& options, MessageService& messages)
 {
+    if (written.statistics) WarnOfFewSites(*written.statistics, messages);
     if (grouping.orderDependence && grouping.orderDependence->Count() > 0)
         messages.ShowMessage(MessageOwner::None, OrderNote(*grouping.orderDependence, grouping.sequences),
                              "Note", MessageIcon::Information);
@@ -67,7 +113,8 @@ void ReportSuccess(const Grouping& grouping, const Sites& sites, const OutputsWr
     summary.variablePositions = sites.positions.size();
     summary.sheets = written.table.sheets;
     summary.outputPath = options.outputPath;
-    if (!options.rules.IsDefault()) summary.rules = DescribeRules(options.rules);
+    if (!options.rules.IsDefault() || options.dots != DotRule::Base)
+        summary.rules = DescribeRules(options.rules) + DotsText(options.dots);
     messages.ReportSummary(summary);
 }
 
@@ -88,9 +135,11 @@ ConversionResult RunConversion(ByteSource& input, const ConversionOptions& asked
     }
 
     messages.SetStatusText(kStatusReading);
-    ReadOutcome read = ReadAndGroup(input, ReadSettingsFor(options, format), messages);
+    const ReadSettings settings = ReadSettingsFor(options, format);
+    ReadOutcome read = ReadAndGroup(input, settings, messages);
     if (!read.grouping) return read.stopped ? Stopped(messages) : Refuse(messages, read.refusal);
     Grouping& grouping = *read.grouping;
+    WarnAboutInput(grouping, read.survey, settings, messages);
     if (messages.StopRequested()) return Stopped(messages);
 
     messages.SetStatusText(kStatusProcessing);
@@ -109,7 +158,8 @@ ConversionResult RunConversion(ByteSource& input, const ConversionOptions& asked
     OutputsWritten written = WriteOutputs(grouping, inputs, options, *table, messages);
     if (written.table.stopped || written.files.stopped) return Stopped(messages);
     if (!written.table.written) return Refuse(messages, written.table.error);
-    if (!written.files.error.empty()) return Refuse(messages, written.files.error);
+    if (!written.files.error.empty())
+        return Refuse(messages, written.files.error + WrittenBefore(written, options));
     ReportSuccess(grouping, sites, written, options, messages);
     ConversionResult result;
     result.converted = true;

@@ -85,6 +85,7 @@ FilesWritten WriteFurtherFiles(std::span<const FurtherFile> files, const Further
                 result.error = WriteErrorText(file.path, out.Failure());
                 return result;
             }
+            result.written.push_back(file);
         }
     }
     return result;

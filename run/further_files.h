@@ -39,6 +39,8 @@ struct FilesWritten {
     // The message that says which file failed and why ("Error writing file
     // at ..."), for the run to show once it has marked itself failed.
     std::string error;
+    // The files written, whole and in place, before the one that failed.
+    std::vector<FurtherFile> written;
 };
 
 // Writes every file and stops at the first failure or when the user asks.

@@ -6,6 +6,8 @@
 #include <system_error>
 #include <vector>
 
+#include "messages/write_error_text.h"
+#include "platform/replaced_file.h"
 #include "run/further_files.h"
 
 namespace Rozideve {
@@ -73,6 +75,12 @@ std::string CheckOutputPaths(ByteSource& input, const ConversionOptions& options
         return "The output file is the list of populations, cannot continue.\nWriting the table to " +
                tablePath + " would replace the populations it is made from; choose another file.";
     }
+    // A folder that is missing or may not be written in is found now, as the
+    // save would find it, not after the whole input is read.
+    ReplacedFile probe;
+    if (!probe.Check(tablePath)) return WriteErrorText(tablePath, probe.Failure());
+    for (const FurtherFile& file : files)
+        if (!probe.Check(file.path)) return WriteErrorText(file.path, probe.Failure());
     return {};
 }
 

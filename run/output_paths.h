@@ -2,7 +2,8 @@
 // The checks of a run's paths before anything is read or written, so that
 // the user hears at once, and the input, the list of populations and every
 // output stay as they are: no output may be missing, be the input or the
-// list, or share its file with another output.
+// list, share its file with another output, or lie in a folder that is
+// missing or may not be written in.
 
 #include <string>
 

@@ -9,6 +9,7 @@
 #include "haplotypes/grouping.h"
 #include "haplotypes/grouping_rules.h"
 #include "input/byte_source.h"
+#include "input/sequence_survey.h"
 #include "messages/message_service.h"
 
 namespace Rozideve {
@@ -16,6 +17,7 @@ namespace Rozideve {
 struct ReadSettings {
     bool reverseComplement = false;
     GroupingRules rules;
+    DotRule dots = DotRule::Base;
     // Note what the order check needs (Grouping::orderDependence).
     bool findOrderDependence = false;
     // Note where each record holds no base (Grouping::missingSites).
@@ -30,13 +32,18 @@ struct ReadOutcome {
     // Unset when the run cannot go on: then `stopped` (the user asked) or
     // `refusal`, the message that says why.
     std::optional<Grouping> grouping;
+    // What the records held besides the nucleotide codes, as read.
+    SequenceSurvey survey;
     bool stopped = false;
     std::string refusal;
 };
 
-// Reads from the input's start to its end. Warns through `messages` of
-// input that does not look like FASTA and of bases the reverse complement
-// does not know, and tells it how far the reading is.
+// Reads from the input's start to its end. Refuses input that is plainly
+// another format (NEXUS, PHYLIP, Clustal, binary data) before reading it;
+// warns through `messages` of other input that does not look like FASTA and
+// of bases the reverse complement does not know, and tells it how far the
+// reading is. A record without a sequence is left out, wherever it stands;
+// the first record with one sets the length of all.
 ReadOutcome ReadAndGroup(ByteSource& input, const ReadSettings& settings, MessageService& messages);
 
 }  // namespace Rozideve

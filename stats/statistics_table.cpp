@@ -32,10 +32,23 @@ namespace {
 using Kind = StatisticsColumn::Kind;
 using Row = StatisticsTable::Row;
 
-StatisticsCell Decimal(const std::optional<double>& value)
+// A row whose site rule kept no site says nothing of the sites: the columns
+// worked out over them are empty, not 0.
+bool NoSites(const Row& row)
 {
-    if (!value) return {};
+    return row.values.sitesUsed == 0;
+}
+
+StatisticsCell Decimal(const Row& row, const std::optional<double>& value)
+{
+    if (!value || NoSites(row)) return {};
     return *value;
+}
+
+StatisticsCell OverSites(const Row& row, size_t count)
+{
+    if (NoSites(row)) return {};
+    return uint64_t{count};
 }
 
 constexpr std::array<StatisticsColumn, 17> kColumns{{
@@ -51,21 +64,21 @@ constexpr std::array<StatisticsColumn, 17> kColumns{{
      [](const StatisticsTable&, const Row& r) -> StatisticsCell { return uint64_t{r.values.length}; }},
     {"L_net", Kind::Count,
      [](const StatisticsTable&, const Row& r) -> StatisticsCell { return uint64_t{r.values.sitesUsed}; }},
-    {"h", Kind::Count,
-     [](const StatisticsTable&, const Row& r) -> StatisticsCell { return uint64_t{r.values.distinct}; }},
-    {"Hd", Kind::Decimal, [](const StatisticsTable&, const Row& r) { return Decimal(r.values.hd); }},
-    {"Hd_sd", Kind::Decimal, [](const StatisticsTable&, const Row& r) { return Decimal(r.values.hdSd); }},
+    {"h", Kind::Count, [](const StatisticsTable&, const Row& r) { return OverSites(r, r.values.distinct); }},
+    {"Hd", Kind::Decimal, [](const StatisticsTable&, const Row& r) { return Decimal(r, r.values.hd); }},
+    {"Hd_sd", Kind::Decimal, [](const StatisticsTable&, const Row& r) { return Decimal(r, r.values.hdSd); }},
     {"S", Kind::Count,
-     [](const StatisticsTable&, const Row& r) -> StatisticsCell { return uint64_t{r.values.segregating}; }},
+     [](const StatisticsTable&, const Row& r) { return OverSites(r, r.values.segregating); }},
     {"eta", Kind::Count,
-     [](const StatisticsTable&, const Row& r) -> StatisticsCell { return uint64_t{r.values.mutations}; }},
-    {"k", Kind::Decimal, [](const StatisticsTable&, const Row& r) { return Decimal(r.values.k); }},
-    {"pi", Kind::Decimal, [](const StatisticsTable&, const Row& r) { return Decimal(r.values.pi); }},
-    {"pi_sd", Kind::Decimal, [](const StatisticsTable&, const Row& r) { return Decimal(r.values.piSd); }},
-    {"thetaW", Kind::Decimal, [](const StatisticsTable&, const Row& r) { return Decimal(r.values.thetaW); }},
+     [](const StatisticsTable&, const Row& r) { return OverSites(r, r.values.mutations); }},
+    {"k", Kind::Decimal, [](const StatisticsTable&, const Row& r) { return Decimal(r, r.values.k); }},
+    {"pi", Kind::Decimal, [](const StatisticsTable&, const Row& r) { return Decimal(r, r.values.pi); }},
+    {"pi_sd", Kind::Decimal, [](const StatisticsTable&, const Row& r) { return Decimal(r, r.values.piSd); }},
+    {"thetaW", Kind::Decimal,
+     [](const StatisticsTable&, const Row& r) { return Decimal(r, r.values.thetaW); }},
     {"thetaW_site", Kind::Decimal,
-     [](const StatisticsTable&, const Row& r) { return Decimal(r.values.thetaWSite); }},
-    {"D", Kind::Decimal, [](const StatisticsTable&, const Row& r) { return Decimal(r.values.tajimaD); }},
+     [](const StatisticsTable&, const Row& r) { return Decimal(r, r.values.thetaWSite); }},
+    {"D", Kind::Decimal, [](const StatisticsTable&, const Row& r) { return Decimal(r, r.values.tajimaD); }},
     {"haplotypes", Kind::Count,
      [](const StatisticsTable&, const Row& r) -> StatisticsCell { return uint64_t{r.values.haplotypes}; }},
 }};

@@ -232,6 +232,8 @@ TEST_F(ConvertProgram, HelpListsTheOptionsByGroup)
         "  --gaps state|missing|end-missing  state: a gap is a state like a base (default);\n"
         "                                    missing: a gap matches anything; end-missing: only\n"
         "                                    the gaps that begin or end a sequence do\n"
+        "  --dots base|missing|gap           how a . of the input is read: base: as a base of\n"
+        "                                    its own (default); missing: as N; gap: as -\n"
         "  --order first-seen|frequency      first-seen: the most common haplotype first, the\n"
         "                                    others in order of appearance (default);\n"
         "                                    frequency: all by count, ties in order of appearance\n"
@@ -324,7 +326,8 @@ TEST_F(ConvertProgram, FailuresExitWithOneAndShowTheErrorOnStderr)
          "Error: Sequences are not the same length, cannot continue.\n"
          "  Record 2 (\"b\") has 3 characters; the first record has 4 characters.\n"},
         {"empty input", Input("", "empty.fasta").string(), Output(),
-         "Error: No sequences found in input file, cannot continue.\n"},
+         "Error: No sequences found in input file " + (dir / "empty.fasta").string() +
+             ", cannot continue.\n"},
         {"missing input", (dir / "absent.fasta").string(), Output(),
          "Error: Unable to open input file\n  " + (dir / "absent.fasta").string() +
              ": No such file or directory\n"},

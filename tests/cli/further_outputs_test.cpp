@@ -221,6 +221,10 @@ TEST(FurtherOutputs, AFailedFileLeavesTheEarlierOneInPlace)
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.output.find("Error: Error writing file at h.fa\n"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("File too large"), std::string::npos) << run.output;
+    // The files in place all the same are named: the table, and the map
+    // written before the FASTA.
+    EXPECT_NE(run.output.find("\n  Written all the same: the table (out.xls).\n"), std::string::npos)
+        << run.output;
     EXPECT_EQ(Text(dir / "h.fa"), "earlier\n");
     // The files after the failed one (the counts, then the map) are not written.
     EXPECT_EQ(rozideve_test::ListFolder(dir.path()),

@@ -55,6 +55,10 @@ protected:
     }
 
     fs::path Output() const { return dir / "out.xls"; }
+    std::string NoSequences() const
+    {
+        return "No sequences found in input file " + (dir / "in.fasta").string() + ", cannot continue.";
+    }
 
     Outcome Convert(const std::string& bytes)
     {
@@ -117,20 +121,17 @@ const ShownMessage kNotFasta{MessageOwner::None,
                              "converted all the same; check that this is the file you meant.",
                              "Warning", MessageIcon::Warning};
 
-TEST_F(InputFaults, BinaryFileIsRefusedAsSequencesOfUnequalLength)
+TEST_F(InputFaults, BinaryFileIsRefusedAsNotFastaBeforeItIsRead)
 {
     const Outcome run = Convert(BinaryBytes(64 * 1024));
     EXPECT_FALSE(run.converted);
-    ASSERT_EQ(run.messages.messages.size(), 2u);
-    EXPECT_EQ(run.messages.messages[0], kNotFasta);
-    // The record that differs, by its number and its name, whatever bytes
-    // the name holds: none of them a control byte that would act on a terminal.
-    const std::regex unequal(
-        "Sequences are not the same length, cannot continue\\.\n"
-        "Record [0-9]+ \\(\"[^\\x00-\\x1f\\x7f]*\"\\) has [0-9]+ characters?; the first record has [0-9]+ "
-        "characters?\\.");
-    EXPECT_TRUE(std::regex_match(run.messages.messages[1].text, unequal)) << run.messages.messages[1].text;
-    EXPECT_EQ(run.messages.messages[1].title, "Error");
+    EXPECT_EQ(
+        run.messages.messages,
+        std::vector<ShownMessage>{ErrorMessage(
+            "The input file " + (dir / "in.fasta").string() +
+            " is not FASTA, cannot continue.\nIt looks like binary data, not text (it holds NUL bytes); "
+            "Rozideve reads aligned FASTA, where a line \">name\" comes before each sequence.")});
+    EXPECT_EQ(run.messages.statusTexts, (std::vector<std::string>{"Reading...", "Conversion failed"}));
     ExpectNothingWritten();
 }
 
@@ -167,8 +168,7 @@ TEST_F(InputFaults, EmptyCompressedInputHoldsNoSequence)
 {
     const Outcome refused = Convert(Compressed(Compression::Zstd, ""));
     EXPECT_FALSE(refused.converted);
-    EXPECT_EQ(refused.messages.messages,
-              std::vector<ShownMessage>{ErrorMessage("No sequences found in input file, cannot continue.")});
+    EXPECT_EQ(refused.messages.messages, std::vector<ShownMessage>{ErrorMessage(NoSequences())});
     ExpectNothingWritten();
 }
 
@@ -180,9 +180,7 @@ TEST_F(InputFaults, OnlyHeaderMarksAreRefusedAsHoldingNoSequence)
         SCOPED_TRACE(fasta.substr(0, 8));
         const Outcome refused = Convert(fasta);
         EXPECT_FALSE(refused.converted);
-        EXPECT_EQ(
-            refused.messages.messages,
-            std::vector<ShownMessage>{ErrorMessage("No sequences found in input file, cannot continue.")});
+        EXPECT_EQ(refused.messages.messages, std::vector<ShownMessage>{ErrorMessage(NoSequences())});
         ExpectNothingWritten();
     }
 }
@@ -229,9 +227,7 @@ TEST_F(InputFaults, OneEnormousLineWithoutLineEndHoldsNoSequence)
 {
     const Outcome run = Convert(std::string(8 << 20, 'A'));
     EXPECT_FALSE(run.converted);
-    EXPECT_EQ(run.messages.messages,
-              (std::vector<ShownMessage>{
-                  kNotFasta, ErrorMessage("No sequences found in input file, cannot continue.")}));
+    EXPECT_EQ(run.messages.messages, (std::vector<ShownMessage>{kNotFasta, ErrorMessage(NoSequences())}));
     ExpectNothingWritten();
 }
 
@@ -239,7 +235,14 @@ TEST_F(InputFaults, NulBytesEndNamesAndLeaveTheirBaseCellBlank)
 {
     const Outcome run = Convert(std::string(">ab\0cd\nAC\0T\n>e\nACGT\n", 20));
     EXPECT_TRUE(run.converted);
-    EXPECT_EQ(run.messages.messages, std::vector<ShownMessage>{kConverted});
+    EXPECT_EQ(
+        run.messages.messages,
+        (std::vector<ShownMessage>{{MessageOwner::None,
+                                    "The input holds 1 character that no nucleotide code stands for (byte "
+                                    "0x00), in record 1 (\"ab?cd\") at position 3. Each is read as a base of "
+                                    "its own; check that the input is aligned DNA.",
+                                    "Warning", MessageIcon::Warning},
+                                   kConverted}));
 
     ExpectedWorkbook book;
     ExpectedSheet& sheet = Header(book.Sheet("Sheet1"), {3});

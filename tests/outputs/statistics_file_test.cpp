@@ -50,7 +50,7 @@ TEST(StatisticsFile, WritesTheHeaderThenARowPerSet)
               "site\tD\thaplotypes\n"
               "pairwise\t\t5\t12\t11\t3\t0.7\t0.1366260102\t2\t3\t1.2\t0.1090909091\t0.0761\t0.96\t0."
               "08727272727\t0\t2\n"
-              "pairwise\t\"North\tEast\"\t1\t12\t0\t1\t\t\t0\t0\t\t\t\t\t\t\t1\n");
+              "pairwise\t\"North\tEast\"\t1\t12\t0\t\t\t\t\t\t\t\t\t\t\t\t1\n");
 }
 
 TEST(StatisticsFile, ScreenAlignsTheSameCells)
@@ -59,7 +59,7 @@ TEST(StatisticsFile, ScreenAlignsTheSameCells)
     EXPECT_EQ(StatisticsScreenText(SmallTable()),
         "sites     population  n   L  L_net  h   Hd     Hd_sd  S  eta    k        pi   pi_sd  thetaW  thetaW_site  D  haplotypes\n"
         "pairwise              5  12     11  3  0.7  0.136626  2    3  1.2  0.109091  0.0761    0.96    0.0872727  0           2\n"
-        "pairwise  North?East  1  12      0  1                 0    0                                                          1\n");
+        "pairwise  North?East  1  12      0                                                                                    1\n");
     // clang-format on
 }
 

@@ -110,25 +110,50 @@ TEST(ConversionChecks, AnotherFileWithTheSameBytesIsNotTheInput)
 TEST(ConversionChecks, InputThatDoesNotBeginWithAHeaderIsReadAsBeforeAfterAWarning)
 {
     const ShownMessage converted = rozideve_test::ConvertedMessage();
-    const ShownMessage none = ErrorMessage("No sequences found in input file, cannot continue.");
     struct Case {
         const char* what;
         std::string input;
         std::vector<ShownMessage> messages;
     };
+    TempDir dir;
+    const std::string path = (dir / "in.fasta").string();
+    const ShownMessage none = ErrorMessage("No sequences found in input file " + path + ", cannot continue.");
+    const auto other = [&](const std::string& what) {
+        return ErrorMessage(
+            "The input file " + path + " is not FASTA, cannot continue.\nIt looks like " + what +
+            "; Rozideve reads aligned FASTA, where a line \">name\" comes before each sequence.");
+    };
+    const ShownMessage unknownLetters{
+        MessageOwner::None,
+        "The input holds 8 characters that no nucleotide code stands for (E, L, O), "
+        "the first in record 1 (\"?\") at position 2. Each is read as a base of its "
+        "own; check that the input is aligned DNA.",
+        "Warning", MessageIcon::Warning};
     const std::vector<Case> cases = {
         // Read from its second byte on, as any input is: one record "ello world".
         {"a text", "hello world\nACGT\n", {kNotFasta, converted}},
-        {"a text after blank lines", " \t\r\n\nhello\nACGT\n", {kNotFasta, converted}},
-        {"binary bytes", std::string("\0\x01>a\nAC\n", 8), {kNotFasta, converted}},
+        // One record named "\t" (shown as ?), its sequence HELLOACGTHELLO.
+        {"a text after blank lines", " \t\r\n\nhello\nACGT\nHELLO\n", {kNotFasta, unknownLetters, converted}},
         {"FASTA", ">a\nACGT\n", {converted}},
         {"FASTA after a blank line", "\n>a\nACGT\n", {converted}},
+        {"FASTA with Windows line ends in lower case", ">a\r\nacgt\r\n>b\r\nacgt\r\n", {converted}},
+        {"FASTA with old Mac line ends", ">a\rACGT\r>b\rACGA\r", {converted}},
         {"nothing but blanks", " \n\r\n", {kNotFasta, none}},
         {"nothing at all", "", {none}},
+        // Plainly another format: refused before anything is read.
+        {"binary bytes",
+         std::string("\0\x01>a\nAC\n", 8),
+         {other("binary data, not text (it holds NUL bytes)")}},
+        {"control bytes", std::string(64, '\x01') + ">a\nAC\n", {other("binary data, not text")}},
+        {"NEXUS", "#nexus\nbegin data;\n", {other("NEXUS (it begins with #NEXUS)")}},
+        {"Clustal",
+         "CLUSTAL W (1.83) multiple sequence alignment\n\na ACGT\n",
+         {other("a Clustal alignment (it begins with CLUSTAL)")}},
+        {"PHYLIP", "  2 4\na  ACGT\nb  ACGA\n", {other("PHYLIP (its first line holds two numbers)")}},
+        {"text that begins with numbers", "2 4 6\nACGT\n", {kNotFasta, converted}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TempDir dir;
         WriteFileBytes(dir / "in.fasta", c.input);
         ByteSource input;
         ASSERT_TRUE(input.Open((dir / "in.fasta").string()));

@@ -34,8 +34,6 @@ namespace {
 
 const std::vector<std::string> kStagesOfARun = {"Reading...", "Processing...", "Writing...", "Done!"};
 const std::vector<std::string> kStoppedWhileReading = {"Reading...", "Conversion failed"};
-const std::vector<std::string> kFailedWhileWriting = {"Reading...", "Processing...", "Writing...",
-                                                      "Conversion failed"};
 const ShownMessage kConverted = rozideve_test::ConvertedMessage();
 
 std::u16string U(const std::string& ascii)
@@ -230,17 +228,30 @@ TEST_F(ConversionEndToEnd, NamesAreJoinedAndAnEmptyNameLeavesAFormattedBlankIdCe
     EXPECT_EQ(XfIndexOf(Output(), 2, 2), formatted);
 }
 
-TEST_F(ConversionEndToEnd, OneHaplotypeHasNoPositionColumnsAndEmptySequencesAfterTheFirstAreSkipped)
+TEST_F(ConversionEndToEnd, OneHaplotypeHasNoPositionColumnsAndEmptySequencesAreSkippedWithAWarning)
 {
-    const Conversion run = Convert(">a\nACGT\n>b\n>c\nACNT\n>d\n");
+    const ShownMessage leftOut{
+        MessageOwner::None,
+        "3 records without a sequence are left out of the table; the first is record 1 "
+        "(\"empty\").",
+        "Warning", MessageIcon::Warning};
+    const Conversion run = Convert(">empty\n>a\nACGT\n>b\n>c\nACNT\n>d\n");
     EXPECT_TRUE(run.converted);
-    EXPECT_EQ(run.messages.messages, std::vector<ShownMessage>{kConverted});
+    EXPECT_EQ(run.messages.messages, (std::vector<ShownMessage>{leftOut, kConverted}));
     // The records without bases are not in the table, nor in its count.
     EXPECT_EQ(run.messages.summaries, std::vector<ConversionSummary>{Summary(2, 1, 0, 1, Output())});
 
     ExpectedWorkbook book;
     Row(Header(book.Sheet("Sheet1"), {}), 1, u"1", 2, u"a, c", {});
     EXPECT_EQ(DifferencesFromXlrd(Output(), book), "");
+
+    const Conversion one = Convert(">a\nACGT\n>b\n");
+    EXPECT_EQ(
+        one.messages.messages,
+        (std::vector<ShownMessage>{
+            {MessageOwner::None, "1 record without a sequence is left out of the table: record 2 (\"b\").",
+             "Warning", MessageIcon::Warning},
+            kConverted}));
 }
 
 TEST_F(ConversionEndToEnd, ReverseComplementIsReadAndUnhandledBasesDoNotStopTheRun)
@@ -248,8 +259,16 @@ TEST_F(ConversionEndToEnd, ReverseComplementIsReadAndUnhandledBasesDoNotStopTheR
     // Reversed, the one difference between a and b moves from position 4 to 1.
     const Conversion run = Convert(">a\nAACG\n>b\nAACC\n>c\naacg\n>d\nUACG\n", "", true);
     EXPECT_TRUE(run.converted);
-    EXPECT_EQ(run.messages.messages,
-              (std::vector<ShownMessage>{ErrorMessage("Unhandled base identifier U"), kConverted}));
+    EXPECT_EQ(
+        run.messages.messages,
+        (std::vector<ShownMessage>{
+            ErrorMessage("Unhandled base identifier U"),
+            {MessageOwner::None,
+             "The input holds both U and T: under --ambiguity literal they are different bases, so "
+             "sequences that differ only as U against T are different haplotypes; --ambiguity match reads U "
+             "as T.",
+             "Warning", MessageIcon::Warning},
+            kConverted}));
 
     ExpectedWorkbook book;
     ExpectedSheet& sheet = Header(book.Sheet("Sheet1"), {1, 4});
@@ -315,12 +334,15 @@ TEST_F(ConversionEndToEnd, RefusedInputWritesNothingAndStopsAtReading)
         std::string message;
     };
     const std::string unequal = "Sequences are not the same length, cannot continue.\n";
-    const std::string none = "No sequences found in input file, cannot continue.";
+    const std::string none =
+        "No sequences found in input file " + (dir / "input.fasta").string() + ", cannot continue.";
     const std::vector<Case> cases = {
         {"unequal lengths", ">a\nACGT\n>b\nACG\n>c\nACGT\n",
          unequal + "Record 2 (\"b\") has 3 characters; the first record has 4 characters."},
-        {"an empty first sequence fixes the length", ">a\n>b\nACGT\n",
-         unequal + "Record 2 (\"b\") has 4 characters; the first record has 0 characters."},
+        {"after an empty first record, the first with a sequence sets the length", ">a\n>b\nACGT\n>c\nACG\n",
+         unequal + "Record 3 (\"c\") has 3 characters; record 2 (\"b\"), the first with a sequence, has 4 "
+                   "characters."},
+        {"only records without bases", ">a\n>b\n", none},
         {"records without bases count, as read", ">a\nACGT\n>b\n>c\n>lab sample 4\nA\n",
          unequal + "Record 4 (\"lab sample 4\") has 1 character; the first record has 4 characters."},
         {"a long name is cut", ">a\nA\n>" + std::string(70, 'x') + "\nAC\n",
@@ -355,7 +377,7 @@ TEST_F(ConversionEndToEnd, RefusedInputWritesNothingAndStopsAtReading)
     }
 }
 
-TEST_F(ConversionEndToEnd, OutputInAMissingFolderIsReportedAndNoSuccessIsShown)
+TEST_F(ConversionEndToEnd, OutputInAMissingFolderIsReportedBeforeReadingAndNoSuccessIsShown)
 {
     const fs::path output = dir / "missing" / "table.xls";
     const Conversion run = ConvertTo(kExample, output, "H");
@@ -365,8 +387,8 @@ TEST_F(ConversionEndToEnd, OutputInAMissingFolderIsReportedAndNoSuccessIsShown)
                                                      "\nFolder " + (dir / "missing").string() +
                                                      ": No such file or directory\nMake sure the folder "
                                                      "exists, and is not currently open.")});
-    EXPECT_EQ(run.messages.statusTexts, kFailedWhileWriting);
-    // The status line no longer says "Writing..." under the box.
+    // Found before the input is read, as the save would find it.
+    EXPECT_EQ(run.messages.statusTexts, std::vector<std::string>{"Conversion failed"});
     EXPECT_EQ(run.messages.statusUnderMessages, std::vector<std::string>{"Conversion failed"});
     EXPECT_FALSE(fs::exists(dir / "missing"));
 }

@@ -70,8 +70,11 @@ TEST(ReadAndGroup, RefusesWhatNoTableCanBeMadeFrom)
         {"unequal lengths", ">a\nACGT\n>b name\nACG\n", SIZE_MAX,
          "Sequences are not the same length, cannot continue.\nRecord 2 (\"b name\") has 3 characters; the "
          "first record has 4 characters."},
-        {"only names", ">a\n>b\n", SIZE_MAX, "No sequences found in input file, cannot continue."},
-        {"nothing", "", SIZE_MAX, "No sequences found in input file, cannot continue."},
+        {"only names", ">a\n>b\n", SIZE_MAX, "No sequences found on standard input, cannot continue."},
+        {"nothing", "", SIZE_MAX, "No sequences found on standard input, cannot continue."},
+        {"another format", "#NEXUS\n", SIZE_MAX,
+         "The input on standard input is not FASTA, cannot continue.\nIt looks like NEXUS (it begins with "
+         "#NEXUS); Rozideve reads aligned FASTA, where a line \">name\" comes before each sequence."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

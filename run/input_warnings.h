@@ -1,0 +1,18 @@
+#pragma once
+// What the user is told about the input once it is read and grouped, when
+// it holds what would otherwise go unsaid: records without a sequence (left
+// out), `.` read as a base, characters that are no nucleotide code, U beside
+// T under the literal rule, names given to more than one record.
+
+#include "haplotypes/grouping.h"
+#include "input/sequence_survey.h"
+#include "messages/message_service.h"
+#include "run/read_and_group.h"
+
+namespace Rozideve {
+
+// One warning per kind, through `messages`.
+void WarnAboutInput(const Grouping& grouping, const SequenceSurvey& survey, const ReadSettings& settings,
+                    MessageService& messages);
+
+}  // namespace Rozideve
