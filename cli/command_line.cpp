@@ -2,8 +2,12 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstdint>
 #include <memory>
 #include <span>
+#include <system_error>
 #include <type_traits>
 #include <utility>
 
@@ -120,7 +124,8 @@ struct Parser {
     std::string separatorText;
     std::string ambiguity, gaps, dots, order, sites, format;
     CLI::Option* stats = nullptr;
-    long long populationFieldNumber = 0;
+    // Read here rather than by CLI11, so that a word is refused in our words.
+    std::string populationFieldText;
     // The options that name a file, which may not be given empty.
     std::vector<CLI::Option*> files;
 };
@@ -219,7 +224,7 @@ std::unique_ptr<Parser> MakeParser(const std::string& program, CommandLine& line
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
         ->group("Statistics");
 
-    parser->populationField = app.add_option("--population-field", parser->populationFieldNumber,
+    parser->populationField = app.add_option("--population-field", parser->populationFieldText,
                                              "the population is field K (from 1) of each record\nname")
                                   ->type_name("K")
                                   ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
@@ -273,16 +278,64 @@ std::vector<std::string> SplitEmptyValues(const CLI::App& app, const std::vector
     return split;
 }
 
+// The edits (a character added, dropped, changed, or two side by side
+// swapped) that turn `a` into `b`.
+size_t EditDistance(const std::string& a, const std::string& b)
+{
+    std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+    for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+    for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        for (size_t j = 1; j <= b.size(); ++j) {
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] != b[j - 1])});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    }
+    return d[a.size()][b.size()];
+}
+
+// The long options an unknown "--name" was probably meant to be, joined for
+// the message ("--population-field or --populations"): those it begins, or
+// else the nearest within two edits, and fewer edits than it has characters
+// so that a short slip is not matched with anything. Empty when none is near.
+std::string NearestOptions(const CLI::App& app, const std::string& spelled)
+{
+    std::string typed = spelled.substr(2);
+    std::transform(typed.begin(), typed.end(), typed.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (typed.empty()) return {};
+    std::vector<std::string> begun, nearest;
+    size_t nearestDistance = SIZE_MAX;
+    for (const CLI::Option* option : app.get_options()) {
+        for (const std::string& name : option->get_lnames()) {
+            if (name.rfind(typed, 0) == 0) begun.push_back("--" + name);
+            const size_t distance = EditDistance(typed, name);
+            if (distance > 2 || distance >= typed.size() || distance > nearestDistance) continue;
+            if (distance < nearestDistance) nearest.clear();
+            nearestDistance = distance;
+            nearest.push_back("--" + name);
+        }
+    }
+    const std::vector<std::string>& names = begun.empty() ? nearest : begun;
+    std::string joined;
+    for (size_t i = 0; i < names.size(); ++i)
+        joined += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+    return joined;
+}
+
 // What CLI11 left over: an unknown option before "--", or arguments beyond
 // the two paths. Empty when nothing is left.
-std::string LeftoverProblem(const std::vector<std::string>& leftovers)
+std::string LeftoverProblem(const CLI::App& app, const std::vector<std::string>& leftovers)
 {
     bool optionsEnded = false, extraPath = false;
     for (const std::string& argument : leftovers) {
         if (argument == "--" && !optionsEnded) {
             optionsEnded = true;
         } else if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
-            return "unknown option " + argument.substr(0, argument.find('='));
+            const std::string spelled = argument.substr(0, argument.find('='));
+            const std::string nearest = spelled.rfind("--", 0) == 0 ? NearestOptions(app, spelled) : "";
+            return "unknown option " + spelled + (nearest.empty() ? "" : "; did you mean " + nearest + "?");
         } else {
             extraPath = true;
         }
@@ -319,10 +372,16 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
         line.action = CommandLine::Action::Version;
         return line;
     }
-    line.error = LeftoverProblem(parser->app.remaining());
+    line.error = LeftoverProblem(parser->app, parser->app.remaining());
     if (!line.error.empty()) return line;
     if (parser->input->count() == 0 || parser->output->count() == 0) {
         line.error = "missing input or output file";
+        return line;
+    }
+    // Refused here, before the input is opened: opening a pipe or a slow
+    // file can wait for as long as its writer does.
+    if (line.options.outputPath.empty()) {
+        line.error = "the output file name is empty";
         return line;
     }
 
@@ -368,6 +427,19 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
             return line;
         }
     }
+    // Any extension not a table's gets the .xls, but one that names another
+    // kind of file is more likely a slip (the alignment given twice, a .csv
+    // expected) than a wish for a binary workbook under that name.
+    const OtherFileInfo* other = OtherFileOfPath(line.options.outputPath);
+    if (other && !line.options.format) {
+        const std::string& path = line.options.outputPath;
+        line.error = "the output " + path + " ends in " + path.substr(path.size() - other->extension.size()) +
+                     ", which names " + std::string(other->names) +
+                     ", not one of the table's formats: give a name ending in " + FormatExtensions() +
+                     ", or --format " + std::string(TableFormats().front().word) +
+                     " to write the table there anyway";
+        return line;
+    }
     for (const CLI::Option* option : parser->files) {
         if (option->count() > 0 && option->as<std::string>().empty()) {
             line.error = "option " + option->get_name() + " needs a file name";
@@ -375,11 +447,22 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
         }
     }
     const bool byField = parser->populationField->count() > 0;
-    if (byField && parser->populationFieldNumber < 1) {
-        line.error = "option --population-field takes a field number from 1";
-        return line;
+    if (byField) {
+        // Digits alone: not "+2", " 2" or "2.0".
+        const std::string& text = parser->populationFieldText;
+        size_t field = 0;
+        const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), field);
+        if (problem == std::errc::result_out_of_range) {
+            line.error = "option --population-field takes a whole number from 1 to " +
+                         std::to_string(SIZE_MAX) + ", not \"" + text + "\"";
+            return line;
+        }
+        if (text.empty() || end != text.data() + text.size() || problem != std::errc() || field == 0) {
+            line.error = "option --population-field takes a whole number from 1, not \"" + text + "\"";
+            return line;
+        }
+        line.options.outputs.rule.field = field;
     }
-    line.options.outputs.rule.field = byField ? static_cast<size_t>(parser->populationFieldNumber) : 0;
     const bool byList = parser->populations->count() > 0;
     if (byField && byList) {
         line.error = "options --population-field and --populations exclude each other";

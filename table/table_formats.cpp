@@ -25,6 +25,51 @@ constexpr std::array<TableFormatInfo, 3> kFormats{{
     {TableFormat::Tsv, "tsv", ".tsv", "Tab-separated text", "tab-separated text", "tab-separated", SIZE_MAX},
 }};
 
+// Sequences and alignments first, the files a table is made from and written
+// beside; then text and other documents; then archives, whose extension ends
+// a name of any kind ("table.xls.gz").
+constexpr std::array<OtherFileInfo, 39> kOtherFiles{{
+    {".fasta", "FASTA sequences"},
+    {".fas", "FASTA sequences"},
+    {".fa", "FASTA sequences"},
+    {".fna", "FASTA sequences"},
+    {".ffn", "FASTA sequences"},
+    {".faa", "FASTA sequences"},
+    {".fsa", "FASTA sequences"},
+    {".fastq", "FASTQ reads"},
+    {".fq", "FASTQ reads"},
+    {".aln", "a Clustal alignment"},
+    {".nex", "NEXUS data"},
+    {".nexus", "NEXUS data"},
+    {".nxs", "NEXUS data"},
+    {".phy", "PHYLIP data"},
+    {".phylip", "PHYLIP data"},
+    {".arp", "an Arlequin project"},
+    {".gb", "GenBank records"},
+    {".gbk", "GenBank records"},
+    {".nwk", "a Newick tree"},
+    {".tre", "a tree"},
+    {".csv", "comma-separated text"},
+    {".txt", "plain text"},
+    {".ods", "an OpenDocument spreadsheet"},
+    {".odt", "an OpenDocument text"},
+    {".doc", "a Word document"},
+    {".docx", "a Word document"},
+    {".pdf", "a PDF document"},
+    {".html", "a web page"},
+    {".htm", "a web page"},
+    {".json", "JSON data"},
+    {".xml", "XML data"},
+    {".md", "Markdown text"},
+    {".gz", "a gzip-compressed file"},
+    {".bgz", "a gzip-compressed file"},
+    {".xz", "an xz-compressed file"},
+    {".bz2", "a bzip2-compressed file"},
+    {".zst", "a zstd-compressed file"},
+    {".zip", "a zip archive"},
+    {".tar", "a tar archive"},
+}};
+
 bool EndsWithNoCase(std::string_view text, std::string_view end)
 {
     if (text.size() < end.size()) return false;
@@ -56,6 +101,18 @@ const TableFormatInfo& InfoOf(TableFormat format)
     return kFormats.front();
 }
 
+std::span<const OtherFileInfo> OtherFileKinds()
+{
+    return kOtherFiles;
+}
+
+const OtherFileInfo* OtherFileOfPath(std::string_view path)
+{
+    for (const OtherFileInfo& info : kOtherFiles)
+        if (EndsWithNoCase(path, info.extension)) return &info;
+    return nullptr;
+}
+
 TableFormat FormatOfPath(std::string_view path)
 {
     for (const TableFormatInfo& info : kFormats)
@@ -75,6 +132,13 @@ std::string FormatWords(std::string_view separator, std::string_view last)
     std::vector<std::string> words;
     for (const TableFormatInfo& info : kFormats) words.emplace_back(info.word);
     return Joined(words, separator, last);
+}
+
+std::string FormatExtensions(std::string_view separator, std::string_view last)
+{
+    std::vector<std::string> extensions;
+    for (const TableFormatInfo& info : kFormats) extensions.emplace_back(info.extension);
+    return Joined(extensions, separator, last);
 }
 
 std::string DescribedFormats()

@@ -5,10 +5,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -34,9 +36,11 @@ struct ProgramRun {
 };
 
 // Runs the program with stdin from /dev/null and stdout on a pipe; stderr on a
-// pipe, or on a pseudo-terminal when `stderrIsTerminal`.
+// pipe, or on a pseudo-terminal when `stderrIsTerminal`. With `killAfterSeconds`
+// a program still running then is killed, and its exit code is -1: a net for
+// a test whose fault is a program that never ends.
 ProgramRun RunProgram(const std::vector<std::string>& arguments, const fs::path& workingFolder = {},
-                      bool stderrIsTerminal = false)
+                      bool stderrIsTerminal = false, unsigned killAfterSeconds = 0)
 {
     ProgramRun run;
     std::vector<std::string> words = {ROZIDEVE_CONVERT_PROGRAM};
@@ -73,6 +77,10 @@ ProgramRun RunProgram(const std::vector<std::string>& arguments, const fs::path&
         close(errRead);
         // The benchmark's stage report would add lines to stderr.
         unsetenv("ROZIDEVE_STAGE_TIMES");
+        if (killAfterSeconds > 0) {
+            signal(SIGALRM, SIG_DFL);
+            alarm(killAfterSeconds);
+        }
         execv(argv[0], argv.data());
         _exit(127);
     }
@@ -183,18 +191,57 @@ TEST_F(ConvertProgram, UsageErrorsExitWithTwoAndNameTheArgument)
         {{"in.fasta", "out.xls", "--", "more.xls"}, "too many arguments"},
         {{"--frobnicate", "in.fasta", "out.xls"}, "unknown option --frobnicate"},
         {{"--frobnicate=3", "in.fasta", "out.xls"}, "unknown option --frobnicate"},
+        // A long option near one of ours is named: a letter missing, added,
+        // changed or two swapped, another case, or the beginning of one.
+        {{"--gap", "state", "in.fasta", "out.xls"}, "unknown option --gap; did you mean --gaps?"},
+        {{"--mapp=m.tsv", "in.fasta", "out.xls"}, "unknown option --mapp; did you mean --map?"},
+        {{"--stsat", "s.tsv", "in.fasta", "out.xls"}, "unknown option --stsat; did you mean --stats?"},
+        {{"--ordre", "frequency", "in.fasta", "out.xls"}, "unknown option --ordre; did you mean --order?"},
+        {{"--ID", "H", "in.fasta", "out.xls"}, "unknown option --ID; did you mean --id?"},
+        {{"--arlequn", "a.arp", "in.fasta", "out.xls"}, "unknown option --arlequn; did you mean --arlequin?"},
+        {{"--population-fields", "2", "in.fasta", "out.xls"},
+         "unknown option --population-fields; did you mean --population-field?"},
+        {{"--population", "2", "in.fasta", "out.xls"},
+         "unknown option --population; did you mean --population-field or --populations?"},
+        {{"--h", "in.fasta", "out.xls"}, "unknown option --h; did you mean --haplotypes or --help?"},
+        // Three edits away, or as many as the name has letters: no guess.
+        {{"--fromage", "in.fasta", "out.xls"}, "unknown option --fromage"},
+        {{"--xy", "in.fasta", "out.xls"}, "unknown option --xy"},
+        {{"--gapsss", "in.fasta", "out.xls"}, "unknown option --gapsss; did you mean --gaps?"},
+        {{"--gapssss", "in.fasta", "out.xls"}, "unknown option --gapssss"},
         {{"in.fasta", "out.xls", "-x"}, "unknown option -x"},
         // Each short option of a group is known or not on its own.
         {{"-rx", "in.fasta", "out.xls"}, "unknown option -x"},
         // Unknown options are named before extra paths.
         {{"in.fasta", "out.xls", "more.xls", "--frobnicate"}, "unknown option --frobnicate"},
-        {{"--rev", "in.fasta", "out.xls"}, "unknown option --rev"},
+        {{"--rev", "in.fasta", "out.xls"}, "unknown option --rev; did you mean --reverse-complement?"},
         {{"in.fasta", "out.xls", "--id"}, "option --id needs a value"},
         {{"in.fasta", "out.xls", "-i"}, "option -i needs a value"},
         {{"in.fasta", "out.xls", "-ri"}, "option -i needs a value"},
         {{"--format", "ods", "in.fasta", "out.xls"}, "option --format takes xls, xlsx or tsv, not \"ods\""},
         {{"--format=XLSX", "in.fasta", "out.xls"}, "option --format takes xls, xlsx or tsv, not \"XLSX\""},
         {{"in.fasta", "out.xls", "--format"}, "option --format needs a value"},
+        {{"in.fasta", ""}, "the output file name is empty"},
+        {{"-r", "--", "in.fasta", ""}, "the output file name is empty"},
+        {{"--format", "tsv", "in.fasta", ""}, "the output file name is empty"},
+        // The field is counted from 1, in digits alone.
+        {{"--population-field", "two", "in.fasta", "out.xls"},
+         "option --population-field takes a whole number from 1, not \"two\""},
+        {{"--population-field=0", "in.fasta", "out.xls"},
+         "option --population-field takes a whole number from 1, not \"0\""},
+        {{"--population-field", "-1", "in.fasta", "out.xls"},
+         "option --population-field takes a whole number from 1, not \"-1\""},
+        {{"--population-field", "2.0", "in.fasta", "out.xls"},
+         "option --population-field takes a whole number from 1, not \"2.0\""},
+        {{"--population-field", "+2", "in.fasta", "out.xls"},
+         "option --population-field takes a whole number from 1, not \"+2\""},
+        {{"--population-field", "0x2", "in.fasta", "out.xls"},
+         "option --population-field takes a whole number from 1, not \"0x2\""},
+        {{"--population-field=", "in.fasta", "out.xls"},
+         "option --population-field takes a whole number from 1, not \"\""},
+        {{"--population-field", "18446744073709551616", "in.fasta", "out.xls"},
+         "option --population-field takes a whole number from 1 to 18446744073709551615, not "
+         "\"18446744073709551616\""},
     };
     for (const Case& c : cases) {
         std::string shown;
@@ -315,6 +362,9 @@ TEST_F(ConvertProgram, FailuresExitWithOneAndShowTheErrorOnStderr)
     fs::create_directory(dir / "a folder");
     const std::string input = Input(kTwoHaplotypes).string();
     fs::create_symlink("input.fasta", dir / "link.xls");
+    // A name that the command line takes for a table, so that the run's own
+    // check is the one that refuses it.
+    const std::string unnamed = Input(kTwoHaplotypes, "alignment").string();
     struct Case {
         const char* what;
         std::string input;
@@ -341,11 +391,8 @@ TEST_F(ConvertProgram, FailuresExitWithOneAndShowTheErrorOnStderr)
          "Error: Error writing file at " + (dir / "a folder").string() + "\n  File " +
              (dir / "a folder").string() +
              ": Is a directory\n  A folder has this name: choose another name for the output file.\n"},
-        {"no output path", input, "",
-         "Error: No output file was given, cannot continue.\n  Choose the .xls file to write the table "
-         "to.\n"},
-        {"output is the input", input, input,
-         "Error: The output file is the input file, cannot continue.\n  Writing the table to " + input +
+        {"output is the input", unnamed, unnamed,
+         "Error: The output file is the input file, cannot continue.\n  Writing the table to " + unnamed +
              " would replace the sequences it is made from; choose another output file.\n"},
         {"output is a link to the input", input, (dir / "link.xls").string(),
          "Error: The output file is the input file, cannot continue.\n  Writing the table to " +
@@ -361,8 +408,9 @@ TEST_F(ConvertProgram, FailuresExitWithOneAndShowTheErrorOnStderr)
         EXPECT_EQ(run.err, c.err);
         EXPECT_EQ(rozideve_test::ListFolder(dir.path()), before);
     }
-    EXPECT_EQ(rozideve_test::ReadFileBytes(input),
-              std::vector<uint8_t>(kTwoHaplotypes.begin(), kTwoHaplotypes.end()));
+    for (const std::string& path : {input, unnamed})
+        EXPECT_EQ(rozideve_test::ReadFileBytes(path),
+                  std::vector<uint8_t>(kTwoHaplotypes.begin(), kTwoHaplotypes.end()));
 }
 
 TEST_F(ConvertProgram, InputThatIsNotFastaIsConvertedAfterAWarning)
@@ -451,11 +499,16 @@ TEST_F(ConvertProgram, FormatFollowsTheExtensionOrTheFormatOption)
         {{}, "t.xlsx", xlsx},
         {{}, "T.XLSX", xlsx},
         {{}, "t.tsv", tsv},
-        {{}, "t.csv", xls},
         {{}, "t", xls},
+        {{}, "t.bak", xls},
+        {{}, "t.xlsx.old", xls},
         {{"--format", "xlsx"}, "t.xls", xlsx},
         {{"--format=tsv"}, "t.xlsx", tsv},
         {{"--format", "xls"}, "t.tsv", xls},
+        // An extension of another kind of file, when --format says to.
+        {{"--format", "xls"}, "t.csv", xls},
+        {{"--format=tsv"}, "t.TXT", tsv},
+        {{"--format", "xlsx"}, "t.ods", xlsx},
         {{"--format", "tsv", "--format", "xlsx"}, "t.out", xlsx},
     };
     for (const auto& c : cases) {
@@ -477,6 +530,98 @@ TEST_F(ConvertProgram, FormatFollowsTheExtensionOrTheFormatOption)
     EXPECT_EQ(run.exitCode, 0) << run.err;
     const std::vector<uint8_t> bytes = rozideve_test::ReadFileBytes(dir / "t.tsv");
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), tsv + "H1\t2\tG\ta, c\nH2\t1\tC\tb\n");
+}
+
+// An output named like a file of another kind is refused unless --format
+// says what to write: the .xls would replace the alignment given twice, or
+// stand where text or another spreadsheet was expected.
+TEST_F(ConvertProgram, RefusesAnOutputNamedForAnotherKindOfFile)
+{
+    const std::string louse = ">louse_1\nACGTACGT\n>louse_2\nACGTACGA\n";
+    const std::string advice =
+        ", not one of the table's formats: give a name ending in .xls, .xlsx or .tsv, or --format xls to "
+        "write the table there anyway\n";
+    const struct {
+        const char* name;
+        const char* ending;
+        const char* names;
+    } cases[] = {
+        {"louse.fasta", ".fasta", "FASTA sequences"},
+        {"louse.FA", ".FA", "FASTA sequences"},
+        {"louse.Fas", ".Fas", "FASTA sequences"},
+        {"louse.fna", ".fna", "FASTA sequences"},
+        {"table.csv", ".csv", "comma-separated text"},
+        {"table.txt", ".txt", "plain text"},
+        {"table.ods", ".ods", "an OpenDocument spreadsheet"},
+        {"network.nex", ".nex", "NEXUS data"},
+        {"network.NEXUS", ".NEXUS", "NEXUS data"},
+        {"louse.phy", ".phy", "PHYLIP data"},
+        {"table.json", ".json", "JSON data"},
+        {"table.html", ".html", "a web page"},
+        {"table.pdf", ".pdf", "a PDF document"},
+        {"table.xls.gz", ".gz", "a gzip-compressed file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // As the user had it: the alignment piped in, and given again as the output.
+        WriteFileBytes(dir / c.name, louse);
+        for (const std::vector<std::string>& options :
+             std::vector<std::vector<std::string>>{{}, {"--id", "H"}, {"--", "-"}}) {
+            std::vector<std::string> arguments = options;
+            if (options.empty() || options.front() != "--") arguments.push_back("-");
+            arguments.push_back(c.name);
+            const ProgramRun run = RunProgram(arguments, dir.path());
+            EXPECT_EQ(run.exitCode, 2);
+            EXPECT_EQ(run.out, "");
+            EXPECT_EQ(run.err, std::string("rozideve-convert: the output ") + c.name + " ends in " +
+                                   c.ending + ", which names " + c.names + advice + kUsageHint);
+        }
+        EXPECT_EQ(rozideve_test::ReadFileBytes(dir / c.name),
+                  std::vector<uint8_t>(louse.begin(), louse.end()));
+        fs::remove(dir / c.name);
+    }
+    EXPECT_EQ(rozideve_test::ListFolder(dir.path()), std::vector<std::string>{});
+
+    // With --format the name is taken as given, and the table written there.
+    const std::string input = Input(kTwoHaplotypes).string();
+    WriteFileBytes(dir / "louse.fasta", louse);
+    const ProgramRun run = RunProgram({"--format", "xls", "--id", "H", input, "louse.fasta"}, dir.path());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, kConverted);
+    EXPECT_EQ(DifferencesFromXlrd(dir / "louse.fasta", TwoHaplotypeTable(u"H", false)), "");
+}
+
+// Every usage error is told before the input is opened: opening a pipe that
+// nobody writes to waits for ever, so a program that opened it first would
+// never answer (and be killed by the net, failing the test).
+TEST_F(ConvertProgram, UsageErrorsAreToldWithoutOpeningTheInput)
+{
+    const fs::path fifo = dir / "never-written";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string in = fifo.string();
+    const struct {
+        std::vector<std::string> arguments;
+        std::string problem;
+    } cases[] = {
+        {{in, ""}, "the output file name is empty"},
+        {{in, "louse.fasta"},
+         "the output louse.fasta ends in .fasta, which names FASTA sequences, not one of the table's "
+         "formats: "
+         "give a name ending in .xls, .xlsx or .tsv, or --format xls to write the table there anyway"},
+        {{"--gap", "missing", in, "out.xls"}, "unknown option --gap; did you mean --gaps?"},
+        {{"--population-field", "two", in, "out.xls"},
+         "option --population-field takes a whole number from 1, not \"two\""},
+        {{"--format", "ods", in, "out.xls"}, "option --format takes xls, xlsx or tsv, not \"ods\""},
+        {{"--map=", in, "out.xls"}, "option --map needs a file name"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.problem);
+        const ProgramRun run = RunProgram(c.arguments, dir.path(), false, 20);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "rozideve-convert: " + c.problem + "\n" + kUsageHint);
+    }
+    EXPECT_EQ(rozideve_test::ListFolder(dir.path()), std::vector<std::string>{"never-written"});
 }
 
 TEST_F(ConvertProgram, DoubleDashEndsOptionsForPathsStartingWithADash)

@@ -184,8 +184,8 @@ TEST(FurtherOutputs, OptionMistakesAreUsageErrors)
 {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
         {{"--map="}, "option --map needs a file name"},
-        {{"--population-field", "0"}, "--population-field"},
-        {{"--population-field", "two"}, "--population-field"},
+        {{"--population-field", "0"}, "option --population-field takes a whole number from 1, not \"0\""},
+        {{"--population-field", "two"}, "option --population-field takes a whole number from 1, not \"two\""},
         {{"--population-field", "2", "--field-separator", "ab"},
          "option --field-separator takes one character, not \"ab\""},
         {{"--field-separator", ","}, "option --field-separator needs --population-field"},

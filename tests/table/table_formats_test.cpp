@@ -1,9 +1,12 @@
 // The format of the table by the output's extension, and by the word of
-// --format.
+// --format; the extensions of other kinds of file beside them.
 
 #include "table/table_formats.h"
 
 #include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
 
 using Rozideve::FormatOfPath;
 using Rozideve::FormatOfWord;
@@ -48,4 +51,51 @@ TEST(TableFormat, AdviceNamesTheFormatsThatHoldLargerTables)
         Rozideve::TooManyHaplotypesText(TableFormat::Xlsx),
         "Too many haplotypes for one worksheet of an .xlsx file (more than 1048575), cannot continue.\n" +
             LargerFormatsAdvice(TableFormat::Xlsx));
+}
+
+// The extensions of other kinds of file, which the command line refuses for
+// the table: found at the end of the name in any case, never for a name the
+// table's formats take, and each listed in lower case with its dot so that it
+// cannot end another's or a table's extension.
+TEST(TableFormat, ExtensionsOfOtherFilesAreFoundInAnyCaseAndNeverATables)
+{
+    using Rozideve::OtherFileOfPath;
+    const struct {
+        const char* path;
+        const char* names;  // nullptr: not another kind of file
+    } cases[] = {
+        {"louse.fasta", "FASTA sequences"},
+        {"LOUSE.FASTA", "FASTA sequences"},
+        {"dir/louse.Fa", "FASTA sequences"},
+        {"table.xls.gz", "a gzip-compressed file"},
+        {"t.csv", "comma-separated text"},
+        {".txt", "plain text"},
+        {"table.xls", nullptr},
+        {"table.XLSX", nullptr},
+        {"table.tsv", nullptr},
+        {"louse.fasta.xls", nullptr},
+        {"dir.fasta/table", nullptr},
+        {"table", nullptr},
+        {"table.bak", nullptr},
+        {"fasta", nullptr},
+        {"table.gzx", nullptr},
+        {"", nullptr},
+    };
+    for (const auto& c : cases) {
+        const Rozideve::OtherFileInfo* found = OtherFileOfPath(c.path);
+        if (c.names) {
+            ASSERT_NE(found, nullptr) << c.path;
+            EXPECT_EQ(found->names, c.names) << c.path;
+        } else {
+            EXPECT_EQ(found, nullptr) << c.path << " taken for " << found->names;
+        }
+    }
+    for (const Rozideve::OtherFileInfo& other : Rozideve::OtherFileKinds()) {
+        const std::string extension(other.extension);
+        EXPECT_EQ(extension.rfind('.'), 0u) << extension;
+        for (const char c : extension) EXPECT_FALSE(std::isupper(static_cast<unsigned char>(c))) << extension;
+        EXPECT_EQ(OtherFileOfPath("t" + extension), &other) << extension << " is shadowed";
+    }
+    for (const Rozideve::TableFormatInfo& table : Rozideve::TableFormats())
+        EXPECT_EQ(OtherFileOfPath("t" + std::string(table.extension)), nullptr) << table.extension;
 }
