@@ -243,6 +243,9 @@ std::unique_ptr<Parser> MakeParser(const std::string& program, CommandLine& line
             ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
             ->group("Populations");
     parser->files.push_back(parser->populations);
+    app.add_flag("--trim-names", outputs.rule.trimNames,
+                 "compare the names of the list and the records\nwithout the spaces and tabs at either end")
+        ->group("Populations");
 
     app.set_help_flag("-h,--help", "show this help and exit")->group("Information");
     app.add_flag("-V,-v,--version", parser->version, "show the version and exit")->group("Information");
@@ -470,6 +473,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
     }
     if (parser->separator->count() > 0 && !byField) {
         line.error = "option --field-separator needs --population-field";
+        return line;
+    }
+    if (parser->app.get_option("--trim-names")->count() > 0 && !byList) {
+        line.error = "option --trim-names needs --populations";
         return line;
     }
     if (parser->separator->count() > 0 && parser->separatorText.size() != 1) {

@@ -1,5 +1,9 @@
 #include "outputs/base_codes.h"
 
+#include <algorithm>
+#include <functional>
+#include <utility>
+
 #include "haplotypes/sequence_words.h"
 
 namespace Rozideve {
@@ -71,6 +75,64 @@ void BaseCodes::Append(std::string& line, std::string_view sequence) const
         for (size_t j = i; j < i + 8; ++j) out[j] = codes[static_cast<unsigned char>(bytes[j])];
     }
     for (; i < sequence.size(); ++i) out[i] = codes[static_cast<unsigned char>(bytes[i])];
+}
+
+std::vector<BaseCodes::AlikeRows> BaseCodes::WrittenAlike(const TableOrder& order,
+                                                          const Changes& changes) const
+{
+    std::vector<AlikeRows> alike;
+    // A row written as it stands is written alike only with a row that is
+    // not, so nothing changed means no two rows alike.
+    if (changes.uracils == 0 && changes.others == 0) return alike;
+    // The rows by the hash of what is written; those of one hash compared
+    // written out.
+    std::vector<std::pair<size_t, size_t>> hashed;  // (hash, row)
+    hashed.reserve(order.Count());
+    std::string written;
+    for (size_t n = 1; n <= order.Count(); ++n) {
+        written.clear();
+        Append(written, order.At(n).sequence);
+        hashed.emplace_back(std::hash<std::string_view>{}(written), n);
+    }
+    std::sort(hashed.begin(), hashed.end());
+    std::vector<std::string> sameHash;
+    for (size_t i = 0; i < hashed.size();) {
+        size_t end = i + 1;
+        while (end < hashed.size() && hashed[end].first == hashed[i].first) ++end;
+        if (end - i > 1) {
+            sameHash.assign(end - i, std::string());
+            for (size_t k = i; k < end; ++k) Append(sameHash[k - i], order.At(hashed[k].second).sequence);
+            std::vector<bool> placed(end - i, false);
+            for (size_t k = i; k < end; ++k) {
+                if (placed[k - i]) continue;
+                AlikeRows set;
+                set.rows.push_back(hashed[k].second);
+                for (size_t m = k + 1; m < end; ++m) {
+                    if (placed[m - i] || sameHash[m - i] != sameHash[k - i]) continue;
+                    placed[m - i] = true;
+                    set.rows.push_back(hashed[m].second);
+                }
+                if (set.rows.size() > 1) alike.push_back(std::move(set));
+            }
+        }
+        i = end;
+    }
+    for (AlikeRows& set : alike) {
+        const std::string& first = order.At(set.rows.front()).sequence;
+        for (size_t r = 1; r < set.rows.size(); ++r) {
+            const std::string& other = order.At(set.rows[r]).sequence;
+            for (size_t j = 0; j < first.size(); ++j) {
+                if (first[j] == other[j]) continue;
+                if (codes[static_cast<unsigned char>(first[j])] == '?')
+                    set.others = true;
+                else
+                    set.uracils = true;  // T against U, the one other pair written alike
+            }
+        }
+    }
+    std::sort(alike.begin(), alike.end(),
+              [](const AlikeRows& a, const AlikeRows& b) { return a.rows.front() < b.rows.front(); });
+    return alike;
 }
 
 }  // namespace Rozideve

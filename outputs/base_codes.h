@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "haplotypes/table_order.h"
 
@@ -27,6 +28,17 @@ public:
     Changes Count(const TableOrder& order) const;
     // Appends `sequence` as the format holds it.
     void Append(std::string& line, std::string_view sequence) const;
+
+    // Rows that the table holds apart but the format writes alike: U against
+    // T, or two bytes both written as ?. Each set's rows ascend, and the sets
+    // come in the order of their first rows. None when Count found nothing
+    // to change.
+    struct AlikeRows {
+        std::vector<size_t> rows;  // from 1, two or more
+        bool uracils = false;      // U against T somewhere
+        bool others = false;       // two bytes written as ? somewhere
+    };
+    std::vector<AlikeRows> WrittenAlike(const TableOrder& order, const Changes& changes) const;
 
 private:
     std::array<char, 256> codes{};

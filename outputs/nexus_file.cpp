@@ -109,6 +109,8 @@ void WriteNexus(const OutputTable& table, TextOutput& out)
     if (changes.uracils > 0) WriteComment(out, UracilNote(changes.uracils));
     if (const std::string note = LabelNote(table); !note.empty()) WriteComment(out, note);
     if (traits.changed > 0) WriteComment(out, PopulationNamesNote(traits.changed, "PopART"));
+    for (const BaseCodes::AlikeRows& alike : codes.WrittenAlike(table.order, changes))
+        WriteComment(out, AlikeRowsNote(table, alike.rows, alike.uracils, alike.others));
 
     WriteTaxa(table, out);
     WriteCharacters(table, codes, out);

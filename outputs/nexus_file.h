@@ -9,8 +9,9 @@
 // labels at spaces, so labels and population names go out as plain words
 // (see PlainToken); the sequences keep NEXUS's DNA codes (IUPAC, - and ?),
 // with U as T and any other byte as ?. A comment at the head names the input
-// and says what was changed. The rows' sequences are of one length, as the
-// conversion makes them.
+// and says what was changed, and one for each set of rows that are then the
+// same sequence says which and why: a reader takes two taxa alike for one.
+// The rows' sequences are of one length, as the conversion makes them.
 
 #include "outputs/output_table.h"
 #include "outputs/text_output.h"

@@ -45,6 +45,21 @@ std::string UracilNote(uint64_t count)
     return note;
 }
 
+std::string AlikeRowsNote(const OutputTable& table, const std::vector<size_t>& rows, bool uracils,
+                          bool others)
+{
+    std::string note;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (i > 0) note += i + 1 == rows.size() ? " and " : ", ";
+        note += PlainToken(table.Label(rows[i]));
+    }
+    note += " are the same sequence here: in the table they differ only";
+    if (uracils) note += " as U against T";
+    if (uracils && others) note += " and";
+    if (others) note += " in characters written as ?";
+    return note;
+}
+
 std::string LabelNote(const OutputTable& table)
 {
     const std::string prefix = PlainToken(table.identifier);

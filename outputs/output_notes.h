@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "outputs/output_table.h"
 
@@ -22,6 +23,12 @@ std::string SourceNote(const OutputTable& table);
 std::string ReplacedBasesNote(uint64_t count, std::string_view codes);
 // `count` U written as T.
 std::string UracilNote(uint64_t count);
+
+// Rows that a file holds as one sequence though the table holds them apart,
+// named by their labels in the file: "H2 and H5 are the same sequence here:
+// in the table they differ only as U against T".
+std::string AlikeRowsNote(const OutputTable& table, const std::vector<size_t>& rows, bool uracils,
+                          bool others);
 
 // How the labels differ from the table's, or "" when the identifier is a
 // plain word (see PlainToken).

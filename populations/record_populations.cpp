@@ -1,6 +1,7 @@
 #include "populations/record_populations.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -15,7 +16,35 @@ std::string Records(size_t count)
     return std::to_string(count) + (count == 1 ? " record" : " records");
 }
 
+// The list's entries by name without blanks at either end: the first entry
+// of each such name, and one that gives it another population, if any.
+struct TrimmedEntry {
+    size_t first;
+    size_t other = SIZE_MAX;
+};
+
+std::unordered_map<std::string_view, TrimmedEntry> TrimmedIndex(const PopulationList& list)
+{
+    const std::vector<PopulationList::Entry>& entries = list.Entries();
+    std::unordered_map<std::string_view, TrimmedEntry> index;
+    index.reserve(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const auto [at, added] = index.try_emplace(WithoutEndBlanks(entries[i].name), TrimmedEntry{i});
+        if (!added && at->second.other == SIZE_MAX &&
+            entries[at->second.first].population != entries[i].population)
+            at->second.other = i;
+    }
+    return index;
+}
+
 }  // namespace
+
+std::string_view WithoutEndBlanks(std::string_view name)
+{
+    const size_t start = name.find_first_not_of(" \t");
+    if (start == std::string_view::npos) return {};
+    return name.substr(start, name.find_last_not_of(" \t") + 1 - start);
+}
 
 std::string_view NameField(std::string_view name, size_t field, char separator)
 {
@@ -35,14 +64,37 @@ RecordPopulations::RecordPopulations(const RecordLog& log, const HaplotypeList& 
     : records(&log)
 {
     ofRecord.reserve(log.Count());
+    const PopulationList* listed = rule.kind == PopulationRule::Kind::List ? rule.list : nullptr;
+    const bool trim = listed && rule.trimNames;
+    // Names compared as written need it only for a record the list does not
+    // name, to tell the user what trimming would match.
+    std::unordered_map<std::string_view, TrimmedEntry> trimmed;
+    bool trimmedBuilt = false;
+    const auto trimmedIndex = [&]() -> const std::unordered_map<std::string_view, TrimmedEntry>& {
+        if (!trimmedBuilt) trimmed = TrimmedIndex(*listed);
+        trimmedBuilt = true;
+        return trimmed;
+    };
     std::unordered_map<std::string, uint32_t> index;
     std::unordered_set<std::string_view> seenNames;
     log.ForEach(list, [&](const RecordLog::Record& record) {
+        const bool inTheTable = record.haplotype != RecordLog::kSkipped;
         std::string_view population;
         if (rule.kind == PopulationRule::Kind::NameField) {
             population = NameField(record.name, rule.field, rule.separator);
-        } else if (rule.kind == PopulationRule::Kind::List && rule.list) {
-            if (const std::string* found = rule.list->Find(record.name)) population = *found;
+        } else if (trim) {
+            const std::string_view name = WithoutEndBlanks(record.name);
+            seenNames.insert(name);
+            const auto found = trimmedIndex().find(name);
+            if (found != trimmed.end() && found->second.other == SIZE_MAX) {
+                population = listed->Entries()[found->second.first].population;
+            } else if (found != trimmed.end() && inTheTable && conflicting++ == 0) {
+                conflictRecord = record.name;
+                conflictFirst = listed->Entries()[found->second.first];
+                conflictOther = listed->Entries()[found->second.other];
+            }
+        } else if (listed) {
+            if (const std::string* found = listed->Find(record.name)) population = *found;
             seenNames.insert(record.name);
         }
         uint32_t id = kNone;
@@ -53,14 +105,20 @@ RecordPopulations::RecordPopulations(const RecordLog& log, const HaplotypeList& 
             id = at->second;
         }
         ofRecord.push_back(id);
-        if (record.haplotype != RecordLog::kSkipped) {
-            ++inTable;
-            if (id == kNone) ++missing;
+        if (!inTheTable) return;
+        ++inTable;
+        if (id != kNone) return;
+        ++missing;
+        if (!listed || trim) return;
+        const auto found = trimmedIndex().find(WithoutEndBlanks(record.name));
+        if (found != trimmed.end() && matchedOnceTrimmed++ == 0) {
+            trimmedRecord = record.name;
+            trimmedListed = listed->Entries()[found->second.first].name;
         }
     });
-    if (rule.kind == PopulationRule::Kind::List && rule.list) {
-        for (const PopulationList::Entry& entry : rule.list->Entries()) {
-            if (seenNames.count(entry.name)) continue;
+    if (listed) {
+        for (const PopulationList::Entry& entry : listed->Entries()) {
+            if (seenNames.count(trim ? WithoutEndBlanks(entry.name) : std::string_view(entry.name))) continue;
             if (unmatched++ == 0) firstUnmatched = entry.name;
         }
     }
@@ -124,17 +182,41 @@ std::vector<std::string> RecordPopulations::Warnings(const PopulationRule& rule)
             why = " (fewer than " + std::to_string(rule.field) + " fields in the name, separated by " +
                   QuotedName(std::string_view(&rule.separator, 1)) + ", or field " +
                   std::to_string(rule.field) + " is empty)";
+        } else if (conflicting > 0) {
+            why = " (not named in the list of populations, or named with different populations)";
         } else {
             why = " (not named in the list of populations)";
         }
-        warnings.push_back(std::to_string(missing) + " of " + Records(inTable) +
-                           (missing == 1 ? " has" : " have") + " no population" + why + "; counted as \"" +
-                           std::string(kUnknownPopulation) + "\".");
+        std::string warning = std::to_string(missing) + " of " + Records(inTable) +
+                              (missing == 1 ? " has" : " have") + " no population" + why + "; counted as \"" +
+                              std::string(kUnknownPopulation) + "\".";
+        if (matchedOnceTrimmed > 0) {
+            warning += missing == 1 ? " It matches"
+                       : matchedOnceTrimmed == 1
+                           ? " 1 of them matches"
+                           : " " + std::to_string(matchedOnceTrimmed) + " of them match";
+            warning += " a name of the list once blanks at either end are ignored (record " +
+                       QuotedName(trimmedRecord) + ", list " + QuotedName(trimmedListed) +
+                       "); --trim-names compares names without those blanks.";
+        }
+        warnings.push_back(std::move(warning));
     }
     if (unmatched > 0) {
         warnings.push_back(std::to_string(unmatched) + (unmatched == 1 ? " name" : " names") +
                            " in the list of populations " + (unmatched == 1 ? "matches" : "match") +
                            " no record of the input, for example " + QuotedName(firstUnmatched) + ".");
+    }
+    if (conflicting > 0) {
+        const auto entry = [](const PopulationList::Entry& e) {
+            return QuotedName(e.name) + " (line " + std::to_string(e.line) + ", population " +
+                   QuotedName(e.population) + ")";
+        };
+        warnings.push_back(Records(conflicting) + (conflicting == 1 ? " matches" : " match") +
+                           " names of the list of populations that differ only in blanks at either end "
+                           "but give different populations, for example record " +
+                           QuotedName(conflictRecord) + " matches " + entry(conflictFirst) + " and " +
+                           entry(conflictOther) + "; counted as \"" + std::string(kUnknownPopulation) +
+                           "\".");
     }
     return warnings;
 }

@@ -5,7 +5,9 @@
 // By name field: the K-th field (from 1) of the name split at the separator,
 // as pegas' haploFreq(split, what) takes it. A name with fewer fields, or
 // whose K-th field is empty, gives no population. From a list: the
-// population the list gives the name, compared exactly as written.
+// population the list gives the name, compared exactly as written, or, when
+// the rule trims names, without the blanks (spaces, tabs) at either end of
+// the record's name and the list's; the names themselves stay as written.
 //
 // A record without a population is counted under kUnknownPopulation, and so
 // is a population that the names or the list call "unknown" themselves: one
@@ -31,6 +33,8 @@ struct PopulationRule {
     size_t field = 0;  // from 1
     char separator = '|';
     const PopulationList* list = nullptr;
+    // With a list: compare the names without the blanks at either end.
+    bool trimNames = false;
 };
 
 // The separator when none is given.
@@ -38,6 +42,9 @@ inline constexpr char kDefaultFieldSeparator = '|';
 
 // Field `field` (from 1) of `name`; empty when there are fewer fields.
 std::string_view NameField(std::string_view name, size_t field, char separator);
+
+// `name` without the spaces and tabs at either end.
+std::string_view WithoutEndBlanks(std::string_view name);
 
 class RecordPopulations {
 public:
@@ -71,8 +78,11 @@ public:
     // The counts of the table's rows.
     PopulationCounts Count(const TableOrder& order) const;
 
-    // What the user is told about the records: who has no population, which
-    // names of the list match no record. Empty when all is well.
+    // What the user is told about the records: who has no population (and,
+    // from a list, how many would match a name of it once blanks at either
+    // end are ignored), which names of the list match no record, which
+    // records the list gives two populations once blanks are ignored. Empty
+    // when all is well.
     std::vector<std::string> Warnings(const PopulationRule& rule) const;
 
 private:
@@ -83,6 +93,17 @@ private:
     size_t inTable = 0;
     size_t unmatched = 0;
     std::string firstUnmatched;
+    // Names compared as written: the table's records without a population
+    // whose name matches a name of the list once blanks at either end are
+    // ignored, and the first such pair.
+    size_t matchedOnceTrimmed = 0;
+    std::string trimmedRecord, trimmedListed;
+    // Names trimmed: the table's records whose name matches names of the
+    // list that give different populations, and the first record with two
+    // of those entries.
+    size_t conflicting = 0;
+    std::string conflictRecord;
+    PopulationList::Entry conflictFirst{}, conflictOther{};
 };
 
 }  // namespace Rozideve

@@ -321,6 +321,8 @@ TEST_F(ConvertProgram, HelpListsTheOptionsByGroup)
         "                                    (default |)\n"
         "  --populations FILE                read the populations from FILE: lines of record\n"
         "                                    name, tab, population (no header line)\n"
+        "  --trim-names                      compare the names of the list and the records\n"
+        "                                    without the spaces and tabs at either end\n"
         "\n"
         "Information:\n"
         "  -h, --help                        show this help and exit\n"

@@ -131,6 +131,40 @@ TEST(FurtherOutputs, TellsOnceWhoHasNoPopulation)
         << byList.output;
 }
 
+// RNA and DNA letters mixed: U and T are different bases to the table, the
+// same to the NEXUS file, which says which of its taxa are then alike and
+// why; and so are two bytes that are no DNA code.
+TEST(FurtherOutputs, TheNexusFileNamesTaxaThatItHoldsAlike)
+{
+    TempDir dir;
+    WriteFileBytes(dir / "in.fasta",
+                   std::string(">r1|North\nacguacgu\n>r2|South\nacgtacgt\n>r3|North\nacgtacga\n"
+                               ">r4|South\nACXTACGA\n>r5|South\nAC.TACGA\n>r6|North\nacguacgu\n"));
+    const CommandResult run = RunConvert(
+        {"-i", "Hap_", "in.fasta", "out.xls", "--nexus", "out.nex", "--population-field", "2"}, dir.path());
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(
+        run.output,
+        "Complete: File sucessfully converted\n6 sequences, 5 haplotypes, 3 variable positions, 1 sheet: "
+        "out.xls\n");
+    const std::string nexus = Text(dir / "out.nex");
+    EXPECT_EQ(nexus.substr(0, nexus.find("\nBEGIN TAXA;")),
+              "#NEXUS\n"
+              "[Haplotypes of in.fasta, written by rozideve-convert]\n"
+              "[2 characters outside the DNA codes of NEXUS were written as ?, the code of missing data]\n"
+              "[2 U (uracil) were written as T]\n"
+              "[Hap_1 and Hap_2 are the same sequence here: in the table they differ only as U against T]\n"
+              "[Hap_4 and Hap_5 are the same sequence here: in the table they differ only in characters "
+              "written as ?]\n");
+    const CommandResult read = rozideve_test::RunPython("nexus_read.py", {(dir / "out.nex").string()});
+    EXPECT_EQ(read.exitCode, 0) << read.output;
+    EXPECT_EQ(
+        read.output,
+        "taxon Hap_1 ACGTACGT\ntaxon Hap_2 ACGTACGT\ntaxon Hap_3 ACGTACGA\ntaxon Hap_4 AC?TACGA\n"
+        "taxon Hap_5 AC?TACGA\ntraits North South\ncounts Hap_1 2,0\ncounts Hap_2 0,1\ncounts Hap_3 1,0\n"
+        "counts Hap_4 0,1\ncounts Hap_5 0,1\n");
+}
+
 TEST(FurtherOutputs, RefusedBeforeAnythingIsWritten)
 {
     TempDir dir;

@@ -55,6 +55,23 @@ TEST(NexusFile, BiopythonAndPopartRulesReadBackLabelsSequencesAndCounts)
          "taxon 2 ACGT\n"
          "taxon 3 TTTT\n",
          {"[Haplotypes of standard input, written by rozideve-convert]", "[1 U (uracil) was written as T]"}},
+        {"rows alike once written",
+         {"H",
+          "alike.fasta",
+          {},
+          false,
+          {{"ACGU", {1}}, {"ACGT", {2}}, {"AXGT", {1}}, {"A.GU", {1}}, {"TTTT", {1}}}},
+         "taxon H1 ACGT\n"
+         "taxon H2 ACGT\n"
+         "taxon H3 A?GT\n"
+         "taxon H4 A?GT\n"
+         "taxon H5 TTTT\n",
+         {"[Haplotypes of alike.fasta, written by rozideve-convert]",
+          "[2 characters outside the DNA codes of NEXUS were written as ?, the code of missing data]",
+          "[2 U (uracil) were written as T]",
+          "[H1 and H2 are the same sequence here: in the table they differ only as U against T]",
+          "[H3 and H4 are the same sequence here: in the table they differ only as U against T and in "
+          "characters written as ?]"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

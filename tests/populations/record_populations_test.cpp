@@ -157,4 +157,75 @@ TEST(RecordPopulations, ListTellsWhoHasNoneAndWhichNamesMatchNothing)
                                   "separated by \"|\", or field 3 is empty); counted as \"unknown\"."}));
 }
 
+TEST(RecordPopulations, NamesThatDifferInBlanksAtEitherEnd)
+{
+    Grouped g;
+    AddRecord(g, "ACGT", " a");
+    AddRecord(g, "ACGT", "b\t");
+    AddRecord(g, "", " skipped ");
+    AddRecord(g, "ACGA", "c");
+    AddRecord(g, "ACGA", "d");
+    struct Case {
+        const char* what;
+        std::string list;
+        bool trim;
+        std::vector<uint32_t> populations;  // by record, into Names()
+        std::vector<std::string> warnings;
+    };
+    const uint32_t none = RecordPopulations::kNone;
+    const std::vector<Case> cases = {
+        {"as written: the hint names the first record and its list name",
+         "a\tNorth\n b \tSouth\nskipped\tEast\nc\tSouth\nd\tSouth\n",
+         false,
+         {none, none, none, 0, 0},
+         {"2 of 4 records have no population (not named in the list of populations); counted as "
+          "\"unknown\". 2 of them match a name of the list once blanks at either end are ignored (record "
+          "\" a\", list \"a\"); --trim-names compares names without those blanks.",
+          "3 names in the list of populations match no record of the input, for example \"a\"."}},
+        {"as written, one record of them",
+         "a\tNorth\nc\tSouth\nd\tSouth\n",
+         false,
+         {none, none, none, 0, 0},
+         {"2 of 4 records have no population (not named in the list of populations); counted as "
+          "\"unknown\". 1 of them matches a name of the list once blanks at either end are ignored (record "
+          "\" a\", list \"a\"); --trim-names compares names without those blanks.",
+          "1 name in the list of populations matches no record of the input, for example \"a\"."}},
+        {"trimmed: every name matches, the skipped record's too",
+         "a\tNorth\n b \tSouth\nskipped\tEast\nc\tSouth\nd\tSouth\n",
+         true,
+         {0, 1, 2, 1, 1},
+         {}},
+        {"trimmed: two names of the list are one, with one population",
+         "a\tNorth\n a\tNorth\nb\tSouth\nc\tSouth\nd\tSouth\nghost \tWest\n",
+         true,
+         {0, 1, none, 1, 1},
+         {"1 name in the list of populations matches no record of the input, for example \"ghost \"."}},
+        {"trimmed: two names of the list are one, with two populations",
+         "c\tSouth\nd\tSouth\na \tNorth\nb\tSouth\n a\tWest\n",
+         true,
+         {none, 0, none, 0, 0},
+         {"1 of 4 records has no population (not named in the list of populations, or named with different "
+          "populations); counted as \"unknown\".",
+          "1 record matches names of the list of populations that differ only in blanks at either end but "
+          "give "
+          "different populations, for example record \" a\" matches \"a \" (line 3, population \"North\") "
+          "and \" a\" (line 5, population \"West\"); counted as \"unknown\"."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PopulationList list;
+        std::string problem;
+        ASSERT_TRUE(list.Parse(c.list, problem)) << problem;
+        PopulationRule rule;
+        rule.kind = PopulationRule::Kind::List;
+        rule.list = &list;
+        rule.trimNames = c.trim;
+        const RecordPopulations found(g.log, g.list, rule);
+        std::vector<uint32_t> populations;
+        for (size_t number = 1; number <= g.log.Count(); ++number) populations.push_back(found.Of(number));
+        EXPECT_EQ(populations, c.populations);
+        EXPECT_EQ(found.Warnings(rule), c.warnings);
+    }
+}
+
 }  // namespace
