@@ -143,8 +143,20 @@ TEST(FurtherOutputs, TheNexusFileNamesTaxaThatItHoldsAlike)
     const CommandResult run = RunConvert(
         {"-i", "Hap_", "in.fasta", "out.xls", "--nexus", "out.nex", "--population-field", "2"}, dir.path());
     EXPECT_EQ(run.exitCode, 0);
+    // The run's own warnings say the same of the input.
     EXPECT_EQ(
         run.output,
+        "Warning: The input holds 1 \".\", in record 5 (\"r5|South\") at position 3. Each is read as a base "
+        "of "
+        "its own, while the table shows \".\" for \"the same base as haplotype 1\"; --dots missing reads "
+        "them "
+        "as N, --dots gap as a gap.\n"
+        "Warning: The input holds 1 character that no nucleotide code stands for (X), in record 4 "
+        "(\"r4|South\") at position 3. Each is read as a base of its own; check that the input is aligned "
+        "DNA.\n"
+        "Warning: The input holds both U and T: under --ambiguity literal they are different bases, so "
+        "sequences that differ only as U against T are different haplotypes; --ambiguity match reads U as "
+        "T.\n"
         "Complete: File sucessfully converted\n6 sequences, 5 haplotypes, 3 variable positions, 1 sheet: "
         "out.xls\n");
     const std::string nexus = Text(dir / "out.nex");

@@ -65,7 +65,10 @@ TEST(BaseCodes, RowsWrittenAlikeAgreeWithAPlainComparisonOfEveryPair)
         for (int i = 0; i < records; ++i) {
             std::string sequence;
             for (size_t j = 0; j < length; ++j) sequence += bytes[random() % bytes.size()];
-            list.Add(sequence, "r" + std::to_string(i));
+            // Built by appending: GCC 12 at -O3 takes "r" + a string for an overlapping copy.
+            std::string name = "r";
+            name += std::to_string(i);
+            list.Add(sequence, name);
         }
         const TableOrder order(list);
         const BaseCodes codes(kKept);

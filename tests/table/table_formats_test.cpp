@@ -94,8 +94,14 @@ TEST(TableFormat, ExtensionsOfOtherFilesAreFoundInAnyCaseAndNeverATables)
         const std::string extension(other.extension);
         EXPECT_EQ(extension.rfind('.'), 0u) << extension;
         for (const char c : extension) EXPECT_FALSE(std::isupper(static_cast<unsigned char>(c))) << extension;
-        EXPECT_EQ(OtherFileOfPath("t" + extension), &other) << extension << " is shadowed";
+        // Built by appending: GCC 12 at -O3 takes "t" + a string for an overlapping copy.
+        std::string path = "t";
+        path += extension;
+        EXPECT_EQ(OtherFileOfPath(path), &other) << extension << " is shadowed";
     }
-    for (const Rozideve::TableFormatInfo& table : Rozideve::TableFormats())
-        EXPECT_EQ(OtherFileOfPath("t" + std::string(table.extension)), nullptr) << table.extension;
+    for (const Rozideve::TableFormatInfo& table : Rozideve::TableFormats()) {
+        std::string path = "t";
+        path += table.extension;
+        EXPECT_EQ(OtherFileOfPath(path), nullptr) << table.extension;
+    }
 }
