@@ -62,8 +62,18 @@ void SequenceSurvey::Note(size_t number, std::string_view sequence)
     const __m128i afterZ = _mm_set1_epi8('Z' + 1);
     const __m128i dot = _mm_set1_epi8('.');
     __m128i us = _mm_setzero_si128(), ts = _mm_setzero_si128();
+    const __m128i a = _mm_set1_epi8('A'), c = _mm_set1_epi8('C'), g = _mm_set1_epi8('G'),
+                  t = _mm_set1_epi8('T'), wild = _mm_set1_epi8('N'), gap = _mm_set1_epi8('-');
     for (; i + 16 <= n; i += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        // Nearly every block holds only these six: nothing to note but a T.
+        const __m128i isT = _mm_cmpeq_epi8(v, t);
+        ts = _mm_or_si128(ts, isT);
+        const __m128i common =
+            _mm_or_si128(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, a), _mm_cmpeq_epi8(v, c)),
+                                      _mm_or_si128(_mm_cmpeq_epi8(v, g), isT)),
+                         _mm_or_si128(_mm_cmpeq_epi8(v, wild), _mm_cmpeq_epi8(v, gap)));
+        if (_mm_movemask_epi8(common) == 0xFFFF) continue;
         __m128i code = _mm_and_si128(_mm_cmpgt_epi8(v, beforeA), _mm_cmplt_epi8(v, afterZ));
         __m128i notCode = _mm_setzero_si128();
         for (const char letter : {'E', 'F', 'I', 'J', 'L', 'O', 'P', 'Q', 'X', 'Z'})
@@ -83,7 +93,6 @@ void SequenceSurvey::Note(size_t number, std::string_view sequence)
             dots += static_cast<size_t>(__builtin_popcount(found));
         }
         us = _mm_or_si128(us, _mm_cmpeq_epi8(v, _mm_set1_epi8('U')));
-        ts = _mm_or_si128(ts, _mm_cmpeq_epi8(v, _mm_set1_epi8('T')));
     }
     holdsU = holdsU || _mm_movemask_epi8(us) != 0;
     holdsT = holdsT || _mm_movemask_epi8(ts) != 0;
