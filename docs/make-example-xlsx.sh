@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Remakes docs/example-xlsx.png, the picture of the example's .xlsx table in
 # the README: its "Haplotypes" sheet printed by LibreOffice Calc, the page of
-# the positions beside the page of the samples. Needs LibreOffice
+# the positions beside the page of the samples, which repeats the label
+# columns. Needs LibreOffice
 # (libreoffice-calc-nogui), poppler-utils and imagemagick, which the build and
 # the tests do not.
 set -euo pipefail

@@ -43,7 +43,9 @@ OutputsWritten WriteOutputs(Grouping& grouping, const WriterInputs& inputs, cons
                            grouping.alignmentLength,
                            options.outputPath,
                            inputs.populations,
-                           written.statistics ? &*written.statistics : nullptr};
+                           written.statistics ? &*written.statistics : nullptr,
+                           request.rule,
+                           request.populationsPath};
     messages.SetStatusText(kStatusWriting);
     {
         // Beside the table, on a thread of its own: the order check, the

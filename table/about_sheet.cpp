@@ -1,10 +1,13 @@
 #include "table/about_sheet.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "platform/program_version.h"
+#include "xlsx/xlsx_limits.h"
 
 namespace Rozideve {
 
@@ -42,10 +45,51 @@ std::string GapText(GapRule rule)
     return "A gap is a state like a base.";
 }
 
-std::string Number(size_t n)
+std::string PopulationsText(const TableFacts& facts)
 {
-    return std::to_string(n);
+    const PopulationRule& rule = facts.populationRule;
+    switch (rule.kind) {
+        case PopulationRule::Kind::NameField: {
+            // Appended piece by piece: GCC 12 at -O3 misreads a literal plus a
+            // string.
+            std::string text = "Field ";
+            text += std::to_string(rule.field);
+            text += " of each record's name, the fields split at ";
+            if (rule.separator == ' ') {
+                text += "a space";
+            } else if (rule.separator == '\t') {
+                text += "a tab";
+            } else {
+                text += '"';
+                text += rule.separator;
+                text += '"';
+            }
+            text += '.';
+            return text;
+        }
+        case PopulationRule::Kind::List:
+            return "The list file " + facts.populationsPath + ".";
+        case PopulationRule::Kind::None:
+            break;
+    }
+    return "None.";
 }
+
+std::string SitesText(SiteRule rule)
+{
+    return rule == SiteRule::Complete
+               ? "complete: only the sites where every sequence of the row holds A, C, G or T."
+               : "pairwise: each pair of sequences compared at the sites where both hold a base.";
+}
+
+constexpr double kExplanationWidth = 90;  // characters
+constexpr double kLineHeight = 15;        // points, the rows' default
+
+// A term and its explanation, a text or a number.
+struct Line {
+    std::string term;
+    std::variant<std::string, size_t> explanation;
+};
 
 }  // namespace
 
@@ -55,11 +99,39 @@ void WriteAboutSheet(XlsxBook& book, const TableFacts& facts, size_t haplotypes)
     const std::string& id = facts.grouped.identifier;
     const std::string options = "labels " + id + "1, " + id + "2, ...; reverse complement " +
                                 (facts.reverseComplement ? "yes" : "no") + "; " + DescribeRules(rules);
-    const std::vector<std::pair<std::string, std::string>> shows{
-        {"Haplotypes",
-         "One row per haplotype: its label, its number of samples (Count), its base at each variable "
-         "position (the position in the alignment, counted from 1, heads the column), and the names of its "
-         "samples (Samples)."},
+    const bool leftOut = facts.records > facts.sequences;
+
+    std::string haplotypesText =
+        "One row per haplotype: its label, its number of samples (Count), its base at each variable "
+        "position (the position in the alignment, counted from 1, heads the column), and the names of its "
+        "samples (Samples).";
+    if (facts.positions.size() > kXlsxPositionsPerSheet)
+        haplotypesText += " The positions past the " + std::to_string(kXlsxPositionsPerSheet) +
+                          "th go on in \"Haplotypes (2)\" and so on, each with the label, Count and Samples "
+                          "columns again.";
+    std::string samplesText =
+        "One row per record of the input, in the input's order: its number (Record), its name";
+    if (facts.populations) samplesText += ", its population";
+    samplesText += ", and the haplotype it is counted in";
+    if (leftOut) samplesText += ", or why it was left out of the table (Left out)";
+    samplesText += ".";
+    if (facts.records > kXlsxMaxDataRows)
+        samplesText += " The records past the " + std::to_string(kXlsxMaxDataRows) +
+                       "th go on in \"Samples (2)\" and so on.";
+    std::vector<Line> sheets{{"Haplotypes", haplotypesText}, {"Samples", samplesText}};
+    if (facts.statistics)
+        sheets.push_back(
+            {"Statistics",
+             std::string("The diversity statistics of all the table's records") +
+                 (facts.populations ? ", then of each population, a row each" : ", on one row") +
+                 ", under the site rule below (sites): n sequences, L the alignment's length, L_net the "
+                 "sites used, h distinct sequences over them, Hd haplotype diversity and its standard "
+                 "deviation, S segregating sites, eta mutations, k the mean number of differences between "
+                 "two sequences, pi nucleotide diversity and its standard deviation, thetaW Watterson's "
+                 "theta and per site, D Tajima's D, haplotypes the table's rows among the records. An "
+                 "empty cell is a value that is not defined."});
+
+    const std::vector<Line> shows{
         {".", "The same base as haplotype 1 at that position."},
         {"-", "A gap in the alignment."},
         {"N, ?", "An unknown base."},
@@ -69,45 +141,61 @@ void WriteAboutSheet(XlsxBook& book, const TableFacts& facts, size_t haplotypes)
         {"Order of the rows", OrderText(rules.order)},
         {"Ambiguity codes", AmbiguityText(rules.ambiguity)},
         {"Gaps", GapText(rules.gaps)},
-        {"Samples", "Every record of the input with the haplotype it is counted in."},
     };
-    std::vector<std::pair<std::string, std::string>> run{
+
+    std::vector<Line> run{
         {"Input file", facts.grouped.inputName},
         {"Options", options},
-        {"Records", Number(facts.records)},
-        {"Haplotypes", Number(haplotypes)},
-        {"Variable positions", Number(facts.positions.size())},
-        {"Alignment length", Number(facts.alignmentLength)},
-        {"Program", Platform::VersionLine("Rozideve")},
+        {"Populations", PopulationsText(facts)},
     };
-    if (facts.records > facts.sequences)
-        run.insert(run.begin() + 3, {"Records left out", Number(facts.records - facts.sequences)});
+    if (facts.statistics) run.push_back({"Sites of the statistics", SitesText(facts.statistics->rule)});
+    run.push_back({"Records", facts.records});
+    if (leftOut) run.push_back({"Records left out", facts.records - facts.sequences});
+    run.push_back({"Haplotypes", haplotypes});
+    run.push_back({"Variable positions", facts.positions.size()});
+    run.push_back({"Alignment length", facts.alignmentLength});
+    run.push_back({"Program", Platform::VersionLine("Rozideve")});
 
+    const std::vector<std::pair<std::string, const std::vector<Line>*>> sections{
+        {"The sheets", &sheets}, {"What the table shows", &shows}, {"The run", &run}};
+    size_t rows = 0, termLength = 0;
+    for (const auto& [heading, lines] : sections) {
+        rows += 1 + lines->size();
+        for (const Line& line : *lines) termLength = std::max(termLength, XlsxText(line.term).size());
+    }
+
+    // The texts wrap within their columns, which fit a landscape page's
+    // width: a term and its explanation stay on one row, as tall as they
+    // need, and a row never splits between pages.
+    const double termWidth = ColumnWidth(termLength);
     SheetLayout layout;
-    layout.rows = shows.size() + run.size() + 3;
+    layout.rows = rows + sections.size() - 1;
     layout.columns = 2;
-    layout.widths = {{0, 0, 22}, {1, 1, 100}};
+    layout.widths = {{0, 0, termWidth}, {1, 1, kExplanationWidth}};
+    layout.landscape = true;
+    layout.fitToWidth = true;
     WorksheetXml* sheet = book.AddSheet("About", layout);
     if (!sheet) return;
     size_t row = 0;
-    const auto heading = [&](const std::string& text) {
+    for (const auto& [heading, lines] : sections) {
+        if (row > 0) ++row;  // a blank row between the sections
         sheet->StartRow(row++);
-        sheet->Text(0, text, Style::Header);
+        sheet->Text(0, heading, Style::Header);
         sheet->EndRow();
-    };
-    const auto lines = [&](const std::vector<std::pair<std::string, std::string>>& pairs) {
-        for (const auto& [what, text] : pairs) {
-            sheet->StartRow(row++);
-            sheet->Text(0, what);
-            sheet->Text(1, text);
+        for (const Line& line : *lines) {
+            const auto* text = std::get_if<std::string>(&line.explanation);
+            const double height = std::max(WrappedRowHeight(XlsxText(line.term), termWidth),
+                                           text ? WrappedRowHeight(XlsxText(*text), kExplanationWidth) : 0.0);
+            // One line takes the default height.
+            sheet->StartRow(row++, height > kLineHeight ? height : 0);
+            sheet->Text(0, line.term, Style::Wrapped);
+            if (text)
+                sheet->Text(1, *text, Style::Wrapped);
+            else
+                sheet->Number(1, static_cast<double>(std::get<size_t>(line.explanation)), Style::Top);
             sheet->EndRow();
         }
-    };
-    heading("What the table shows");
-    lines(shows);
-    ++row;
-    heading("The run");
-    lines(run);
+    }
 }
 
 }  // namespace Rozideve

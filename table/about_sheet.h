@@ -1,11 +1,15 @@
 #pragma once
 // The "About" sheet of the .xlsx table, for a reader without a manual: what
-// the table shows (the meaning of ".", "-", "N" and "?", which haplotype is
-// 1 and how the others are ordered, the rules of grouping in force), then
-// the run that made it: the input file, the options, the numbers of
-// records, haplotypes, variable positions and the alignment's length, and
-// the program's version. It holds no date or time, so that one input gives
-// one file.
+// each further sheet of the workbook holds; what the table shows (the
+// meaning of ".", "-", "N" and "?", which haplotype is 1 and how the others
+// are ordered, the rules of grouping in force); then the run that made it:
+// the input file, the options, where the populations came from, the sites
+// of the statistics when there are any, the numbers of records, haplotypes,
+// variable positions and the alignment's length (as numbers), and the
+// program's version. A term and its explanation share a row, the
+// explanation wrapped and the row as tall as it needs; the sheet prints in
+// landscape, fitted to the page's width. It holds no date or time, so that
+// one input gives one file.
 
 #include <cstddef>
 

@@ -30,8 +30,10 @@ struct Widths {
     size_t samples = std::string("Samples").size();
 };
 
-// Past this, a column is as wide as ColumnWidth makes any.
-constexpr size_t kWidest = 60;
+// Past this, a column is as wide as ColumnWidth makes any, and the text of a
+// sample list that runs on past it would not fit a page's width at a
+// readable size (ReadableAtPageWidth) however narrow the other columns.
+constexpr size_t kWidest = 256;
 
 Widths MeasureColumns(const HaplotypeRows& rows)
 {
@@ -84,6 +86,17 @@ HaplotypesWritten WriteHaplotypesSheets(XlsxBook& book, const HaplotypeRows& row
         layout.frozenRows = 1;
         layout.frozenColumns = 2;
         layout.filter = true;
+        layout.titleRows = 1;
+        layout.titleColumns = 2;
+        layout.landscape = true;
+        // A sheet of a few dozen positions and short sample lists fits the
+        // page's width; thousands of positions, or lists running on far to
+        // the right of their column (which a printout takes in too), would
+        // shrink to nothing, so a wider sheet prints at its size, its label
+        // columns on every page.
+        const double samplesWidth = ColumnWidth(widths.samples);
+        layout.fitToWidth = ReadableAtPageWidth(
+            layout, std::max(0.0, static_cast<double>(widths.samples) + 2 - samplesWidth));
         WorksheetXml* sheet = book.AddSheet(SheetName(s), layout);
         if (!sheet) return written;
         ++written.sheets;

@@ -8,7 +8,9 @@
 // the label columns are frozen, the header has an autofilter, the columns
 // fit their texts. Positions past kXlsxPositionsPerSheet continue on
 // "Haplotypes (2)" and so on, each with its own "Haplotype", "Count" and
-// "Samples" columns.
+// "Samples" columns. Printed in landscape, the header row and the label
+// columns on every page; scaled to the page's width when it stays readable
+// (ReadableAtPageWidth), else at its size over pages side by side.
 
 #include <cstddef>
 

@@ -55,6 +55,10 @@ void WriteSamplesSheet(XlsxBook& book, const GroupedRecords& grouped, const Reco
         for (size_t c = 0; c < widths.size(); ++c) layout.widths.push_back({c, c, ColumnWidth(widths[c])});
         layout.frozenRows = 1;
         layout.filter = true;
+        layout.titleRows = 1;
+        layout.titleColumns = 2;  // the record's number and name
+        layout.landscape = true;
+        layout.fitToWidth = ReadableAtPageWidth(layout);
         ++sheets;
         sheet = book.AddSheet(name, layout);
         if (!sheet) return;

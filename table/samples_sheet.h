@@ -5,7 +5,9 @@
 // (the label of the row it is counted in), and "Left out" with the reason
 // for the records that are in no row, when there are any. Every name is
 // kept whole (up to what a cell holds); records past a sheet's rows
-// continue on "Samples (2)" and so on.
+// continue on "Samples (2)" and so on. Printed in landscape, the header row
+// and the record's number and name on every page, fitted to the page's width
+// when it stays readable.
 
 #include "haplotypes/grouping.h"
 #include "populations/record_populations.h"

@@ -31,6 +31,10 @@ void WriteStatisticsSheet(XlsxBook& book, const StatisticsTable& statistics)
     layout.columns = columns.size();
     for (size_t c = 0; c < widths.size(); ++c) layout.widths.push_back({c, c, ColumnWidth(widths[c])});
     layout.frozenRows = 1;
+    layout.titleRows = 1;
+    layout.titleColumns = 2;  // the sites and the population
+    layout.landscape = true;
+    layout.fitToWidth = ReadableAtPageWidth(layout);
     WorksheetXml* sheet = book.AddSheet("Statistics", layout);
     if (!sheet) return;
     sheet->StartRow(0);

@@ -34,6 +34,10 @@ struct TableFacts {
     const RecordPopulations* populations = nullptr;
     // The statistics, for a format that shows them; null when not asked for.
     const StatisticsTable* statistics = nullptr;
+    // Where the populations came from (the rule's list itself is not read
+    // here), and the list file's path as given for Kind::List.
+    PopulationRule populationRule;
+    std::string populationsPath;
 };
 
 struct TableWritten {

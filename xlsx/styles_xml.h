@@ -11,6 +11,8 @@ enum class Style {
     Header = 1,         // bold
     RotatedHeader = 2,  // bold, reading upwards, centred: a position's number
     Centred = 3,        // a number beside one-letter columns (the count)
+    Top = 4,            // at the top left of its cell, a number too: beside a Wrapped text
+    Wrapped = 5,        // at the top, wrapped to its column's width
 };
 
 std::string StylesXml();

@@ -20,6 +20,15 @@ std::string Absolute(const std::string& range)
     return out;
 }
 
+// A sheet's name as a formula starts a reference with it: quoted, its
+// quotes doubled, then "!".
+std::string Quoted(const std::string& name)
+{
+    std::string quoted = "'";
+    for (const char c : name) quoted += c == '\'' ? std::string("''") : std::string(1, c);
+    return quoted + "'!";
+}
+
 }  // namespace
 
 std::string WorkbookXml(const std::vector<WorkbookSheet>& sheets)
@@ -35,17 +44,32 @@ std::string WorkbookXml(const std::vector<WorkbookSheet>& sheets)
         xml += "\" sheetId=\"" + std::to_string(k + 1) + "\" r:id=\"rId" + std::to_string(k + 1) + "\"/>";
     }
     xml += "</sheets>";
+    // The names go by name (the underscore before the letters, as Excel
+    // sorts them), then by sheet. The schema leaves their order free; no
+    // two may have both the same name and the same sheet.
     std::string names;
+    const auto name = [&](const char* what, size_t k, bool hidden, const std::string& formula) {
+        names += std::string("<definedName name=\"") + what + "\" localSheetId=\"" + std::to_string(k) + "\"";
+        if (hidden) names += " hidden=\"1\"";
+        names += '>';
+        AppendXml(names, formula);
+        names += "</definedName>";
+    };
     for (size_t k = 0; k < sheets.size(); ++k) {
         if (sheets[k].filter.empty()) continue;
-        // A sheet's name in a formula is quoted, its quotes doubled.
-        std::string quoted = "'";
-        for (const char c : sheets[k].name) quoted += c == '\'' ? std::string("''") : std::string(1, c);
-        quoted += "'!" + Absolute(sheets[k].filter);
-        names += "<definedName name=\"_xlnm._FilterDatabase\" localSheetId=\"" + std::to_string(k) +
-                 "\" hidden=\"1\">";
-        AppendXml(names, quoted);
-        names += "</definedName>";
+        name("_xlnm._FilterDatabase", k, true, Quoted(sheets[k].name) + Absolute(sheets[k].filter));
+    }
+    for (size_t k = 0; k < sheets.size(); ++k) {
+        const WorkbookSheet& sheet = sheets[k];
+        if (sheet.titleRows == 0 && sheet.titleColumns == 0) continue;
+        // Whole columns, then whole rows, as "'S'!$A:$B,'S'!$1:$1".
+        std::string titles;
+        if (sheet.titleColumns > 0) titles = Quoted(sheet.name) + "$A:$" + ColumnName(sheet.titleColumns - 1);
+        if (sheet.titleRows > 0) {
+            if (!titles.empty()) titles += ',';
+            titles += Quoted(sheet.name) + "$1:$" + std::to_string(sheet.titleRows);
+        }
+        name("_xlnm.Print_Titles", k, false, titles);
     }
     if (!names.empty()) xml += "<definedNames>" + names + "</definedNames>";
     xml += "</workbook>";

@@ -14,6 +14,15 @@ const char kHead[] =
     "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
     "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">";
 
+// The printable width of a landscape page, in points: Letter's 11 inches
+// (A4's 11.69 are wider) less the side margins of every sheet (End).
+constexpr double kLandscapeWidth = (11.0 - 2 * 0.7) * 72;
+// A column w characters wide is 7w pixels (a digit of the default font,
+// 11-point Calibri), of 0.75 points each; a column without a width has the
+// default 64 pixels.
+constexpr double kPointsPerCharacter = 7 * 0.75;
+constexpr double kDefaultColumnPoints = 64 * 0.75;
+
 void AppendStyle(std::string& xml, Style style)
 {
     if (style == Style::Plain) return;
@@ -31,6 +40,20 @@ void AppendInlineText(std::string& xml, std::string_view text)
 
 }  // namespace
 
+bool ReadableAtPageWidth(const SheetLayout& layout, double overflow)
+{
+    double points = overflow * kPointsPerCharacter;
+    size_t widened = 0;
+    for (const SheetLayout::Width& width : layout.widths) {
+        const size_t columns = width.last - width.first + 1;
+        widened += columns;
+        points += static_cast<double>(columns) * width.width * kPointsPerCharacter;
+    }
+    if (layout.columns > widened)
+        points += static_cast<double>(layout.columns - widened) * kDefaultColumnPoints;
+    return points * kReadableScale <= kLandscapeWidth;
+}
+
 WorksheetXml::WorksheetXml(Sink sink, const SheetLayout& layout) : sink(std::move(sink)), layout(layout)
 {
     // Built by appending: GCC 12 at -O3 misreads a literal plus a string.
@@ -38,7 +61,12 @@ WorksheetXml::WorksheetXml(Sink sink, const SheetLayout& layout) : sink(std::mov
         for (const std::string_view piece : pieces) xml.append(piece);
     };
     xml.reserve(kPiece + (size_t{1} << 16));
-    add({kHead, "<dimension ref=\"A1"});
+    // The worksheet's elements go in the schema's order: sheetPr, dimension,
+    // sheetViews, sheetFormatPr, cols, sheetData, then (End) autoFilter,
+    // pageMargins, pageSetup.
+    add({kHead});
+    if (layout.fitToWidth) add({"<sheetPr><pageSetUpPr fitToPage=\"1\"/></sheetPr>"});
+    add({"<dimension ref=\"A1"});
     if (layout.rows > 1 || layout.columns > 1) add({":", CellName(layout.rows - 1, layout.columns - 1)});
     add({"\"/><sheetViews><sheetView "});
     if (layout.selected) add({"tabSelected=\"1\" "});
@@ -136,7 +164,17 @@ void WorksheetXml::End()
     }
     xml +=
         "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" "
-        "footer=\"0.3\"/></worksheet>";
+        "footer=\"0.3\"/>";
+    // No paper size, which the reader or the printer chooses (LibreOffice
+    // takes Letter); the widths are reckoned for Letter, the narrower.
+    if (layout.fitToWidth || layout.landscape) {
+        xml += "<pageSetup";
+        // Height 0: as many pages down as the rows take.
+        if (layout.fitToWidth) xml += " fitToWidth=\"1\" fitToHeight=\"0\"";
+        if (layout.landscape) xml += " orientation=\"landscape\"";
+        xml += "/>";
+    }
+    xml += "</worksheet>";
     Send();
 }
 

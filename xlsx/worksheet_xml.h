@@ -1,7 +1,8 @@
 #pragma once
 // A part xl/worksheets/sheetN.xml, written row by row into the zip entry
-// it streams to: the layout that goes before the rows (the extent, the
-// frozen panes, the column widths), then the rows, then the autofilter.
+// it streams to: the layout that goes before the rows (the page fit, the
+// extent, the frozen panes, the column widths), then the rows, then the
+// autofilter and the page setup.
 // The XML gathers in a buffer that goes to the compressor in large pieces.
 //
 // Rows come in order, each once. Cells written with a column carry their
@@ -32,7 +33,23 @@ struct SheetLayout {
     size_t frozenColumns = 0;
     bool filter = false;  // an autofilter from A1 over every row and column
     bool selected = false;
+    // Printing. The first titleRows rows and titleColumns columns repeat on
+    // every page (the print titles, a name of the workbook's: XlsxBook).
+    size_t titleRows = 0;
+    size_t titleColumns = 0;
+    bool landscape = false;
+    // The columns scaled down to one page's width, the rows going on over as
+    // many pages as they need.
+    bool fitToWidth = false;
 };
+
+// Whether `layout`'s columns, and `overflow` characters of text running on
+// to the right of the last one (which a printout takes in too), scaled to
+// the width of a landscape page, keep at least kReadableScale of their
+// size: a sheet should fit to the page's width only then (a wider one
+// prints at its size over more pages, its print titles beside each).
+inline constexpr double kReadableScale = 0.6;
+bool ReadableAtPageWidth(const SheetLayout& layout, double overflow = 0);
 
 class WorksheetXml {
 public:

@@ -34,7 +34,7 @@ WorksheetXml* XlsxBook::AddSheet(const std::string& name, SheetLayout layout)
     layout.selected = sheets.empty();
     std::string filter;
     if (layout.filter) filter = "A1:" + CellName(layout.rows - 1, layout.columns - 1);
-    sheets.push_back({name, filter});
+    sheets.push_back({name, filter, layout.titleRows, layout.titleColumns});
     zip->BeginEntry("xl/worksheets/sheet" + std::to_string(sheets.size()) + ".xml");
     sheet = std::make_unique<WorksheetXml>(*zip, layout);
     return sheet.get();
@@ -95,6 +95,37 @@ std::string XlsxBook::Error() const
 double ColumnWidth(size_t characters)
 {
     return std::clamp(static_cast<double>(characters) + 2.0, 4.0, 60.0);
+}
+
+double WrappedRowHeight(std::string_view text, double width)
+{
+    // The cell's padding takes about a character.
+    const size_t perLine = std::max<size_t>(1, static_cast<size_t>(width - 1));
+    size_t lines = 1, used = 0;
+    const auto place = [&](size_t word) {
+        if (used > 0 && used + 1 + word <= perLine) {
+            used += 1 + word;
+            return;
+        }
+        if (used > 0) ++lines;
+        lines += word == 0 ? 0 : (word - 1) / perLine;
+        used = word == 0 ? 0 : (word - 1) % perLine + 1;
+    };
+    size_t word = 0;
+    for (const char c : text) {
+        if (c == ' ' || c == '\n') {
+            place(word);
+            word = 0;
+            if (c == '\n') {
+                ++lines;
+                used = 0;
+            }
+        } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+            ++word;  // a character starts here
+        }
+    }
+    place(word);
+    return 15.0 * static_cast<double>(lines);
 }
 
 }  // namespace Rozideve

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/replaced_file.h"
@@ -64,5 +65,13 @@ private:
 // A column's width in characters of the default font, for texts of at most
 // `characters` characters, within bounds that keep the sheet readable.
 double ColumnWidth(size_t characters);
+
+// The height in points of a row whose cell, `width` characters of the
+// default font wide, wraps `text` (as XlsxText gives it) at its spaces and
+// line breaks, a word longer than a line across lines: 15 points a line.
+// Readers keep a row's height as the file gives it, so every character is
+// taken as wide as a digit, which most are not: the row may have a line to
+// spare, never one too few.
+double WrappedRowHeight(std::string_view text, double width);
 
 }  // namespace Rozideve

@@ -10,6 +10,12 @@ what is wrong and exits 1.
   bold; no cell wrapped; every column given a width, the label columns as
   wide as their texts.
 - "Samples": header frozen, with an autofilter over its rows.
+- Printing: every sheet in landscape. The "Haplotypes", "Samples" and
+  "Statistics" sheets repeat their header row and their first two columns
+  on every page; "About" repeats nothing. A sheet fits to the page's width
+  (and as many pages down as it takes) exactly when its columns, and the
+  sample lists running on past the last, keep 60% of their size at the
+  width of a landscape Letter page; "About" always does.
 """
 import os
 import sys
@@ -18,6 +24,46 @@ sys.path.insert(0, os.path.dirname(__file__))
 import xlsx_read  # noqa: E402
 
 from openpyxl.utils import get_column_letter  # noqa: E402
+
+
+# Between the side margins of 0.7 inches of a landscape Letter page.
+PAGE_POINTS = (11 - 2 * 0.7) * 72
+# A column's width in characters is 7 pixels of 0.75 points each; a column
+# without a width has 64 pixels.
+POINTS_PER_CHARACTER = 7 * 0.75
+DEFAULT_COLUMN_POINTS = 64 * 0.75
+
+
+def readable_at_page_width(sheet):
+    columns = max(len(r) for r in sheet["rows"])
+    points, covered = 0.0, 0
+    if sheet["name"].startswith("Haplotypes"):
+        # The sample lists run on past their column, which is as wide as
+        # its longest text and two characters more, or at most 60.
+        longest = max(len(xlsx_read.shown(r[columns - 1])) for r in sheet["rows"] if len(r) == columns)
+        last = next(width for first, end, width in sheet["columns"] if first <= columns <= end)
+        points += max(0, longest + 2 - last) * POINTS_PER_CHARACTER
+    for first, last, width in sheet["columns"]:
+        covered += last - first + 1
+        points += (last - first + 1) * width * POINTS_PER_CHARACTER
+    points += max(0, columns - covered) * DEFAULT_COLUMN_POINTS
+    return points * 0.6 <= PAGE_POINTS
+
+
+def print_problems(sheet):
+    name, setup = sheet["name"], sheet["print"]
+    problems = []
+    if setup["orientation"] != "landscape":
+        problems.append("%s: printed in %r" % (name, setup["orientation"]))
+    titles = (None, None) if name == "About" else ("$1:$1", "$A:$B")
+    if (setup["title_rows"], setup["title_cols"]) != titles:
+        problems.append("%s: print titles %r, %r" % (name, setup["title_rows"], setup["title_cols"]))
+    fit = name == "About" or readable_at_page_width(sheet)
+    if setup["fit"] != fit:
+        problems.append("%s: fit to the page %r, expected %r" % (name, setup["fit"], fit))
+    if setup["fit"] and (setup["fit_width"], setup["fit_height"]) != (1, 0):
+        problems.append("%s: fit to %r pages wide, %r tall" % (name, setup["fit_width"], setup["fit_height"]))
+    return problems
 
 
 def main():
@@ -61,6 +107,7 @@ def main():
                 problems.append("Samples: frozen %r, autofilter %r" % (sheet["freeze"], sheet["filter"]))
         if not sheet["bold_header"] and name != "About":
             problems.append("%s: header not bold" % name)
+        problems += print_problems(sheet)
     if problems:
         print("\n".join(problems))
         sys.exit(1)

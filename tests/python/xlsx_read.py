@@ -10,7 +10,11 @@ last cell that holds something; an empty cell is null, a number a number.
 openpyxl adds to each sheet "freeze" (the top left cell of the scrolling
 part), "filter" (the autofilter's range), "rotated" (the columns whose header
 cell reads upwards), "wrapped" (the cells set to wrap), "widths" (by column
-letter) and "bold_header" (whether every header cell is bold).
+letter), "columns" ([first, last, width] of each run of columns given a
+width, from 1), "bold_header" (whether every header cell is bold) and
+"print" (the page setup: "title_rows" and "title_cols" as "$1:$1" and
+"$A:$B" or null, "orientation", "fit" (fit to page), "fit_width" and
+"fit_height").
 """
 import csv
 import glob
@@ -59,6 +63,15 @@ def with_openpyxl(path):
             "bold_header": all(c.font.b for c in header if c.value is not None),
             "wrapped": sum(1 for row in sheet.iter_rows() for c in row if c.alignment.wrap_text),
             "widths": {k: d.width for k, d in sheet.column_dimensions.items() if d.width},
+            "columns": [[d.min, d.max, d.width] for d in sheet.column_dimensions.values() if d.width],
+            "print": {
+                "title_rows": sheet.print_title_rows,
+                "title_cols": sheet.print_title_cols,
+                "orientation": sheet.page_setup.orientation,
+                "fit": bool(sheet.sheet_properties.pageSetUpPr and sheet.sheet_properties.pageSetUpPr.fitToPage),
+                "fit_width": sheet.page_setup.fitToWidth,
+                "fit_height": sheet.page_setup.fitToHeight,
+            },
         })
     return {"sheets": sheets}
 

@@ -1,12 +1,14 @@
 // The .xlsx table read back by two independent readers (python3-openpyxl
 // and LibreOffice) cell for cell against the .xls of the same run read by
-// xlrd; its layout; its sheets beside the table; the same bytes from every
-// run; and, for every format, the refusals and the safe save.
+// xlrd; its layout on screen and on paper (printed by LibreOffice, read by
+// poppler); its sheets beside the table; the same bytes from every run; and,
+// for every format, the refusals and the safe save.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -65,6 +67,19 @@ std::string LongList()
     std::string fasta;
     for (int i = 0; i < 1700; ++i) fasta += ">sample_number_" + std::to_string(100000 + i) + "\nACGT\n";
     return fasta + ">alone\nACCT\n";
+}
+
+// 40 haplotypes at 100 variable positions: too wide for a page's width at a
+// readable size, too long for one page.
+std::string ManyPages()
+{
+    std::string fasta;
+    for (int i = 0; i < 40; ++i) {
+        std::string sequence(100, 'A');
+        for (int p = i - 1; i > 0 && p < 100; p += 39) sequence[p] = 'C';
+        fasta += ">rec" + std::to_string(i + 1) + "\n" + sequence + "\n";
+    }
+    return fasta;
 }
 
 std::string Lines(const std::vector<std::string>& lines)
@@ -171,19 +186,62 @@ TEST_F(XlsxTable, SamplesListEveryRecordAndAboutDescribesTheRun)
           std::string(".\tThe same base as haplotype 1 at that position.")})
         EXPECT_NE(about.find("\n" + line + "\n"), std::string::npos) << line << "\n" << about;
     EXPECT_NE(about.find("\nVariable positions\t"), std::string::npos) << about;
+    EXPECT_NE(about.find("\nPopulations\tNone.\n"), std::string::npos) << about;
+    EXPECT_EQ(about.find("Statistics"), std::string::npos) << about;
+    // What each sheet holds, the Samples sheet's columns as this table has them.
+    EXPECT_NE(
+        about.find("\nSamples\tOne row per record of the input, in the input's order: its number (Record), "
+                   "its name, and the haplotype it is counted in, or why it was left out of the table (Left "
+                   "out).\n"),
+        std::string::npos)
+        << about;
+    // The numbers are numbers, not texts.
+    const CommandResult book = RunPython("xlsx_read.py", {"openpyxl", (dir / "t.xlsx").string()});
+    for (const char* cells : {R"(["Records", 9])", R"(["Records left out", 1])", R"(["Haplotypes", 6])",
+                              R"(["Variable positions", 5])", R"(["Alignment length", 10])"})
+        EXPECT_NE(book.output.find(cells), std::string::npos) << cells << "\n" << book.output;
 }
 
-TEST_F(XlsxTable, SamplesShowThePopulationsWhenKnown)
+TEST_F(XlsxTable, SamplesShowThePopulationsWhenKnownAndAboutWhereTheyCameFrom)
 {
-    ConversionOptions options;
-    options.outputs.rule.kind = Rozideve::PopulationRule::Kind::NameField;
-    options.outputs.rule.field = 2;
-    TableRun run;
-    ConvertAs(run, ">a|North\nACGT\n>b|South\nACGA\n>c\nACGT\n", dir / "t.xlsx", TableFormat::Xlsx, options);
-    ASSERT_TRUE(run.converted);
-    EXPECT_EQ(SheetRows(dir / "t.xlsx", "Samples"),
-              Lines({"Record\tName\tPopulation\tHaplotype", "1\ta|North\tNorth\t1", "2\tb|South\tSouth\t2",
-                     "3\tc\t\t1"}));
+    using Kind = Rozideve::PopulationRule::Kind;
+    const std::string list = (dir / "populations.tsv").string();
+    WriteFileBytes(list, std::string("a,North\tNorth\nb,South\tSouth\n"));
+    // The names "a" and "b" with their populations after `between`.
+    const struct {
+        Kind kind;
+        char between;
+        std::string about;
+    } cases[] = {
+        {Kind::NameField, ',', "Field 2 of each record's name, the fields split at \",\"."},
+        {Kind::NameField, ' ', "Field 2 of each record's name, the fields split at a space."},
+        {Kind::List, ',', "The list file " + list + "."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.about);
+        ConversionOptions options;
+        options.outputs.rule.kind = c.kind;
+        if (c.kind == Kind::NameField) {
+            options.outputs.rule.field = 2;
+            options.outputs.rule.separator = c.between;
+        } else {
+            options.outputs.populationsPath = list;
+        }
+        const std::string a = std::string("a") + c.between + "North",
+                          b = std::string("b") + c.between + "South";
+        TableRun run;
+        ConvertAs(run, ">" + a + "\nACGT\n>" + b + "\nACGA\n>c\nACGT\n", dir / "t.xlsx", TableFormat::Xlsx,
+                  options);
+        ASSERT_TRUE(run.converted);
+        EXPECT_EQ(SheetRows(dir / "t.xlsx", "Samples"),
+                  Lines({"Record\tName\tPopulation\tHaplotype", "1\t" + a + "\tNorth\t1",
+                         "2\t" + b + "\tSouth\t2", "3\tc\t\t1"}));
+        const std::string about = SheetRows(dir / "t.xlsx", "About");
+        EXPECT_NE(about.find("\nPopulations\t" + c.about + "\n"), std::string::npos) << about;
+        EXPECT_NE(about.find("its name, its population, and the haplotype it is counted in.\n"),
+                  std::string::npos)
+            << about;
+    }
 }
 
 TEST_F(XlsxTable, StatisticsGetASheetOfTheirOwnBeforeAboutWithTheFilesCells)
@@ -220,6 +278,69 @@ TEST_F(XlsxTable, StatisticsGetASheetOfTheirOwnBeforeAboutWithTheFilesCells)
     EXPECT_EQ(layout.output, "ok\n");
     const CommandResult names = RunPython("xlsx_read.py", {"openpyxl", (dir / "t.xlsx").string()});
     EXPECT_LT(names.output.find("\"name\": \"Statistics\""), names.output.find("\"name\": \"About\""));
+    // About tells the sites the statistics use and what the sheet holds.
+    const std::string about = SheetRows(dir / "t.xlsx", "About");
+    EXPECT_NE(
+        about.find("\nSites of the statistics\tcomplete: only the sites where every sequence of the row "
+                   "holds A, C, G or T.\n"),
+        std::string::npos)
+        << about;
+    EXPECT_NE(about.find("\nStatistics\tThe diversity statistics of all the table's records, then of each "
+                         "population, a row each, under the site rule below (sites): n sequences,"),
+              std::string::npos)
+        << about;
+}
+
+TEST_F(XlsxTable, PrintsInLandscapeWithTheHeaderAndLabelsOnEveryPage)
+{
+    ConversionOptions options;
+    options.identifier = "H";
+    TableRun run;
+    ConvertAs(run, ManyPages(), dir / "t.xlsx", TableFormat::Xlsx, options);
+    ASSERT_TRUE(run.converted);
+    // The page setup as openpyxl reads it; the Haplotypes sheet too wide to
+    // fit the page's width readably, the Samples sheet narrow enough.
+    const CommandResult layout = RunPython("xlsx_layout.py", {(dir / "t.xlsx").string()});
+    EXPECT_EQ(layout.output, "ok\n");
+    const CommandResult book = RunPython("xlsx_read.py", {"openpyxl", (dir / "t.xlsx").string()});
+    const std::string print = R"("print": {"title_rows": "$1:$1", "title_cols": "$A:$B", "orientation": )"
+                              R"("landscape", "fit": )";
+    const size_t haplotypesSetup = book.output.find(print);
+    const size_t samplesSetup = book.output.find(print, haplotypesSetup + 1);
+    ASSERT_NE(samplesSetup, std::string::npos);
+    EXPECT_EQ(book.output.substr(haplotypesSetup + print.size(), 5), "false");
+    EXPECT_EQ(book.output.substr(samplesSetup + print.size(), 4), "true");
+
+    // Printed: the positions across pages (how many depends on the font
+    // LibreOffice finds), the rows down two; the Samples sheet one page
+    // wide, two down; the About sheet one page.
+    const CommandResult printed = RunPython("xlsx_print.py", {(dir / "t.xlsx").string()});
+    ASSERT_EQ(printed.exitCode, 0) << printed.output;
+    int pages = 0, landscape = 0, haplotypes = 0, titled = 0, samples = 0, headed = 0, about = 0;
+    ASSERT_EQ(std::sscanf(printed.output.c_str(),
+                          "pages %d, landscape %d\nHaplotypes: %d pages, header and labels on %d\n"
+                          "Samples: %d pages, header on %d\nAbout: %d pages\n",
+                          &pages, &landscape, &haplotypes, &titled, &samples, &headed, &about),
+              7)
+        << printed.output;
+    EXPECT_EQ(landscape, pages);
+    EXPECT_GE(haplotypes, 4);
+    EXPECT_EQ(haplotypes % 2, 0);
+    EXPECT_EQ(titled, haplotypes);
+    EXPECT_EQ(samples, 2);
+    EXPECT_EQ(headed, 2);
+    EXPECT_EQ(about, 1);
+    EXPECT_EQ(pages, haplotypes + samples + about);
+    // Every term beside its explanation, which wraps below it without
+    // running over the rows below.
+    for (const std::string& line :
+         {std::string(
+              "Haplotypes One row per haplotype: its label, its number of samples (Count), its base at "
+              "each variable position (the position in the alignment, counted from 1, heads the column), "
+              "and the names of its samples (Samples). Samples One row per record"),
+          "Input file " + (dir / "input.fasta").string() + " Options labels H1, H2, ...;",
+          std::string("Records 40 Haplotypes 40 Variable positions 100 Alignment length 100 Program")})
+        EXPECT_NE(printed.output.find(line), std::string::npos) << line << "\n" << printed.output;
 }
 
 TEST_F(XlsxTable, IsTheSameFileFromEveryRunAndHoldsNoTime)

@@ -1,8 +1,10 @@
 // A worksheet part byte for byte, as WorksheetXml hands it on: the layout
-// before the rows (the extent, the selected tab, the frozen panes, the
-// column widths) and the filter after them; cells with and without their
-// references, inline and shared texts, numbers and styles; and the pieces
-// it sends, which join to the whole part.
+// before the rows (the fit to the page, the extent, the selected tab, the
+// frozen panes, the column widths) and the filter and the page setup after
+// them, each element where the schema's order puts it; cells with and
+// without their references, inline and shared texts, numbers and styles;
+// the pieces it sends, which join to the whole part; and which sheets fit a
+// page's width readably.
 
 #include "xlsx/worksheet_xml.h"
 
@@ -41,7 +43,7 @@ SheetLayout WithWidths(SheetLayout layout, std::vector<SheetLayout::Width> width
 
 }  // namespace
 
-TEST(WorksheetXml, TheLayoutGoesBeforeTheRowsAndTheFilterAfterThem)
+TEST(WorksheetXml, TheLayoutGoesBeforeTheRowsAndTheFilterAndPageSetupAfterThem)
 {
     const struct {
         const char* what;
@@ -179,6 +181,70 @@ TEST(WorksheetXml, TheLayoutGoesBeforeTheRowsAndTheFilterAfterThem)
          R"(<autoFilter ref="A1:E4"/>)"
          R"(<pageMargins left="0.7" right="0.7" top="0.75" bottom="0.75" header="0.3" footer="0.3"/>)"
          R"(</worksheet>)"},
+        {"landscape",
+         {.rows = 2, .columns = 2, .widths = {}, .landscape = true},
+         R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+         "\n"
+         R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main")"
+         R"( xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
+         R"(<dimension ref="A1:B2"/>)"
+         R"(<sheetViews><sheetView workbookViewId="0"/></sheetViews>)"
+         R"(<sheetFormatPr defaultRowHeight="15"/>)"
+         R"(<sheetData>)"
+         R"(</sheetData>)"
+         R"(<pageMargins left="0.7" right="0.7" top="0.75" bottom="0.75" header="0.3" footer="0.3"/>)"
+         R"(<pageSetup orientation="landscape"/>)"
+         R"(</worksheet>)"},
+        {"fitted to the width in portrait",
+         {.rows = 2, .columns = 2, .widths = {}, .fitToWidth = true},
+         R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+         "\n"
+         R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main")"
+         R"( xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
+         R"(<sheetPr><pageSetUpPr fitToPage="1"/></sheetPr>)"
+         R"(<dimension ref="A1:B2"/>)"
+         R"(<sheetViews><sheetView workbookViewId="0"/></sheetViews>)"
+         R"(<sheetFormatPr defaultRowHeight="15"/>)"
+         R"(<sheetData>)"
+         R"(</sheetData>)"
+         R"(<pageMargins left="0.7" right="0.7" top="0.75" bottom="0.75" header="0.3" footer="0.3"/>)"
+         R"(<pageSetup fitToWidth="1" fitToHeight="0"/>)"
+         R"(</worksheet>)"},
+        // The print titles are the workbook's (WorkbookXml): the part is as
+        // without them.
+        {"everything at once, printed",
+         WithWidths({.rows = 4,
+                     .columns = 5,
+                     .widths = {},
+                     .frozenRows = 1,
+                     .frozenColumns = 2,
+                     .filter = true,
+                     .selected = true,
+                     .titleRows = 1,
+                     .titleColumns = 2,
+                     .landscape = true,
+                     .fitToWidth = true},
+                    {{0, 0, 11}, {1, 3, 2.7}, {4, 4, 9}}),
+         R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+         "\n"
+         R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main")"
+         R"( xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
+         R"(<sheetPr><pageSetUpPr fitToPage="1"/></sheetPr>)"
+         R"(<dimension ref="A1:E4"/>)"
+         R"(<sheetViews><sheetView tabSelected="1" workbookViewId="0">)"
+         R"(<pane xSplit="2" ySplit="1" topLeftCell="C2" activePane="bottomRight" state="frozen"/>)"
+         R"(<selection pane="bottomRight"/></sheetView></sheetViews>)"
+         R"(<sheetFormatPr defaultRowHeight="15"/>)"
+         R"(<cols>)"
+         R"(<col min="1" max="1" width="11" customWidth="1"/>)"
+         R"(<col min="2" max="4" width="2.7" customWidth="1"/>)"
+         R"(<col min="5" max="5" width="9" customWidth="1"/></cols>)"
+         R"(<sheetData>)"
+         R"(</sheetData>)"
+         R"(<autoFilter ref="A1:E4"/>)"
+         R"(<pageMargins left="0.7" right="0.7" top="0.75" bottom="0.75" header="0.3" footer="0.3"/>)"
+         R"(<pageSetup fitToWidth="1" fitToHeight="0" orientation="landscape"/>)"
+         R"(</worksheet>)"},
     };
     for (const auto& c : cases) EXPECT_EQ(Part(c.layout, [](WorksheetXml&) {}), c.xml) << c.what;
 }
@@ -295,4 +361,45 @@ TEST(WorksheetXml, PassSendsLargePiecesThatJoinToTheWholePart)
     EXPECT_EQ(joined, Part(layout, [&](WorksheetXml& sheet) {
                   for (size_t r = 0; r < 1000; ++r) row(sheet, r);
               }));
+}
+
+TEST(WorksheetXml, OnlySheetsThatStayLargeEnoughFitThePageWidth)
+{
+    // A landscape Letter page holds some 131 characters of the default font
+    // between its margins; at 60% of their size, some 219.
+    const struct {
+        const char* what;
+        SheetLayout layout;
+        bool readable;
+    } cases[] = {
+        {"a term and its explanation",
+         WithWidths({.rows = 20, .columns = 2, .widths = {}}, {{0, 0, 24}, {1, 1, 90}}), true},
+        {"one column of 219 characters", WithWidths({.rows = 2, .columns = 1, .widths = {}}, {{0, 0, 219}}),
+         true},
+        {"one column of 220 characters", WithWidths({.rows = 2, .columns = 1, .widths = {}}, {{0, 0, 220}}),
+         false},
+        {"23 columns of the default width", {.rows = 2, .columns = 23, .widths = {}}, true},
+        {"25 columns of the default width", {.rows = 2, .columns = 25, .widths = {}}, false},
+        {"a column of 200 and two of the default width",
+         WithWidths({.rows = 2, .columns = 3, .widths = {}}, {{0, 0, 200}}), true},
+        {"a column of 202 and two of the default width",
+         WithWidths({.rows = 2, .columns = 3, .widths = {}}, {{0, 0, 202}}), false},
+        // Labels, counts, 56 positions and short sample names (the woodmouse
+        // data), then 80 positions.
+        {"56 positions",
+         WithWidths({.rows = 16, .columns = 59, .widths = {}},
+                    {{0, 0, 11}, {1, 1, 7}, {2, 57, 2.7}, {58, 58, 9}}),
+         true},
+        {"80 positions",
+         WithWidths({.rows = 16, .columns = 83, .widths = {}},
+                    {{0, 0, 11}, {1, 1, 7}, {2, 81, 2.7}, {82, 82, 9}}),
+         false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Rozideve::ReadableAtPageWidth(c.layout), c.readable) << c.what;
+
+    // Sample lists running on past their column, 30 and 50 characters.
+    const SheetLayout lists = WithWidths({.rows = 16, .columns = 59, .widths = {}},
+                                         {{0, 0, 11}, {1, 1, 7}, {2, 57, 2.7}, {58, 58, 9}});
+    EXPECT_TRUE(Rozideve::ReadableAtPageWidth(lists, 30));
+    EXPECT_FALSE(Rozideve::ReadableAtPageWidth(lists, 50));
 }

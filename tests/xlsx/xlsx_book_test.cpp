@@ -1,6 +1,7 @@
 // A workbook written by XlsxBook in either zip layout (with the 64-bit
 // extensions or without) read back by both readers: cells with and without
-// their references, shared and inline texts, an empty row.
+// their references, shared and inline texts, an empty row. The height of a
+// row that wraps its text.
 
 #include "xlsx/xlsx_book.h"
 
@@ -51,4 +52,25 @@ TEST(XlsxBook, EitherZipLayoutReadsBackInBothReaders)
             EXPECT_EQ(read.output, "Head\t\t42\n\nA\t a & <b> \t.\tA\n");
         }
     }
+}
+
+TEST(WrappedRowHeight, ALineForEveryColumnWidthOfCharacters)
+{
+    // A column 11 characters wide holds 10 a line.
+    const struct {
+        const char* what;
+        std::string text;
+        double height;
+    } cases[] = {
+        {"nothing", "", 15},
+        {"one line, full", "abcde fghi", 15},
+        {"a word to the next line", "abcde fghij", 30},
+        {"a word over three lines", "abcdefghijklmnopqrstu", 45},
+        {"a long word after a short one", "abc defghijklmnopqrstuvwx", 60},
+        {"a line break", "ab\ncd", 30},
+        {"characters, not bytes", "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9 \xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9",
+         15},
+        {"words over five lines", "one two three four five six seven eight", 75},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Rozideve::WrappedRowHeight(c.text, 11), c.height) << c.what;
 }
