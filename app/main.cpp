@@ -9,10 +9,14 @@
 #include "app/converter_application.h"
 #include "platform/gsf_library.h"
 #include "platform/interrupt_cleanup.h"
+#include "platform/standard_descriptors.h"
 #include "platform/worker_threads.h"
 
 int main(int argc, char** argv)
 {
+    // Before anything opens a file: no saved file may take the number of a
+    // closed stdout or stderr, where messages would be written into it.
+    Rozideve::Platform::OpenMissingStandardDescriptors();
     if (const auto status = Rozideve::AnswerInformationRequest(argc, argv, std::cout)) return *status;
     const auto environment = [](const char* name) {
         const char* value = std::getenv(name);

@@ -17,12 +17,16 @@
 #include "platform/gsf_library.h"
 #include "platform/interrupt_cleanup.h"
 #include "platform/program_version.h"
+#include "platform/standard_descriptors.h"
 #include "platform/worker_threads.h"
 #include "run/conversion_run.h"
 
 int main(int argc, char** argv)
 {
     using namespace Rozideve;
+    // Before anything opens a file: no output may take the number of a
+    // closed stdout or stderr, where messages would be written into it.
+    Platform::OpenMissingStandardDescriptors();
     const std::string program = "rozideve-convert";
     const CommandLine line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     switch (line.action) {

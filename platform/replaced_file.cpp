@@ -9,6 +9,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/interrupt_cleanup.h"
@@ -97,10 +98,38 @@ uint64_t RandomBits()
     return bits;
 }
 
-// Like mkstemp, but created with mode 0666 so the umask (and a default ACL)
-// shape the permissions exactly as for any new file. The file is registered
-// for removal on an interruption as it is created (its slot in `registered`,
-// -1 when it could not be); -1 with
+// The process's umask when it started, before any thread could change it for
+// a moment: for a system without /proc, where it cannot be read otherwise.
+const mode_t kUmaskAtStart = [] {
+    const mode_t mask = umask(022);
+    umask(mask);
+    return mask;
+}();
+
+// The umask now. umask(2) can only read it by setting it, which would race
+// with files other threads create meanwhile; /proc/self/status shows it
+// (since Linux 4.7) without changing it.
+mode_t CurrentUmask()
+{
+    FILE* status = std::fopen("/proc/self/status", "re");
+    if (!status) return kUmaskAtStart;
+    char line[256];
+    mode_t mask = kUmaskAtStart;
+    while (std::fgets(line, sizeof line, status)) {
+        unsigned value = 0;
+        if (std::sscanf(line, "Umask: %o", &value) == 1) {
+            mask = static_cast<mode_t>(value) & 0777;
+            break;
+        }
+    }
+    std::fclose(status);
+    return mask;
+}
+
+// Like mkstemp: mode 0600 while it is written, so that no one else can read
+// a private table through it; Commit gives it its final mode just before the
+// rename. The file is registered for removal on an interruption as it is
+// created (its slot in `registered`, -1 when it could not be); -1 with
 // errno set when no name could be created.
 int CreateTempFile(const SplitName& output, std::string& tempPath, int& registered)
 {
@@ -118,7 +147,7 @@ int CreateTempFile(const SplitName& output, std::string& tempPath, int& register
             bits /= 62;
         }
         const int claimed = Platform::ClaimTemporaryFile(candidate.c_str());
-        const int fd = open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         const int openError = errno;
         if (claimed >= 0) Platform::SettleTemporaryFile(claimed, fd >= 0);
         if (fd >= 0) {
@@ -227,17 +256,14 @@ bool ReplacedFile::Create(const std::string& path)
         return false;
     }
     // Replacing a file must not widen who may read it. The owner is kept
-    // where we may (only root can give a file away); the mode must be kept.
+    // where we may (only root can give a file away); the mode is kept too,
+    // but set only once the bytes are on the disk (Commit). A new file gets
+    // what the umask leaves of 0666, as any new file does.
     if (exists) {
         const bool ownerKept = fchown(fd, existing.st_uid, existing.st_gid) == 0;
         (void)ownerKept;
     }
-    if (exists && fchmod(fd, existing.st_mode & 07777) != 0) {
-        Fail(errno, target, false);
-        close(fd);
-        RemoveTempFile();
-        return false;
-    }
+    finalMode = exists ? existing.st_mode & 07777 : 0666 & ~CurrentUmask();
     file = fdopen(fd, "w+b");
     if (!file) {
         Fail(errno, target, false);
@@ -275,6 +301,12 @@ bool ReplacedFile::Commit()
     step(!ferror(file));
     errno = 0;
     step(fsync(fileno(file)) == 0);
+    // Readable as the replaced file was only now that nothing is left to
+    // write: the rename follows at once.
+    if (ok) {
+        errno = 0;
+        step(fchmod(fileno(file), finalMode) == 0);
+    }
     errno = 0;
     step(fclose(file) == 0);
     file = nullptr;

@@ -4,7 +4,9 @@
 // Create makes a hidden temporary file beside the path (symbolic links at the
 // path are followed, so a link's target is replaced and the link stays) and
 // registers it with the interrupt cleanup. The caller writes through File().
-// Commit flushes it to the disk and renames it over the path; a failure there,
+// Only the owner may read the temporary file until Commit has flushed it to
+// the disk; then it gets the replaced file's mode (0666 less the umask for a
+// new file) and is renamed over the path; a failure there,
 // or Discard, removes it, so the earlier file at the path stays byte for byte
 // as it was and nothing is left behind.
 //
@@ -12,6 +14,8 @@
 // Create until the next Create, so that the user can be told why the file
 // could not be written and where. Callers that fail for reasons of their own
 // note them with Fail, on the same record.
+
+#include <sys/types.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -89,6 +93,7 @@ private:
     std::string tempPath;
     int tempSlot = -1;          // with the interrupt cleanup, -1 when not registered
     uint64_t flushStarted = 0;  // bytes sent on towards the disk
+    mode_t finalMode = 0600;    // what Commit sets before the rename
     StorageFailure failure;
 };
 
