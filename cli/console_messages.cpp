@@ -1,8 +1,38 @@
 #include "cli/console_messages.h"
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 namespace Rozideve {
+
+bool WriteAndFlush(std::FILE* stream, std::string_view text, StreamFailure& failure)
+{
+    errno = 0;
+    const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+    // A buffered stream fails only here, as the flush hands the text on.
+    const bool flushed = written && std::fflush(stream) == 0;
+    if (flushed) return true;
+    if (!failure.stream) failure = {stream, errno ? errno : EIO};
+    return false;
+}
+
+int StatusAfterOutput(const std::string& program, StreamFailure failure, int status)
+{
+    if (!failure.stream) {
+        // Whatever went out past the checks above, and what exit would flush.
+        errno = 0;
+        if (std::fflush(stdout) != 0 || std::ferror(stdout))
+            failure = {stdout, errno ? errno : EIO};
+        else if (std::ferror(stderr))
+            failure = {stderr, EIO};
+    }
+    if (!failure.stream) return status;
+    std::fprintf(stderr, "%s: cannot write to %s: %s\n", program.c_str(),
+                 failure.stream == stdout ? "standard output" : "standard error",
+                 std::strerror(failure.error));
+    return status == 0 ? 1 : status;
+}
 
 ConsoleMessages::ConsoleMessages(std::FILE* stream, bool showProgress, std::FILE* summaryStream)
     : out(stream), progress(showProgress), summaryOut(summaryStream)
@@ -17,7 +47,7 @@ ConsoleMessages::~ConsoleMessages()
 void ConsoleMessages::EndProgressLine()
 {
     if (progressLineOpen) {
-        std::fputs("\r\033[K", out);
+        WriteAndFlush(out, "\r\033[K", failure);
         progressLineOpen = false;
     }
 }
@@ -35,24 +65,20 @@ void ConsoleMessages::ShowMessage(MessageOwner, const std::string& text, const s
         if (c == '\n') line += "  ";
     }
     line += '\n';
-    std::fwrite(line.data(), 1, line.size(), out);
-    std::fflush(out);
+    WriteAndFlush(out, line, failure);
 }
 
 void ConsoleMessages::SetStatusText(const std::string& text)
 {
     if (!progress) return;
-    std::fprintf(out, "\r\033[K%s", text.c_str());
-    std::fflush(out);
+    WriteAndFlush(out, "\r\033[K" + text, failure);
     progressLineOpen = true;
 }
 
 void ConsoleMessages::ReportSummary(const ConversionSummary& summary)
 {
     EndProgressLine();
-    const std::string line = SummaryLine(summary) + "\n";
-    std::fwrite(line.data(), 1, line.size(), summaryOut);
-    std::fflush(summaryOut);
+    WriteAndFlush(summaryOut, SummaryLine(summary) + "\n", failure);
 }
 
 }  // namespace Rozideve

@@ -30,12 +30,16 @@ int main(int argc, char** argv)
     const std::string program = "rozideve-convert";
     const CommandLine line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     switch (line.action) {
-        case CommandLine::Action::Help:
-            std::fputs(HelpText(program).c_str(), stdout);
-            return 0;
-        case CommandLine::Action::Version:
-            std::printf("%s\n", Platform::VersionLine(program).c_str());
-            return 0;
+        case CommandLine::Action::Help: {
+            StreamFailure failure;
+            WriteAndFlush(stdout, HelpText(program), failure);
+            return StatusAfterOutput(program, failure, 0);
+        }
+        case CommandLine::Action::Version: {
+            StreamFailure failure;
+            WriteAndFlush(stdout, Platform::VersionLine(program) + "\n", failure);
+            return StatusAfterOutput(program, failure, 0);
+        }
         case CommandLine::Action::UsageError:
             std::fprintf(stderr, "%s: %s\n%s", program.c_str(), line.error.c_str(),
                          UsageHint(program).c_str());
@@ -64,13 +68,12 @@ int main(int argc, char** argv)
     for (const std::string& warning : line.warnings)
         messages.ShowMessage(MessageOwner::None, warning, "Warning", MessageIcon::Warning);
     ByteSource input;
-    if (!OpenConversionInput(input, line.inputPath, messages)) return 1;
+    if (!OpenConversionInput(input, line.inputPath, messages))
+        return StatusAfterOutput(program, console.WriteFailure(), 1);
     const ConversionResult result = RunConversion(input, options, messages);
     if (timed) stageTimes.Report();
-    if (result.converted && result.screenStatistics) {
-        const std::string table = StatisticsScreenText(*result.screenStatistics);
-        std::fwrite(table.data(), 1, table.size(), stdout);
-        if (std::fflush(stdout) != 0) return 1;
-    }
-    return result.converted ? 0 : 1;
+    StreamFailure failure = console.WriteFailure();
+    if (result.converted && result.screenStatistics)
+        WriteAndFlush(stdout, StatisticsScreenText(*result.screenStatistics), failure);
+    return StatusAfterOutput(program, failure, result.converted ? 0 : 1);
 }
