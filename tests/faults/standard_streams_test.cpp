@@ -34,7 +34,11 @@ const std::string kSummary = "2 sequences, 2 haplotypes, 1 variable position, 1 
 // `redirections`; the subshell's stdout and stderr together come back.
 rozideve_test::CommandResult RunRedirected(const std::string& arguments, const std::string& redirections)
 {
-    return RunCommand("(" + Quote(Program()) + " " + arguments + " " + redirections + ")");
+    // Built by appending: GCC 12 at -O3 takes "(" + a string for an overlapping copy.
+    std::string line = "(";
+    line += Quote(Program());
+    line += " " + arguments + " " + redirections + ")";
+    return RunCommand(line);
 }
 
 }  // namespace
