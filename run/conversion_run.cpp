@@ -139,7 +139,7 @@ ConversionResult RunConversion(ByteSource& input, const ConversionOptions& asked
     ReadOutcome read = ReadAndGroup(input, settings, messages);
     if (!read.grouping) return read.stopped ? Stopped(messages) : Refuse(messages, read.refusal);
     Grouping& grouping = *read.grouping;
-    WarnAboutInput(grouping, read.survey, settings, messages);
+    WarnAboutInput(grouping, read, settings, messages);
     if (messages.StopRequested()) return Stopped(messages);
 
     messages.SetStatusText(kStatusProcessing);

@@ -1,6 +1,7 @@
 #include "run/input_warnings.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -52,6 +53,25 @@ std::string Listed(const std::string& kinds)
         } else {
             char hex[16];
             std::snprintf(hex, sizeof hex, "byte 0x%02X", byte);
+            text += hex;
+        }
+    }
+    return text;
+}
+
+// The bytes, in byte order, so that none reaches a terminal as it is:
+// printable ASCII as itself, any other byte as \xHH.
+std::string Escaped(const std::array<bool, 256>& kinds)
+{
+    std::string text;
+    for (int byte = 0; byte < 256; ++byte) {
+        if (!kinds[byte]) continue;
+        if (!text.empty()) text += ", ";
+        if (byte >= 0x20 && byte < 0x7F) {
+            text += static_cast<char>(byte);
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", byte);
             text += hex;
         }
     }
@@ -114,9 +134,10 @@ void WarnAboutDuplicateNames(const std::vector<std::string_view>& names, Message
 
 }  // namespace
 
-void WarnAboutInput(const Grouping& grouping, const SequenceSurvey& survey, const ReadSettings& settings,
+void WarnAboutInput(const Grouping& grouping, const ReadOutcome& read, const ReadSettings& settings,
                     MessageService& messages)
 {
+    const SequenceSurvey& survey = read.survey;
     const std::vector<std::string_view> names = RecordNames(grouping);
     const RecordLog& records = grouping.records;
     if (const size_t empty = records.SkippedCount()) {
@@ -139,6 +160,14 @@ void WarnAboutInput(const Grouping& grouping, const SequenceSurvey& survey, cons
                            " that no nucleotide code stands for (" + Listed(survey.OtherKinds()) + ")" +
                            FirstIn(survey.OtherCharacters()) + Place(survey.FirstOther(), names) +
                            ". Each is read as a base of its own; check that the input is aligned DNA.");
+    }
+    if (const UncomplementedBytes& missed = read.uncomplemented; missed.count > 0) {
+        Warn(messages, "The reverse complement found no complement for " +
+                           Plural(missed.count, "character", "characters") + " (" + Escaped(missed.kinds) +
+                           ")" + FirstIn(missed.count) +
+                           Record(missed.firstRecord, names[missed.firstRecord - 1]) + " at position " +
+                           std::to_string(missed.firstPosition) +
+                           " as the input holds it, before the reversal. Each is kept as it is.");
     }
     if (survey.HoldsU() && survey.HoldsT() && settings.rules.ambiguity == AmbiguityRule::Literal) {
         Warn(messages,

@@ -1,8 +1,9 @@
 #pragma once
 // What the user is told about the input once it is read and grouped, when
 // it holds what would otherwise go unsaid: records without a sequence (left
-// out), `.` read as a base, characters that are no nucleotide code, U beside
-// T under the literal rule, names given to more than one record.
+// out), `.` read as a base, characters that are no nucleotide code, bytes
+// the reverse complement has no complement for, U beside T under the literal
+// rule, names given to more than one record.
 
 #include "haplotypes/grouping.h"
 #include "input/sequence_survey.h"
@@ -12,7 +13,7 @@
 namespace Rozideve {
 
 // One warning per kind, through `messages`.
-void WarnAboutInput(const Grouping& grouping, const SequenceSurvey& survey, const ReadSettings& settings,
+void WarnAboutInput(const Grouping& grouping, const ReadOutcome& read, const ReadSettings& settings,
                     MessageService& messages);
 
 }  // namespace Rozideve

@@ -104,6 +104,30 @@ TEST(InputWarnings, EachSurpriseIsSaidOnceAndTheTableIsStillWritten)
          ">a\nANGTAC\n>b\nACGTAC\n",
          {"--stats", "s.tsv"},
          done + "2 sequences, 1 haplotype, 0 variable positions, 1 sheet: out.xls\n"},
+        {"RNA reverse complemented: U pairs with A",
+         ">a\nACGU\n>b\nACGT\n",
+         {"-r"},
+         done + "2 sequences, 1 haplotype, 0 variable positions, 1 sheet: out.xls\n"},
+        {"bytes without a complement, one of them a control byte",
+         ">a\nACGTA\n>b\nAQ\x1b"
+         "CU\n>c\nQQGTA\n",
+         {"-r"},
+         "Warning: The input holds 4 characters that no nucleotide code stands for (byte 0x1B, Q), the first "
+         "in record 2 (\"b\") at position 3. Each is read as a base of its own; check that the input is "
+         "aligned DNA.\n"
+         "Warning: The reverse complement found no complement for 4 characters (\\x1b, Q), the first in "
+         "record 2 (\"b\") at position 2 as the input holds it, before the reversal. Each is kept as it "
+         "is.\n" +
+             done + "3 sequences, 3 haplotypes, 5 variable positions, 1 sheet: out.xls\n"},
+        {"many bytes without a complement, said once",
+         ">a\n" + std::string(3000, 'E') + "\n>b\n" + std::string(3000, 'E') + "\n",
+         {"-r"},
+         "Warning: The input holds 6000 characters that no nucleotide code stands for (E), the first in "
+         "record 1 (\"a\") at position 1. Each is read as a base of its own; check that the input is aligned "
+         "DNA.\n"
+         "Warning: The reverse complement found no complement for 6000 characters (E), the first in record 1 "
+         "(\"a\") at position 1 as the input holds it, before the reversal. Each is kept as it is.\n" +
+             done + "2 sequences, 1 haplotype, 0 variable positions, 1 sheet: out.xls\n"},
         {"plain FASTA",
          ">a\nacgtRYKM\n>b\nACGT-N?N\n",
          {},
