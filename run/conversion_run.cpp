@@ -151,6 +151,7 @@ ConversionResult RunConversion(ByteSource& input, const ConversionOptions& asked
     const TableOrder order(grouping.list, options.rules.order);
     const std::optional<RecordPopulations> populations =
         AssignPopulations(grouping, options.outputs.rule, messages);
+    WarnAboutFormulaNames(grouping, populations ? &*populations : nullptr, options, messages);
     if (messages.StopRequested()) return Stopped(messages);
 
     const WriterInputs inputs{sites, order, populations ? &*populations : nullptr,

@@ -132,6 +132,12 @@ void WarnAboutDuplicateNames(const std::vector<std::string_view>& names, Message
              "; the map and a list of populations cannot tell such records apart.");
 }
 
+// What a spreadsheet opening a text file reads as the start of a formula.
+bool LooksLikeFormula(std::string_view text)
+{
+    return !text.empty() && (text[0] == '=' || text[0] == '+' || text[0] == '-' || text[0] == '@');
+}
+
 }  // namespace
 
 void WarnAboutInput(const Grouping& grouping, const ReadOutcome& read, const ReadSettings& settings,
@@ -175,6 +181,40 @@ void WarnAboutInput(const Grouping& grouping, const ReadOutcome& read, const Rea
              "that differ only as U against T are different haplotypes; --ambiguity match reads U as T.");
     }
     WarnAboutDuplicateNames(names, messages);
+}
+
+void WarnAboutFormulaNames(const Grouping& grouping, const RecordPopulations* populations,
+                           const ConversionOptions& options, MessageService& messages)
+{
+    const OutputRequest& outputs = options.outputs;
+    const bool table = options.TableFormatAsked() == TableFormat::Tsv;
+    const bool map = !outputs.mapPath.empty();
+    const bool counts = !outputs.countsPath.empty();
+    const bool statistics = outputs.StatisticsAsked() && !outputs.StatisticsToScreen();
+    size_t found = 0;
+    std::string first;
+    const auto note = [&](std::string_view text, const std::string& what) {
+        if (!LooksLikeFormula(text)) return;
+        if (found++ == 0) first = QuotedName(text) + ", " + what;
+    };
+    // In the order of the files' lines: the label on each, then the records,
+    // then the populations.
+    if (table || map || counts) note(options.identifier, "the haplotypes' label (-i)");
+    if (table || map) {
+        grouping.records.ForEach(grouping.list, [&](const RecordLog::Record& record) {
+            // The table lists only the records it holds; the map lists all.
+            if (map || record.haplotype != RecordLog::kSkipped)
+                note(record.name, "the name of record " + std::to_string(record.number));
+        });
+    }
+    if (populations && (map || counts || statistics))
+        for (const std::string& name : populations->Names()) note(name, "a population");
+    if (found == 0) return;
+    Warn(messages, (found == 1 ? std::string("1 name begins") : std::to_string(found) + " names begin") +
+                       " with =, +, - or @ (" + (found == 1 ? "" : "the first ") + first +
+                       "): a spreadsheet that opens a .tsv file may read them as formulas. The .tsv files "
+                       "keep them as written, for scripts; to look at them, open an .xlsx table "
+                       "(--format xlsx), where they stay text.");
 }
 
 }  // namespace Rozideve

@@ -8,6 +8,8 @@
 #include "haplotypes/grouping.h"
 #include "input/sequence_survey.h"
 #include "messages/message_service.h"
+#include "populations/record_populations.h"
+#include "run/conversion_options.h"
 #include "run/read_and_group.h"
 
 namespace Rozideve {
@@ -15,5 +17,12 @@ namespace Rozideve {
 // One warning per kind, through `messages`.
 void WarnAboutInput(const Grouping& grouping, const ReadOutcome& read, const ReadSettings& settings,
                     MessageService& messages);
+
+// One warning when a .tsv file asked for will hold names of records or
+// populations, or the haplotypes' label, that begin with =, +, - or @: a
+// spreadsheet that opens the file may read them as formulas. The files keep
+// them as written, for the scripts they are made for.
+void WarnAboutFormulaNames(const Grouping& grouping, const RecordPopulations* populations,
+                           const ConversionOptions& options, MessageService& messages);
 
 }  // namespace Rozideve
