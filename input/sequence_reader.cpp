@@ -41,6 +41,8 @@ constexpr std::array<uint8_t, 256> MakeComplementTable()
     }
     for (char self : {'N', 'S', 'W', 'X', '-', '.', '?'})
         table[static_cast<uint8_t>(self)] = static_cast<uint8_t>(self);
+    // RNA: U pairs with A, but A's complement stays the DNA base.
+    table['U'] = 'A';
     return table;
 }
 constexpr std::array<uint8_t, 256> kComplementTable = MakeComplementTable();
@@ -118,18 +120,27 @@ void ReadDelimited(ByteSource& input, std::string& text, char delimiter)
     }
 }
 
-char ComplementBase(char base, MessageService& messages)
+char ComplementBase(char base)
 {
-    const uint8_t complement = kComplementTable[static_cast<uint8_t>(base)];
-    if (complement != 0) return static_cast<char>(complement);
-    messages.ShowMessage(MessageOwner::None, std::string("Unhandled base identifier ") + base, "Error",
-                         MessageIcon::Error);
-    return base;
+    return static_cast<char>(kComplementTable[static_cast<uint8_t>(base)]);
 }
+
+namespace {
+
+// Out of the way of the loop that keeps the bases: it is seldom taken.
+[[gnu::noinline, gnu::cold]] void NoteUncomplemented(UncomplementedBytes& uncomplemented, char base,
+                                                     size_t position)
+{
+    if (uncomplemented.count++ == 0) uncomplemented.firstPosition = position;
+    uncomplemented.kinds[static_cast<uint8_t>(base)] = true;
+}
+
+}  // namespace
 
 // Reading up to `>` and normalising happen in one pass: the text between two
 // records can be gigabytes, and `>` can never survive normalisation anyway.
-void ReadSequence(ByteSource& input, bool reverseComplement, std::string& sequence, MessageService& messages)
+void ReadSequence(ByteSource& input, bool reverseComplement, std::string& sequence,
+                  UncomplementedBytes& uncomplemented)
 {
     sequence.clear();
     // Bases gather in a local chunk: stores into the string could alias the
@@ -139,7 +150,11 @@ void ReadSequence(ByteSource& input, bool reverseComplement, std::string& sequen
     const auto keep = [&](char base) {
         if (reverseComplement) {
             const uint8_t complement = kComplementTable[static_cast<uint8_t>(base)];
-            base = complement != 0 ? static_cast<char>(complement) : ComplementBase(base, messages);
+            if (complement != 0) {
+                base = static_cast<char>(complement);
+            } else {
+                NoteUncomplemented(uncomplemented, base, sequence.size() + filled + 1);
+            }
         }
         chunk[filled++] = base;
         if (filled == sizeof chunk) {
@@ -194,7 +209,7 @@ void ReadSequence(ByteSource& input, bool reverseComplement, std::string& sequen
 }
 
 bool ReadRecord(ByteSource& input, bool reverseComplement, std::string& name, std::string& sequence,
-                MessageService& messages)
+                UncomplementedBytes& uncomplemented)
 {
     if (input.Ended() || input.Failed()) return false;
     ReadDelimited(input, name);
@@ -210,7 +225,7 @@ bool ReadRecord(ByteSource& input, bool reverseComplement, std::string& name, st
             if (next == '\n' || next == '\r' || next == ByteSource::kEnd) break;
         }
     }
-    ReadSequence(input, reverseComplement, sequence, messages);
+    ReadSequence(input, reverseComplement, sequence, uncomplemented);
     return true;
 }
 

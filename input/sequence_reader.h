@@ -17,22 +17,37 @@
 //   inside one still ends the record), `?` turned into N and ASCII lower case
 //   upper-cased. Tabs, digits, `-`, `.` and bytes 128-254 stay as they are.
 // - With reverse complement, each kept byte goes through ComplementBase and the
-//   result is reversed.
+//   result is reversed. A byte without a complement stays as it is and is
+//   counted in UncomplementedBytes: nothing is shown while reading.
 // - A header that is the file's last line gives a record with an empty
 //   sequence. Nothing is checked about lengths, and no record is refused.
 
+#include <array>
+#include <cstddef>
 #include <string>
 
 #include "input/byte_source.h"
-#include "messages/message_service.h"
 
 namespace Rozideve {
 
 // False (and the source marked failed) when byte 1 cannot be reached.
 bool StartReading(ByteSource& input);
 
+// The bytes the reverse complement found no complement for, over all the
+// records read with it, for one warning once the input is read.
+struct UncomplementedBytes {
+    size_t count = 0;
+    // Which bytes, by value.
+    std::array<bool, 256> kinds{};
+    // The first one's position (from 1) in its sequence as the input holds
+    // it, before the reversal; set by the reader. Its record (from 1) is left
+    // to the caller, which numbers the records: 0 until it does.
+    size_t firstPosition = 0;
+    size_t firstRecord = 0;
+};
+
 bool ReadRecord(ByteSource& input, bool reverseComplement, std::string& name, std::string& sequence,
-                MessageService& messages);
+                UncomplementedBytes& uncomplemented);
 
 // Line mode: reads up to LF, CR or CR LF (consumed, not stored). Ending at the
 // end of the input with nothing stored marks the source ended; ending there
@@ -45,10 +60,11 @@ void ReadDelimited(ByteSource& input, std::string& text, char delimiter);
 
 // The current record's sequence text, normalised as described above, into
 // `sequence` (its capacity is reused from record to record).
-void ReadSequence(ByteSource& input, bool reverseComplement, std::string& sequence, MessageService& messages);
+void ReadSequence(ByteSource& input, bool reverseComplement, std::string& sequence,
+                  UncomplementedBytes& uncomplemented);
 
-// The complement of an upper-case IUPAC base, `-`, `.` or `?`. Any other byte
-// is returned unchanged after one "Unhandled base identifier " message.
-char ComplementBase(char base, MessageService& messages);
+// The complement of an upper-case IUPAC base, `-`, `.` or `?`; U pairs with
+// A, while A's complement stays T. Byte 0 for any other byte.
+char ComplementBase(char base);
 
 }  // namespace Rozideve

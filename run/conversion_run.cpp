@@ -139,7 +139,7 @@ ConversionResult RunConversion(ByteSource& input, const ConversionOptions& asked
     ReadOutcome read = ReadAndGroup(input, settings, messages);
     if (!read.grouping) return read.stopped ? Stopped(messages) : Refuse(messages, read.refusal);
     Grouping& grouping = *read.grouping;
-    WarnAboutInput(grouping, read.survey, settings, messages);
+    WarnAboutInput(grouping, read, settings, messages);
     if (messages.StopRequested()) return Stopped(messages);
 
     messages.SetStatusText(kStatusProcessing);
@@ -151,6 +151,7 @@ ConversionResult RunConversion(ByteSource& input, const ConversionOptions& asked
     const TableOrder order(grouping.list, options.rules.order);
     const std::optional<RecordPopulations> populations =
         AssignPopulations(grouping, options.outputs.rule, messages);
+    WarnAboutFormulaNames(grouping, populations ? &*populations : nullptr, options, messages);
     if (messages.StopRequested()) return Stopped(messages);
 
     const WriterInputs inputs{sites, order, populations ? &*populations : nullptr,

@@ -1,6 +1,7 @@
 #include "run/input_warnings.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -52,6 +53,25 @@ std::string Listed(const std::string& kinds)
         } else {
             char hex[16];
             std::snprintf(hex, sizeof hex, "byte 0x%02X", byte);
+            text += hex;
+        }
+    }
+    return text;
+}
+
+// The bytes, in byte order, so that none reaches a terminal as it is:
+// printable ASCII as itself, any other byte as \xHH.
+std::string Escaped(const std::array<bool, 256>& kinds)
+{
+    std::string text;
+    for (int byte = 0; byte < 256; ++byte) {
+        if (!kinds[byte]) continue;
+        if (!text.empty()) text += ", ";
+        if (byte >= 0x20 && byte < 0x7F) {
+            text += static_cast<char>(byte);
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", byte);
             text += hex;
         }
     }
@@ -112,11 +132,18 @@ void WarnAboutDuplicateNames(const std::vector<std::string_view>& names, Message
              "; the map and a list of populations cannot tell such records apart.");
 }
 
+// What a spreadsheet opening a text file reads as the start of a formula.
+bool LooksLikeFormula(std::string_view text)
+{
+    return !text.empty() && (text[0] == '=' || text[0] == '+' || text[0] == '-' || text[0] == '@');
+}
+
 }  // namespace
 
-void WarnAboutInput(const Grouping& grouping, const SequenceSurvey& survey, const ReadSettings& settings,
+void WarnAboutInput(const Grouping& grouping, const ReadOutcome& read, const ReadSettings& settings,
                     MessageService& messages)
 {
+    const SequenceSurvey& survey = read.survey;
     const std::vector<std::string_view> names = RecordNames(grouping);
     const RecordLog& records = grouping.records;
     if (const size_t empty = records.SkippedCount()) {
@@ -140,12 +167,54 @@ void WarnAboutInput(const Grouping& grouping, const SequenceSurvey& survey, cons
                            FirstIn(survey.OtherCharacters()) + Place(survey.FirstOther(), names) +
                            ". Each is read as a base of its own; check that the input is aligned DNA.");
     }
+    if (const UncomplementedBytes& missed = read.uncomplemented; missed.count > 0) {
+        Warn(messages, "The reverse complement found no complement for " +
+                           Plural(missed.count, "character", "characters") + " (" + Escaped(missed.kinds) +
+                           ")" + FirstIn(missed.count) +
+                           Record(missed.firstRecord, names[missed.firstRecord - 1]) + " at position " +
+                           std::to_string(missed.firstPosition) +
+                           " as the input holds it, before the reversal. Each is kept as it is.");
+    }
     if (survey.HoldsU() && survey.HoldsT() && settings.rules.ambiguity == AmbiguityRule::Literal) {
         Warn(messages,
              "The input holds both U and T: under --ambiguity literal they are different bases, so sequences "
              "that differ only as U against T are different haplotypes; --ambiguity match reads U as T.");
     }
     WarnAboutDuplicateNames(names, messages);
+}
+
+void WarnAboutFormulaNames(const Grouping& grouping, const RecordPopulations* populations,
+                           const ConversionOptions& options, MessageService& messages)
+{
+    const OutputRequest& outputs = options.outputs;
+    const bool table = options.TableFormatAsked() == TableFormat::Tsv;
+    const bool map = !outputs.mapPath.empty();
+    const bool counts = !outputs.countsPath.empty();
+    const bool statistics = outputs.StatisticsAsked() && !outputs.StatisticsToScreen();
+    size_t found = 0;
+    std::string first;
+    const auto note = [&](std::string_view text, const std::string& what) {
+        if (!LooksLikeFormula(text)) return;
+        if (found++ == 0) first = QuotedName(text) + ", " + what;
+    };
+    // In the order of the files' lines: the label on each, then the records,
+    // then the populations.
+    if (table || map || counts) note(options.identifier, "the haplotypes' label (-i)");
+    if (table || map) {
+        grouping.records.ForEach(grouping.list, [&](const RecordLog::Record& record) {
+            // The table lists only the records it holds; the map lists all.
+            if (map || record.haplotype != RecordLog::kSkipped)
+                note(record.name, "the name of record " + std::to_string(record.number));
+        });
+    }
+    if (populations && (map || counts || statistics))
+        for (const std::string& name : populations->Names()) note(name, "a population");
+    if (found == 0) return;
+    Warn(messages, (found == 1 ? std::string("1 name begins") : std::to_string(found) + " names begin") +
+                       " with =, +, - or @ (" + (found == 1 ? "" : "the first ") + first +
+                       "): a spreadsheet that opens a .tsv file may read them as formulas. The .tsv files "
+                       "keep them as written, for scripts; to look at them, open an .xlsx table "
+                       "(--format xlsx), where they stay text.");
 }
 
 }  // namespace Rozideve

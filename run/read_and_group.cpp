@@ -143,14 +143,17 @@ ReadOutcome ReadAndGroup(ByteSource& input, const ReadSettings& settings, Messag
     if (settings.noteMissingSites) grouping.missingSites.emplace();
     std::optional<FirstRecord> first;
     SequenceSurvey survey;
+    UncomplementedBytes uncomplemented;
     const char dotAs = settings.dots == DotRule::Missing ? 'N' : settings.dots == DotRule::Gap ? '-' : '.';
 
     StartReading(input);
     ReadingProgress progress(input, messages);
     std::string name, sequence;
     while (!input.Ended() && !input.Failed()) {
-        if (!ReadRecord(input, settings.reverseComplement, name, sequence, messages)) break;
+        if (!ReadRecord(input, settings.reverseComplement, name, sequence, uncomplemented)) break;
         ++grouping.recordsRead;
+        if (uncomplemented.count > 0 && uncomplemented.firstRecord == 0)
+            uncomplemented.firstRecord = grouping.recordsRead;
         if (!progress.Check()) {
             ReadOutcome stopped;
             stopped.stopped = true;
@@ -195,6 +198,7 @@ ReadOutcome ReadAndGroup(ByteSource& input, const ReadSettings& settings, Messag
     ReadOutcome outcome;
     outcome.grouping.emplace(std::move(grouping));
     outcome.survey = survey;
+    outcome.uncomplemented = uncomplemented;
     return outcome;
 }
 

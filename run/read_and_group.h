@@ -9,6 +9,7 @@
 #include "haplotypes/grouping.h"
 #include "haplotypes/grouping_rules.h"
 #include "input/byte_source.h"
+#include "input/sequence_reader.h"
 #include "input/sequence_survey.h"
 #include "messages/message_service.h"
 
@@ -34,15 +35,17 @@ struct ReadOutcome {
     std::optional<Grouping> grouping;
     // What the records held besides the nucleotide codes, as read.
     SequenceSurvey survey;
+    // The bytes the reverse complement left as they were.
+    UncomplementedBytes uncomplemented;
     bool stopped = false;
     std::string refusal;
 };
 
 // Reads from the input's start to its end. Refuses input that is plainly
 // another format (NEXUS, PHYLIP, Clustal, binary data) before reading it;
-// warns through `messages` of other input that does not look like FASTA and
-// of bases the reverse complement does not know, and tells it how far the
-// reading is. A record without a sequence is left out, wherever it stands;
+// warns through `messages` of other input that does not look like FASTA, and
+// tells it how far the reading is. The bytes the reverse complement does not
+// know are only counted, for WarnAboutInput. A record without a sequence is left out, wherever it stands;
 // the first record with one sets the length of all.
 ReadOutcome ReadAndGroup(ByteSource& input, const ReadSettings& settings, MessageService& messages);
 

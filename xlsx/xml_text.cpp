@@ -72,12 +72,40 @@ void AppendXml(std::string& out, std::string_view text)
     out.append(text.substr(plain));
 }
 
+namespace {
+
+bool IsHexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+// Whether `_xHHHH_` starts at `at`: readers of a cell's text decode it as
+// the character U+HHHH.
+bool IsEscapeAt(std::string_view text, size_t at)
+{
+    if (at + 7 > text.size() || text[at] != '_' || text[at + 1] != 'x' || text[at + 6] != '_') return false;
+    for (size_t i = at + 2; i < at + 6; ++i)
+        if (!IsHexDigit(text[i])) return false;
+    return true;
+}
+
+}  // namespace
+
 void AppendTextElement(std::string& out, std::string_view text)
 {
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
     const bool edges = !text.empty() && (blank(text.front()) || blank(text.back()));
     out += edges ? "<t xml:space=\"preserve\">" : "<t>";
-    AppendXml(out, text);
+    // A text that holds _xHHHH_ itself has that underscore written as
+    // _x005F_, so that it reads back as written.
+    size_t plain = 0;
+    for (size_t at = text.find("_x"); at != std::string_view::npos; at = text.find("_x", at + 1)) {
+        if (!IsEscapeAt(text, at)) continue;
+        AppendXml(out, text.substr(plain, at - plain));
+        out += "_x005F";
+        plain = at;
+    }
+    AppendXml(out, text.substr(plain));
     out += "</t>";
 }
 

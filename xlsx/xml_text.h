@@ -20,7 +20,8 @@ void AppendXml(std::string& out, std::string_view text);
 
 // Appends `text` as the element <t> of a cell's or a shared string's text,
 // marked to keep the spaces, tabs or line breaks at its ends, which readers
-// would otherwise drop.
+// would otherwise drop. A literal `_xHHHH_` (H a hex digit, either case),
+// which readers decode as the character U+HHHH, is written `_x005F_xHHHH_`.
 void AppendTextElement(std::string& out, std::string_view text);
 
 // A column's letters: 0 is "A", 26 "AA".

@@ -104,6 +104,30 @@ TEST(InputWarnings, EachSurpriseIsSaidOnceAndTheTableIsStillWritten)
          ">a\nANGTAC\n>b\nACGTAC\n",
          {"--stats", "s.tsv"},
          done + "2 sequences, 1 haplotype, 0 variable positions, 1 sheet: out.xls\n"},
+        {"RNA reverse complemented: U pairs with A",
+         ">a\nACGU\n>b\nACGT\n",
+         {"-r"},
+         done + "2 sequences, 1 haplotype, 0 variable positions, 1 sheet: out.xls\n"},
+        {"bytes without a complement, one of them a control byte",
+         ">a\nACGTA\n>b\nAQ\x1b"
+         "CU\n>c\nQQGTA\n",
+         {"-r"},
+         "Warning: The input holds 4 characters that no nucleotide code stands for (byte 0x1B, Q), the first "
+         "in record 2 (\"b\") at position 3. Each is read as a base of its own; check that the input is "
+         "aligned DNA.\n"
+         "Warning: The reverse complement found no complement for 4 characters (\\x1b, Q), the first in "
+         "record 2 (\"b\") at position 2 as the input holds it, before the reversal. Each is kept as it "
+         "is.\n" +
+             done + "3 sequences, 3 haplotypes, 5 variable positions, 1 sheet: out.xls\n"},
+        {"many bytes without a complement, said once",
+         ">a\n" + std::string(3000, 'E') + "\n>b\n" + std::string(3000, 'E') + "\n",
+         {"-r"},
+         "Warning: The input holds 6000 characters that no nucleotide code stands for (E), the first in "
+         "record 1 (\"a\") at position 1. Each is read as a base of its own; check that the input is aligned "
+         "DNA.\n"
+         "Warning: The reverse complement found no complement for 6000 characters (E), the first in record 1 "
+         "(\"a\") at position 1 as the input holds it, before the reversal. Each is kept as it is.\n" +
+             done + "2 sequences, 1 haplotype, 0 variable positions, 1 sheet: out.xls\n"},
         {"plain FASTA",
          ">a\nacgtRYKM\n>b\nACGT-N?N\n",
          {},
@@ -192,4 +216,69 @@ TEST(InputWarnings, AnOutputThatCannotBeWrittenIsFoundBeforeReading)
         EXPECT_EQ(run.output, c.output);
         EXPECT_EQ(ListFolder(dir.path()), (std::vector<std::string>{"in.fasta", "plain"}));
     }
+}
+
+TEST(InputWarnings, NamesThatLookLikeFormulasAreSaidOnceAndTheTsvFilesKeepThem)
+{
+    const std::string fasta = ">=HYPERLINK(\"x\")|@P\nACGT\n>b|+Q\nACGA\n>-c|@P\nACGT\n";
+    const std::string advice =
+        "): a spreadsheet that opens a .tsv file may read them as formulas. The .tsv files keep them as "
+        "written, for scripts; to look at them, open an .xlsx table (--format xlsx), where they stay text.\n";
+    const std::string done = "Complete: File sucessfully converted\n";
+    const std::vector<Case> cases = {
+        {"record names in the map",
+         fasta,
+         {"--map", "m.tsv"},
+         "Warning: 2 names begin with =, +, - or @ (the first \"=HYPERLINK(\"x\")|@P\", the name of "
+         "record "
+         "1" +
+             advice + done + "3 sequences, 2 haplotypes, 1 variable position, 1 sheet: out.xls\n"},
+        {"the label, the names and the populations in a .tsv table and the counts",
+         fasta,
+         {"-i", "=1+1", "--population-field", "2", "--counts", "c.tsv", "--format", "tsv"},
+         "Warning: 5 names begin with =, +, - or @ (the first \"=1+1\", the haplotypes' label (-i)" + advice +
+             done + "3 sequences, 2 haplotypes, 1 variable position, 1 sheet: out.xls\n"},
+        {"populations only, in the statistics",
+         fasta,
+         {"--population-field", "2", "--stats", "s.tsv"},
+         "Warning: 2 names begin with =, +, - or @ (the first \"@P\", a population" + advice + done +
+             "3 sequences, 2 haplotypes, 1 variable position, 1 sheet: out.xls\n"},
+        {"no .tsv file",
+         fasta,
+         {"-i", "=1+1"},
+         done + "3 sequences, 2 haplotypes, 1 variable position, 1 sheet: out.xls\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        WriteFileBytes(dir / "in.fasta", c.fasta);
+        std::vector<std::string> arguments = c.options;
+        arguments.insert(arguments.end(), {"in.fasta", "out.xls"});
+        const CommandResult run = RunConvert(arguments, dir.path());
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.output, c.output);
+    }
+    // The files for scripts hold the names as they are.
+    TempDir dir;
+    WriteFileBytes(dir / "in.fasta", fasta);
+    ASSERT_EQ(RunConvert({"-i", "=1+1", "--map", "m.tsv", "in.fasta", "t.tsv"}, dir.path()).exitCode, 0);
+    const std::vector<uint8_t> map = rozideve_test::ReadFileBytes(dir / "m.tsv");
+    EXPECT_EQ(std::string(map.begin(), map.end()),
+              "record\tname\thaplotype\talso_matches\tskipped\n"
+              "1\t\"=HYPERLINK(\"\"x\"\")|@P\"\t=1+11\t\t\n"
+              "2\tb|+Q\t=1+12\t\t\n"
+              "3\t-c|@P\t=1+11\t\t\n");
+}
+
+TEST(InputWarnings, AnXlsxTableReadsBackNamesHoldingCharacterEscapesAsWritten)
+{
+    TempDir dir;
+    WriteFileBytes(dir / "in.fasta", std::string(">_x0042_ and _x0041_x0042_\nACGT\n>=1+1 _xabcd_\nACGA\n"));
+    const CommandResult run = RunConvert({"in.fasta", "out.xlsx"}, dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const CommandResult read =
+        rozideve_test::RunPython("xlsx_read.py", {"libreoffice", (dir / "out.xlsx").string(), "Haplotypes"});
+    EXPECT_EQ(read.exitCode, 0) << read.output;
+    EXPECT_EQ(read.output,
+              "Haplotype\tCount\t4\tSamples\n1\t1\tT\t_x0042_ and _x0041_x0042_\n2\t1\tA\t=1+1 _xabcd_\n");
 }

@@ -8,13 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/recording_messages.h"
 #include "tests/support/test_support.h"
 
 using namespace Rozideve;
-using rozideve_test::ErrorMessage;
-using rozideve_test::RecordingMessages;
-using rozideve_test::ShownMessage;
 
 namespace {
 
@@ -29,29 +25,52 @@ std::ostream& operator<<(std::ostream& out, const FastaRecord& record)
     return out << "{\"" << record.name << "\", \"" << record.sequence << "\"}";
 }
 
+// What the reverse complement left as it was: how many, which bytes (in
+// byte order), and the first one's record and position.
+struct Unhandled {
+    size_t count = 0;
+    std::string kinds;
+    size_t firstRecord = 0;
+    size_t firstPosition = 0;
+    bool operator==(const Unhandled&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Unhandled& unhandled)
+{
+    out << "{" << unhandled.count << ", \"";
+    for (const char c : unhandled.kinds) out << "\\x" << std::hex << int(static_cast<uint8_t>(c)) << std::dec;
+    return out << "\", record " << unhandled.firstRecord << ", position " << unhandled.firstPosition << "}";
+}
+
 struct ReadResult {
     std::vector<FastaRecord> records;
-    std::vector<ShownMessage> messages;
+    Unhandled unhandled;
 };
 
 // Reads like the conversion run: until the source is ended or failed, or a read returns false.
 ReadResult ReadAll(ByteSource& input, bool reverseComplement)
 {
     ReadResult result;
-    RecordingMessages messages;
+    UncomplementedBytes uncomplemented;
     EXPECT_TRUE(StartReading(input));
     FastaRecord record;
     while (!input.Ended() && !input.Failed() &&
-           ReadRecord(input, reverseComplement, record.name, record.sequence, messages)) {
+           ReadRecord(input, reverseComplement, record.name, record.sequence, uncomplemented)) {
         result.records.push_back(record);
+        if (uncomplemented.count > 0 && uncomplemented.firstRecord == 0)
+            uncomplemented.firstRecord = result.records.size();
         if (result.records.size() > 10000) {
             ADD_FAILURE() << "the reader does not stop";
             break;
         }
     }
     // Whatever stopped the loop, the reader must now refuse further records.
-    EXPECT_FALSE(ReadRecord(input, reverseComplement, record.name, record.sequence, messages));
-    result.messages = messages.messages;
+    EXPECT_FALSE(ReadRecord(input, reverseComplement, record.name, record.sequence, uncomplemented));
+    result.unhandled.count = uncomplemented.count;
+    for (int byte = 0; byte < 256; ++byte)
+        if (uncomplemented.kinds[byte]) result.unhandled.kinds += static_cast<char>(byte);
+    result.unhandled.firstRecord = uncomplemented.firstRecord;
+    result.unhandled.firstPosition = uncomplemented.firstPosition;
     return result;
 }
 
@@ -104,67 +123,63 @@ TEST(SequenceReader, DeliversRecordsFromEveryInputShape)
         SCOPED_TRACE(c.what);
         const ReadResult result = ReadAll(c.input, false);
         EXPECT_EQ(result.records, c.expected);
-        EXPECT_TRUE(result.messages.empty());
+        EXPECT_EQ(result.unhandled, Unhandled{});
     }
 }
 
 struct ComplementCase {
     std::string sequence;
     std::string expected;
-    std::vector<char> unhandled;
+    Unhandled unhandled;  // in the first record
 };
 
-TEST(SequenceReader, ReverseComplementsAndReportsEachUnhandledCharacter)
+TEST(SequenceReader, ReverseComplementsAndCountsTheBytesWithoutAComplement)
 {
     const std::vector<ComplementCase> cases = {
         {"ACGGTN", "NACCGT", {}},
         {"aC-g", "C-GT", {}},
         {"BDHKMRYSWX.?", "N.XWSRYKMDHV", {}},
-        {"AUG", "CUT", {'U'}},
-        {"AC\tGT", "AC\tGT", {'\t'}},
-        {"UE1ZU", "UZ1EU", {'U', 'E', '1', 'Z', 'U'}},
-        {"A\xC8", "\xC8T", {'\xC8'}},
+        {"AUGu", "ACAT", {}},
+        {"AC\tGT", "AC\tGT", {1, "\t", 1, 3}},
+        {"UE1ZU\x1b",
+         "\x1b"
+         "AZ1EA",
+         {4,
+          "\x1b"
+          "1EZ",
+          1, 2}},
+        {"A\xC8", "\xC8T", {1, "\xC8", 1, 2}},
     };
     for (const ComplementCase& c : cases) {
         SCOPED_TRACE(c.sequence);
         const ReadResult result = ReadAll(">x y \n" + c.sequence + "\n>z\nAC\n", true);
         EXPECT_EQ(result.records, (std::vector<FastaRecord>{{"x y", c.expected}, {"z", "GT"}}));
-        std::vector<ShownMessage> expectedMessages;
-        for (const char base : c.unhandled)
-            expectedMessages.push_back(ErrorMessage(std::string("Unhandled base identifier ") + base));
-        EXPECT_EQ(result.messages, expectedMessages);
+        EXPECT_EQ(result.unhandled, c.unhandled);
     }
+    // The first is the first met in the input, in a later record.
+    const ReadResult later = ReadAll(">a\nACGT\n>b\nAC\nGTQ\nQ\n>c\nZ\n", true);
+    EXPECT_EQ(later.records, (std::vector<FastaRecord>{{"a", "ACGT"}, {"b", "QQACGT"}, {"c", "Z"}}));
+    EXPECT_EQ(later.unhandled, (Unhandled{3, "QZ", 2, 5}));
 }
 
-TEST(SequenceReader, WithoutReverseComplementNothingIsReported)
+TEST(SequenceReader, WithoutReverseComplementNothingIsCounted)
 {
     const ReadResult result = ReadAll(">x\nAUG\nAC\tGT\n", false);
     EXPECT_EQ(result.records, (std::vector<FastaRecord>{{"x", "AUGAC\tGT"}}));
-    EXPECT_TRUE(result.messages.empty());
+    EXPECT_EQ(result.unhandled, Unhandled{});
 }
 
-TEST(ComplementBase, HasExactlyTheNineteenIupacPairsAndReportsEveryOtherByte)
+TEST(ComplementBase, HasTheNineteenIupacPairsAndUAsAAndNoneForEveryOtherByte)
 {
     const std::map<char, char> table = {{'A', 'T'}, {'T', 'A'}, {'C', 'G'}, {'G', 'C'}, {'B', 'V'},
                                         {'V', 'B'}, {'D', 'H'}, {'H', 'D'}, {'K', 'M'}, {'M', 'K'},
                                         {'R', 'Y'}, {'Y', 'R'}, {'N', 'N'}, {'S', 'S'}, {'W', 'W'},
-                                        {'X', 'X'}, {'-', '-'}, {'.', '.'}, {'?', '?'}};
-    ASSERT_EQ(table.size(), 19u);
+                                        {'X', 'X'}, {'-', '-'}, {'.', '.'}, {'?', '?'}, {'U', 'A'}};
+    ASSERT_EQ(table.size(), 20u);
     for (int value = 0; value < 256; ++value) {
         const char base = static_cast<char>(value);
-        RecordingMessages messages;
-        const char complement = ComplementBase(base, messages);
         const auto row = table.find(base);
-        if (row != table.end()) {
-            EXPECT_EQ(complement, row->second) << "for " << base;
-            EXPECT_TRUE(messages.messages.empty()) << "for " << base;
-        } else {
-            EXPECT_EQ(complement, base) << "for byte " << value;
-            EXPECT_EQ(
-                messages.messages,
-                std::vector<ShownMessage>{ErrorMessage(std::string("Unhandled base identifier ") + base)})
-                << "for byte " << value;
-        }
+        EXPECT_EQ(ComplementBase(base), row != table.end() ? row->second : '\0') << "for byte " << value;
     }
 }
 
@@ -201,10 +216,10 @@ TEST(SequenceReader, FailsWithoutAnOpenSource)
     ByteSource input;
     EXPECT_FALSE(StartReading(input));
     EXPECT_TRUE(input.Failed());
-    RecordingMessages messages;
+    UncomplementedBytes uncomplemented;
     std::string name = "old";
     std::string sequence;
-    EXPECT_FALSE(ReadRecord(input, false, name, sequence, messages));
+    EXPECT_FALSE(ReadRecord(input, false, name, sequence, uncomplemented));
 }
 
 TEST(SequenceReader, ReadsAFileAcrossBufferRefillsLikeMemory)
@@ -242,7 +257,7 @@ class LiteralReader {
 public:
     explicit LiteralReader(std::string bytes) : bytes(std::move(bytes)) {}
 
-    std::vector<FastaRecord> ReadAll(bool reverseComplement, std::vector<char>& unhandled)
+    std::vector<FastaRecord> ReadAll(bool reverseComplement, Unhandled& unhandled)
     {
         std::vector<FastaRecord> records;
         position = 1;
@@ -260,9 +275,13 @@ public:
                     if (next == '\n' || next == '\r' || next < 0) break;
                 }
             }
-            record.sequence = ReadSequence(reverseComplement, unhandled);
+            record.sequence = ReadSequence(reverseComplement, records.size() + 1, unhandled);
             records.push_back(record);
         }
+        std::sort(unhandled.kinds.begin(), unhandled.kinds.end(),
+                  [](char a, char b) { return static_cast<uint8_t>(a) < static_cast<uint8_t>(b); });
+        unhandled.kinds.erase(std::unique(unhandled.kinds.begin(), unhandled.kinds.end()),
+                              unhandled.kinds.end());
         return records;
     }
 
@@ -293,7 +312,7 @@ private:
         }
     }
 
-    std::string ReadSequence(bool reverseComplement, std::vector<char>& unhandled)
+    std::string ReadSequence(bool reverseComplement, size_t record, Unhandled& unhandled)
     {
         std::string text;
         while (position < bytes.size() && bytes[position] != '>') text += bytes[position++];
@@ -313,11 +332,13 @@ private:
             if (c == '?') c = 'N';
             if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
             if (reverseComplement) {
-                static const std::string from = "ATCGBVDHKMRYNSWX-.?";
-                static const std::string to = "TAGCVBHDMKYRNSWX-.?";
+                static const std::string from = "ATCGBVDHKMRYNSWX-.?U";
+                static const std::string to = "TAGCVBHDMKYRNSWX-.?A";
                 const size_t row = from.find(c);
                 if (row == std::string::npos) {
-                    unhandled.push_back(c);
+                    if (unhandled.count++ == 0)
+                        unhandled.firstRecord = record, unhandled.firstPosition = i + 1;
+                    unhandled.kinds += c;
                 } else {
                     c = to[row];
                 }
@@ -348,15 +369,12 @@ TEST(SequenceReader, AgreesWithTheLiteralRulesOnRandomInput)
                          << "input "
                          << rozideve_test::Hex(reinterpret_cast<const uint8_t*>(input.data()), input.size())
                          << (reverseComplement ? " reverse complement" : ""));
-            std::vector<char> unhandled;
+            Unhandled unhandled;
             const std::vector<FastaRecord> expected =
                 LiteralReader(input).ReadAll(reverseComplement, unhandled);
             const ReadResult result = ReadAll(input, reverseComplement);
             ASSERT_EQ(result.records, expected);
-            std::vector<ShownMessage> expectedMessages;
-            for (const char base : unhandled)
-                expectedMessages.push_back(ErrorMessage(std::string("Unhandled base identifier ") + base));
-            ASSERT_EQ(result.messages, expectedMessages);
+            ASSERT_EQ(result.unhandled, unhandled);
         }
     }
 }
@@ -376,9 +394,11 @@ TEST(SequenceReader, RunsOfPlainBasesEndAtEveryOtherByteWhereverItFalls)
                     SCOPED_TRACE(::testing::Message() << "length " << length << " at " << at << " byte "
                                                       << static_cast<int>(static_cast<uint8_t>(other))
                                                       << (reverseComplement ? " reverse complement" : ""));
-                    std::vector<char> unhandled;
+                    Unhandled unhandled;
                     const auto expected = LiteralReader(input).ReadAll(reverseComplement, unhandled);
-                    ASSERT_EQ(ReadAll(input, reverseComplement).records, expected);
+                    const ReadResult result = ReadAll(input, reverseComplement);
+                    ASSERT_EQ(result.records, expected);
+                    ASSERT_EQ(result.unhandled, unhandled);
                 }
             }
         }
@@ -401,7 +421,7 @@ TEST(SequenceReader, AgreesWithTheLiteralRulesOnLongRecords)
             } else if (roll == 21) {
                 input += "\n>next \n";
             } else if (roll == 22) {
-                input += 'U';
+                input += "UQ"[random() % 2];
             } else {
                 input += "ACGTacgtN?-"[random() % 11];
             }
@@ -409,13 +429,13 @@ TEST(SequenceReader, AgreesWithTheLiteralRulesOnLongRecords)
         for (const bool reverseComplement : {false, true}) {
             SCOPED_TRACE(::testing::Message()
                          << "round " << round << (reverseComplement ? " reverse complement" : ""));
-            std::vector<char> unhandled;
+            Unhandled unhandled;
             const std::vector<FastaRecord> expected =
                 LiteralReader(input).ReadAll(reverseComplement, unhandled);
             const ReadResult result = ReadAll(input, reverseComplement);
             EXPECT_TRUE(result.records == expected);
             EXPECT_EQ(result.records.size(), expected.size());
-            EXPECT_EQ(result.messages.size(), unhandled.size());
+            EXPECT_EQ(result.unhandled, unhandled);
         }
     }
 }

@@ -256,25 +256,27 @@ TEST_F(ConversionEndToEnd, OneHaplotypeHasNoPositionColumnsAndEmptySequencesAreS
 
 TEST_F(ConversionEndToEnd, ReverseComplementIsReadAndUnhandledBasesDoNotStopTheRun)
 {
-    // Reversed, the one difference between a and b moves from position 4 to 1.
-    const Conversion run = Convert(">a\nAACG\n>b\nAACC\n>c\naacg\n>d\nUACG\n", "", true);
+    // Reversed, the one difference between a and b moves from position 4 to
+    // 1; d's U becomes A, its Q stays Q.
+    const Conversion run = Convert(">a\nAACG\n>b\nAACC\n>c\naacg\n>d\nUACQ\n", "", true);
     EXPECT_TRUE(run.converted);
-    EXPECT_EQ(
-        run.messages.messages,
-        (std::vector<ShownMessage>{
-            ErrorMessage("Unhandled base identifier U"),
-            {MessageOwner::None,
-             "The input holds both U and T: under --ambiguity literal they are different bases, so "
-             "sequences that differ only as U against T are different haplotypes; --ambiguity match reads U "
-             "as T.",
-             "Warning", MessageIcon::Warning},
-            kConverted}));
+    EXPECT_EQ(run.messages.messages,
+              (std::vector<ShownMessage>{
+                  {MessageOwner::None,
+                   "The input holds 1 character that no nucleotide code stands for (Q), in record 4 (\"d\") "
+                   "at position 1. Each is read as a base of its own; check that the input is aligned DNA.",
+                   "Warning", MessageIcon::Warning},
+                  {MessageOwner::None,
+                   "The reverse complement found no complement for 1 character (Q), in record 4 (\"d\") at "
+                   "position 4 as the input holds it, before the reversal. Each is kept as it is.",
+                   "Warning", MessageIcon::Warning},
+                  kConverted}));
 
     ExpectedWorkbook book;
     ExpectedSheet& sheet = Header(book.Sheet("Sheet1"), {1, 4});
     Row(sheet, 1, u"1", 2, u"a, c", {u"C", u"T"});
     Row(sheet, 2, u"2", 1, u"b", {u"G", u"."});
-    Row(sheet, 3, u"3", 1, u"d", {u".", u"U"});
+    Row(sheet, 3, u"3", 1, u"d", {u"Q", u"A"});
     EXPECT_EQ(DifferencesFromXlrd(Output(), book), "");
 }
 

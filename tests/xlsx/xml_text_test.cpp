@@ -69,6 +69,28 @@ TEST(XmlText, TextElementsKeepTheBlanksAtTheirEnds)
     }
 }
 
+TEST(XmlText, TextElementsEscapeALiteralCharacterEscape)
+{
+    // Readers decode _xHHHH_ in a cell's text as the character U+HHHH; its
+    // underscore written as _x005F_ reads back as the underscore itself.
+    const struct {
+        std::string in, out;
+    } cases[] = {
+        {"_x0042_", "<t>_x005F_x0042_</t>"},
+        {"a_x00e9_b_X0042_", "<t>a_x005F_x00e9_b_X0042_</t>"},  // hex of either case; only a small x
+        {"_x0041_x0042_", "<t>_x005F_x0041_x005F_x0042_</t>"},  // sharing an underscore
+        {"__x005F_", "<t>__x005F_x005F_</t>"},
+        {" _xABCD_&", "<t xml:space=\"preserve\"> _x005F_xABCD_&amp;</t>"},
+        {"_x004_ _x00G0_ _x0042 x0042_ _x_", "<t>_x004_ _x00G0_ _x0042 x0042_ _x_</t>"},  // not escapes
+        {"_x12345_", "<t>_x12345_</t>"},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        Rozideve::AppendTextElement(out, c.in);
+        EXPECT_EQ(out, c.out) << c.in;
+    }
+}
+
 TEST(XmlText, CellReferencesAndNumbers)
 {
     const struct {
