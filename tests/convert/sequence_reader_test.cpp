@@ -130,8 +130,12 @@ TEST(SequenceReader, ReverseComplementsAndReportsEachUnhandledCharacter)
         const ReadResult result = ReadAll(">x y \n" + c.sequence + "\n>z\nAC\n", true);
         EXPECT_EQ(result.records, (std::vector<FastaRecord>{{"x y", c.expected}, {"z", "GT"}}));
         std::vector<ShownMessage> expectedMessages;
-        for (const char base : c.unhandled)
-            expectedMessages.push_back(ErrorMessage(std::string("Unhandled base identifier ") + base));
+        for (const char base : c.unhandled) {
+            // Appended, not "..." + base: GCC 12 at -O3 takes that for a copy out of bounds.
+            std::string text = "Unhandled base identifier ";
+            text += base;
+            expectedMessages.push_back(ErrorMessage(text));
+        }
         EXPECT_EQ(result.messages, expectedMessages);
     }
 }
