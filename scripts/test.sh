@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the formatting of the C++ sources, then
 # builds and runs every test twice: a Debug build under AddressSanitizer and
-# UndefinedBehaviorSanitizer (build-test/), and the optimised Release build
-# (build-test-release/), whose compiler warnings and code differ; then makes the
-# Debian package of the Release build and runs it unpacked. Every step
-# runs even if an earlier one fails; the script fails if any step does.
+# UndefinedBehaviorSanitizer made with clang (build-test/), and the optimised
+# Release build made with g++ (build-test-release/), whose compiler warnings and
+# code differ; then makes the Debian package of the Release build and runs it
+# unpacked. Every step runs even if an earlier one fails; the script fails if
+# any step does. Clang compiles the unoptimised, instrumented code much faster
+# than g++ and brings warnings of its own, while g++ still compiles every
+# source, optimised, for the Release tests and the package.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -25,8 +28,10 @@ run_suite() {
     (cd "$dir" && ctest --output-on-failure -j "$(nproc)")
 }
 
-run_suite build-test -DCMAKE_BUILD_TYPE=Debug -DROZIDEVE_SANITIZE=ON || failed+=("Debug tests under sanitizers")
-run_suite build-test-release -DCMAKE_BUILD_TYPE=Release -DROZIDEVE_SANITIZE=OFF || failed+=("Release tests")
+run_suite build-test -DCMAKE_BUILD_TYPE=Debug -DROZIDEVE_SANITIZE=ON \
+  -DCMAKE_CXX_COMPILER=clang++ || failed+=("Debug tests under sanitizers")
+run_suite build-test-release -DCMAKE_BUILD_TYPE=Release -DROZIDEVE_SANITIZE=OFF \
+  -DCMAKE_CXX_COMPILER=g++ || failed+=("Release tests")
 echo "== Debian package of build-test-release"
 bash scripts/check-package.sh build-test-release || failed+=("Debian package")
 

@@ -8,7 +8,7 @@ using namespace rozideve_test;
 
 namespace {
 
-constexpr uint16_t kBof = 0x0809, kBoundSheet = 0x0085, kDbCell = 0x00D7, kIndex = 0x020B, kEof = 0x000A;
+constexpr uint16_t kBof = 0x0809, kDbCell = 0x00D7, kIndex = 0x020B, kEof = 0x000A;
 
 void FillAbAc(ExcelSheet& sheet)
 {

@@ -69,8 +69,9 @@ TEST(XlrdReadback, EveryCellKindOnThreeSheets)
         want2.Latin1(r, 0, text);
         second.CellAt(r, 1)->AssignInteger(r * r);
         want2.Number(r, 1, r * r);
-        std::u16string wide =
-            u"\u00e9\u4e2d" + std::u16string(100 + r, static_cast<char16_t>(0x3b1 + r % 20));
+        // Appended, not u"..." + ...: GCC 12 at -O3 takes that for a copy out of bounds.
+        std::u16string wide = u"\u00e9\u4e2d";
+        wide.append(100 + r, static_cast<char16_t>(0x3b1 + r % 20));
         second.CellAt(r, 2)->AssignWideText(wide);
         want2.Text(r, 2, wide);
     }
