@@ -28,10 +28,13 @@ run_suite() {
     (cd "$dir" && ctest --output-on-failure -j "$(nproc)")
 }
 
-run_suite build-test -DCMAKE_BUILD_TYPE=Debug -DROZIDEVE_SANITIZE=ON \
-  -DCMAKE_CXX_COMPILER=clang++ || failed+=("Debug tests under sanitizers")
+# Both link with lld, which links the suites' many executables in a fraction
+# of the time of the default linker. The benchmark programs are compiled by the
+# Release build alone: they are not part of the tests, only kept compiling.
+run_suite build-test -DCMAKE_BUILD_TYPE=Debug -DROZIDEVE_SANITIZE=ON -DROZIDEVE_BUILD_BENCH=OFF \
+  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld || failed+=("Debug tests under sanitizers")
 run_suite build-test-release -DCMAKE_BUILD_TYPE=Release -DROZIDEVE_SANITIZE=OFF \
-  -DCMAKE_CXX_COMPILER=g++ || failed+=("Release tests")
+  -DCMAKE_CXX_COMPILER=g++ -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld || failed+=("Release tests")
 echo "== Debian package of build-test-release"
 bash scripts/check-package.sh build-test-release || failed+=("Debian package")
 
