@@ -180,6 +180,9 @@ ReplacedFile::~ReplacedFile()
 
 bool ReplacedFile::Resolve(const std::string& path, std::string& target, struct stat& existing, bool& exists)
 {
+    Discard();
+    failure = StorageFailure();
+    targetPath.clear();
     if (path.empty()) {
         Fail(ENOENT, path, false);
         return false;
@@ -223,9 +226,6 @@ bool ReplacedFile::Resolve(const std::string& path, std::string& target, struct 
 
 bool ReplacedFile::Check(const std::string& path)
 {
-    Discard();
-    failure = StorageFailure();
-    targetPath.clear();
     std::string target;
     struct stat existing;
     bool exists = false;
@@ -241,9 +241,6 @@ bool ReplacedFile::Check(const std::string& path)
 
 bool ReplacedFile::Create(const std::string& path)
 {
-    Discard();
-    failure = StorageFailure();
-    targetPath.clear();
     std::string target;
     struct stat existing;
     bool exists = false;

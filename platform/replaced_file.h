@@ -83,8 +83,9 @@ public:
     void Fail(const std::string& reason, const std::string& path);
 
 private:
-    // The steps Create and Check share: the path to replace after symbolic
-    // links, and the file there now, if any.
+    // The steps Create and Check share: a file still open discarded, the
+    // failure cleared, then the path to replace after symbolic links, and
+    // the file there now, if any.
     bool Resolve(const std::string& path, std::string& target, struct stat& existing, bool& exists);
     void RemoveTempFile();
 
