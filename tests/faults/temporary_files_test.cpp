@@ -148,6 +148,10 @@ Traced TraceSave(const std::vector<std::string>& arguments, mode_t mask, const s
             ptrace(PTRACE_GET_SYSCALL_INFO, tid, sizeof info, &info);
             if (info.op == PTRACE_SYSCALL_INFO_ENTRY) {
                 entries[tid] = info;
+                // Forgotten as the close begins: once it is done, another
+                // thread may be given the same number before this one's stop
+                // at its end is seen.
+                if (info.entry.nr == SYS_close) open.erase(static_cast<int64_t>(info.entry.args[0]));
             } else if (info.op == PTRACE_SYSCALL_INFO_EXIT && !info.exit.is_error) {
                 const __ptrace_syscall_info& entry = entries[tid];
                 const uint64_t nr = entry.entry.nr;
@@ -158,8 +162,6 @@ Traced TraceSave(const std::vector<std::string>& arguments, mode_t mask, const s
                         open[info.exit.rval] = run.temps.size();
                         run.temps.push_back({name, info.exit.rval, {}, false});
                     }
-                } else if (nr == SYS_close) {
-                    open.erase(fd);
                 } else if (IsWriteOrSync(nr) && open.count(fd)) {
                     TempFile& temp = run.temps[open[fd]];
                     struct stat st;
