@@ -80,6 +80,24 @@ size_t PlainRun(const uint8_t* p, size_t n)
 bool StartReading(ByteSource& input)
 {
     input.ClearEnded();
+    // An editor may save a byte order mark, and a file put together by hand
+    // may begin with a blank line: neither is part of the first name.
+    bool marked = true;
+    for (const int byte : {0xEF, 0xBB, 0xBF}) {
+        if (input.Peek() != byte) {
+            marked = false;
+            break;
+        }
+        input.Get();
+    }
+    if (marked || input.Offset() == 0) {
+        for (;;) {
+            const int c = input.Get();
+            if (c == '>') return true;
+            if (c != ' ' && c != '\t' && c != '\r' && c != '\n') break;
+        }
+    }
+    input.ClearEnded();
     return input.Seek(1);
 }
 

@@ -2,9 +2,11 @@
 // Reads aligned FASTA records from a ByteSource.
 //
 // Contract:
-// - StartReading skips byte 0 whatever it is (in a well-formed file the first
-//   `>`), so the first record's name starts at byte 1. A failed seek marks the
-//   source failed and no record is read.
+// - StartReading skips one UTF-8 byte order mark (EF BB BF) and any blank
+//   lines (bytes 32, 9, 13, 10) before the first `>`, and that `>`, so the
+//   first record's name starts right after it. When something else comes
+//   first, it skips byte 0 whatever it is and the name starts at byte 1. A
+//   failed seek marks the source failed and no record is read.
 // - ReadRecord returns false once the source is ended or failed, or when the
 //   input ends before the first byte of a name line; the outputs are then
 //   meaningless. Otherwise it delivers one record and returns true.
@@ -30,7 +32,7 @@
 
 namespace Rozideve {
 
-// False (and the source marked failed) when byte 1 cannot be reached.
+// False (and the source marked failed) when the first name cannot be reached.
 bool StartReading(ByteSource& input);
 
 // The bytes the reverse complement found no complement for, over all the
