@@ -252,6 +252,13 @@ std::unique_ptr<Parser> MakeParser(const std::string& program, CommandLine& line
     return parser;
 }
 
+// One byte (names in another encoding than UTF-8 are split by their bytes),
+// or the bytes of one UTF-8 character.
+bool IsOneCharacter(const std::string& text)
+{
+    return text.size() == 1 || (IsValidUtf8(text) && CutCharacters(text, 1).size() == text.size());
+}
+
 // The option an argument spells: "--id" of "--id=x", "-i" of "-ri".
 std::string OptionSpelled(const std::string& argument)
 {
@@ -479,7 +486,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
         line.error = "option --trim-names needs --populations";
         return line;
     }
-    if (parser->separator->count() > 0 && parser->separatorText.size() != 1) {
+    if (parser->separator->count() > 0 && !IsOneCharacter(parser->separatorText)) {
         line.error = "option --field-separator takes one character, not \"" + parser->separatorText + "\"";
         return line;
     }
@@ -487,7 +494,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
     rule.kind = byField  ? PopulationRule::Kind::NameField
                 : byList ? PopulationRule::Kind::List
                          : PopulationRule::Kind::None;
-    rule.separator = parser->separatorText.empty() ? kDefaultFieldSeparator : parser->separatorText[0];
+    rule.separator = parser->separatorText.empty() ? kDefaultFieldSeparator : parser->separatorText;
 
     const std::string cut = CutCharacters(line.options.identifier, kMaxIdentifierCharacters);
     if (cut.size() < line.options.identifier.size()) {
