@@ -126,6 +126,8 @@ struct Parser {
     CLI::Option* stats = nullptr;
     // Read here rather than by CLI11, so that a word is refused in our words.
     std::string populationFieldText;
+    CLI::Option* maxRecordLength = nullptr;
+    std::string maxRecordLengthText;
     // The options that name a file, which may not be given empty.
     std::vector<CLI::Option*> files;
 };
@@ -147,6 +149,14 @@ std::unique_ptr<Parser> MakeParser(const std::string& program, CommandLine& line
     app.add_flag("-r,--reverse-complement", line.options.reverseComplement,
                  "use the reverse complement of every sequence")
         ->group("Input");
+    parser->maxRecordLength =
+        app.add_option("--max-record-length", parser->maxRecordLengthText,
+                       "refuse a record whose name or sequence, or a line\nof the list of populations, is "
+                       "longer than N\nbytes (default " +
+                           std::to_string(line.options.maxRecordLength) + ")")
+            ->type_name("N")
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+            ->group("Input");
 
     app.add_option("-i,--id", line.options.identifier,
                    "haplotype identifier: labels are PREFIX1, PREFIX2,\n... (at most " +
@@ -257,6 +267,25 @@ std::unique_ptr<Parser> MakeParser(const std::string& program, CommandLine& line
 bool IsOneCharacter(const std::string& text)
 {
     return text.size() == 1 || (IsValidUtf8(text) && CutCharacters(text, 1).size() == text.size());
+}
+
+// A whole number in digits alone (not "+2", " 2" or "2.0"), from 1; false
+// with the message, which names the option and the range, when `text` is not.
+bool TakeCount(const std::string& option, const std::string& text, size_t& value, std::string& error)
+{
+    size_t number = 0;
+    const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (problem == std::errc::result_out_of_range) {
+        error = "option " + option + " takes a whole number from 1 to " + std::to_string(SIZE_MAX) +
+                ", not \"" + text + "\"";
+        return false;
+    }
+    if (text.empty() || end != text.data() + text.size() || problem != std::errc() || number == 0) {
+        error = "option " + option + " takes a whole number from 1, not \"" + text + "\"";
+        return false;
+    }
+    value = number;
+    return true;
 }
 
 // The option an argument spells: "--id" of "--id=x", "-i" of "-ri".
@@ -457,22 +486,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
         }
     }
     const bool byField = parser->populationField->count() > 0;
-    if (byField) {
-        // Digits alone: not "+2", " 2" or "2.0".
-        const std::string& text = parser->populationFieldText;
-        size_t field = 0;
-        const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), field);
-        if (problem == std::errc::result_out_of_range) {
-            line.error = "option --population-field takes a whole number from 1 to " +
-                         std::to_string(SIZE_MAX) + ", not \"" + text + "\"";
-            return line;
-        }
-        if (text.empty() || end != text.data() + text.size() || problem != std::errc() || field == 0) {
-            line.error = "option --population-field takes a whole number from 1, not \"" + text + "\"";
-            return line;
-        }
-        line.options.outputs.rule.field = field;
-    }
+    if (byField && !TakeCount("--population-field", parser->populationFieldText,
+                              line.options.outputs.rule.field, line.error))
+        return line;
+    if (parser->maxRecordLength->count() > 0 && !TakeCount("--max-record-length", parser->maxRecordLengthText,
+                                                           line.options.maxRecordLength, line.error))
+        return line;
     const bool byList = parser->populations->count() > 0;
     if (byField && byList) {
         line.error = "options --population-field and --populations exclude each other";

@@ -23,9 +23,14 @@
 //   counted in UncomplementedBytes: nothing is shown while reading.
 // - A header that is the file's last line gives a record with an empty
 //   sequence. Nothing is checked about lengths, and no record is refused.
+// - With a `maxLength`, a name or a sequence is read only up to a little
+//   beyond it: once it holds more than `maxLength` bytes the reading of it
+//   stops, the record is delivered so, longer than `maxLength`, and the input
+//   cannot be read on from there. A record never takes memory without bound.
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "input/byte_source.h"
@@ -49,21 +54,23 @@ struct UncomplementedBytes {
 };
 
 bool ReadRecord(ByteSource& input, bool reverseComplement, std::string& name, std::string& sequence,
-                UncomplementedBytes& uncomplemented);
+                UncomplementedBytes& uncomplemented, size_t maxLength = SIZE_MAX);
 
 // Line mode: reads up to LF, CR or CR LF (consumed, not stored). Ending at the
 // end of the input with nothing stored marks the source ended; ending there
-// after storing bytes does not.
-void ReadDelimited(ByteSource& input, std::string& text);
+// after storing bytes does not. Stops, the line end not reached, once more
+// than `maxLength` bytes are stored.
+void ReadDelimited(ByteSource& input, std::string& text, size_t maxLength = SIZE_MAX);
 
 // Delimiter mode: reads up to `delimiter` (consumed, not stored); line ends are
 // kept. Reaching the end of the input does not mark the source ended.
 void ReadDelimited(ByteSource& input, std::string& text, char delimiter);
 
 // The current record's sequence text, normalised as described above, into
-// `sequence` (its capacity is reused from record to record).
+// `sequence` (its capacity is reused from record to record); stops once it
+// holds more than `maxLength` bytes.
 void ReadSequence(ByteSource& input, bool reverseComplement, std::string& sequence,
-                  UncomplementedBytes& uncomplemented);
+                  UncomplementedBytes& uncomplemented, size_t maxLength = SIZE_MAX);
 
 // The complement of an upper-case IUPAC base, `-`, `.` or `?`; U pairs with
 // A, while A's complement stays T. Byte 0 for any other byte.

@@ -15,6 +15,20 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
+// The line (from 1) that byte `at` of `text` stands on, a CR LF one line end.
+size_t LineOf(std::string_view text, size_t at)
+{
+    size_t line = 1;
+    for (size_t i = 0; i < at; ++i)
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) ++line;
+    return line;
+}
+
+std::string NulProblem(size_t line)
+{
+    return "line " + std::to_string(line) + " holds a NUL byte: this is not a text file.";
+}
+
 bool Blank(std::string_view line)
 {
     return line.find_first_not_of(" \t") == std::string_view::npos;
@@ -24,12 +38,8 @@ bool Blank(std::string_view line)
 
 bool PopulationList::Parse(std::string_view text, std::string& problem)
 {
-    if (text.find('\0') != std::string_view::npos) {
-        const size_t at = text.find('\0');
-        size_t line = 1;
-        for (size_t i = 0; i < at; ++i)
-            if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) ++line;
-        problem = "line " + std::to_string(line) + " holds a NUL byte: this is not a text file.";
+    if (const size_t at = text.find('\0'); at != std::string_view::npos) {
+        problem = NulProblem(LineOf(text, at));
         return false;
     }
     if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
@@ -99,7 +109,7 @@ bool PopulationList::Parse(std::string_view text, std::string& problem)
     return true;
 }
 
-bool PopulationList::Load(const std::string& path, std::string& problem)
+bool PopulationList::Load(const std::string& path, std::string& problem, size_t maxLine)
 {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -108,6 +118,14 @@ bool PopulationList::Load(const std::string& path, std::string& problem)
     }
     std::string text;
     char chunk[1 << 16];
+    // Where the line being read began, and its number, kept up with byte by
+    // byte: a NUL or a line without end is refused as it comes.
+    size_t lineStart = 0, lineNumber = 1;
+    const auto refuse = [&](const std::string& why) {
+        problem = path + ", " + why;
+        close(fd);
+        return false;
+    };
     for (;;) {
         const ssize_t n = read(fd, chunk, sizeof chunk);
         if (n < 0 && errno == EINTR) continue;
@@ -117,7 +135,21 @@ bool PopulationList::Load(const std::string& path, std::string& problem)
             return false;
         }
         if (n == 0) break;
+        const size_t from = text.size();
         text.append(chunk, static_cast<size_t>(n));
+        for (size_t i = from; i < text.size(); ++i) {
+            const char c = text[i];
+            if (c == '\0') return refuse(NulProblem(lineNumber));
+            if (c == '\n' && lineStart == i && i > 0 && text[i - 1] == '\r') {
+                ++lineStart;  // the LF of a CR LF
+            } else if (c == '\n' || c == '\r') {
+                lineStart = i + 1;
+                ++lineNumber;
+            } else if (i - lineStart >= maxLine) {
+                return refuse("line " + std::to_string(lineNumber) + " is longer than " +
+                              std::to_string(maxLine) + " bytes" + std::string(kTooLongLine));
+            }
+        }
     }
     close(fd);
     if (!Parse(text, problem)) {
