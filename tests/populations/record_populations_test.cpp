@@ -43,7 +43,10 @@ TEST(NameField, TakesTheKthFieldOrNothing)
         {"s1éPeruéé2024", 4, "é", "2024"},
         {"s1\xF0\x9F\x90\x9FPeru\xF0\x9F\x90\x9F", 2, "\xF0\x9F\x90\x9F", "Peru"},
         {"s1\xF0\x9F\x90\x9FPeru\xF0\x9F\x90\x9F", 3, "\xF0\x9F\x90\x9F", ""},
-        {"a\xC2\xA9" "b\xC3\xA9" "c", 2, "\xC3\xA9", "c"},
+        {"a\xC2\xA9"
+         "b\xC3\xA9"
+         "c",
+         2, "\xC3\xA9", "c"},
         {"", 1, "|", ""},
         {"x|y", 0, "|", ""},
     };
