@@ -7,6 +7,7 @@
 #include <cstring>
 #include <utility>
 
+#include "populations/record_populations.h"
 #include "text/shown_name.h"
 
 namespace Rozideve {
@@ -154,6 +155,27 @@ bool PopulationList::Load(const std::string& path, std::string& problem, size_t 
     close(fd);
     if (!Parse(text, problem)) {
         problem = path + ", " + problem;
+        return false;
+    }
+    return true;
+}
+
+bool PopulationList::CheckTrimmedNames(std::string& problem) const
+{
+    std::unordered_map<std::string_view, size_t> trimmed;  // into entries
+    trimmed.reserve(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const auto [at, added] = trimmed.try_emplace(WithoutEndBlanks(entries[i].name), i);
+        if (added) continue;
+        // In file order, as Parse names a name listed twice.
+        const Entry& first = entries[at->second];
+        const Entry& later = entries[i];
+        if (first.population == later.population) continue;
+        problem = "line " + std::to_string(later.line) + ": record " + QuotedName(later.name) +
+                  " is given population " + QuotedName(later.population) + "; line " +
+                  std::to_string(first.line) + " gave " + QuotedName(first.name) +
+                  ", the same name once blanks at either end are ignored (--trim-names), population " +
+                  QuotedName(first.population) + ".";
         return false;
     }
     return true;

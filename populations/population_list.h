@@ -49,6 +49,12 @@ public:
     bool Load(const std::string& path, std::string& problem, size_t maxLine = SIZE_MAX);
     static constexpr std::string_view kTooLongLine = ", the limit.";
 
+    // For names compared without the blanks (spaces, tabs) at either end:
+    // false, with the message naming the lines, when two names equal so give
+    // different populations. A record of that name would match both and
+    // could be counted under neither.
+    bool CheckTrimmedNames(std::string& problem) const;
+
     // In file order, one per name.
     const std::vector<Entry>& Entries() const { return entries; }
     // The population of `name`, or null when the list does not name it.

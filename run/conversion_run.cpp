@@ -137,6 +137,11 @@ ConversionResult Convert(ByteSource& input, const ConversionOptions& asked, Mess
                 problem += std::string(" ") + kRaiseRecordLength;
             return Refuse(messages, "Unable to read the list of populations, cannot continue.\n" + problem);
         }
+        // Counted under neither population, the records of such a name would
+        // make counts that look complete and are not.
+        if (options.outputs.rule.trimNames && !list.CheckTrimmedNames(problem))
+            return Refuse(messages, "Unable to read the list of populations, cannot continue.\n" +
+                                        options.outputs.populationsPath + ", " + problem);
         options.outputs.rule.list = &list;
     }
 
