@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <new>
 #include <utility>
 
 #include "app/conversion_thread.h"
@@ -27,6 +28,7 @@
 #include "haplotypes/identifier.h"
 #include "input/conversion_input.h"
 #include "messages/status_texts.h"
+#include "run/conversion_run.h"
 #include "table/table_formats.h"
 
 namespace Rozideve {
@@ -355,7 +357,15 @@ void RUzurudAva::OnConvert()
     runInput = std::move(input);
     ByteSource& source = *runInput;
     run->Start([this, &source, options = fields.options](MessageService& relay) {
-        return conversion(source, options, relay);
+        // Off the GUI thread, nothing above would catch it: the program would end.
+        try {
+            return conversion(source, options, relay);
+        } catch (const std::bad_alloc&) {
+            relay.SetStatusText(kStatusFailed);
+            relay.ShowMessage(MessageOwner::None, NotEnoughMemoryText("convert the file"), "Error",
+                              MessageIcon::Error);
+            return false;
+        }
     });
     SetRunning(true);
 }

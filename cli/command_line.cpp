@@ -126,6 +126,8 @@ struct Parser {
     CLI::Option* stats = nullptr;
     // Read here rather than by CLI11, so that a word is refused in our words.
     std::string populationFieldText;
+    CLI::Option* maxRecordLength = nullptr;
+    std::string maxRecordLengthText;
     // The options that name a file, which may not be given empty.
     std::vector<CLI::Option*> files;
 };
@@ -147,6 +149,14 @@ std::unique_ptr<Parser> MakeParser(const std::string& program, CommandLine& line
     app.add_flag("-r,--reverse-complement", line.options.reverseComplement,
                  "use the reverse complement of every sequence")
         ->group("Input");
+    parser->maxRecordLength =
+        app.add_option("--max-record-length", parser->maxRecordLengthText,
+                       "refuse a record whose name or sequence, or a line\nof the list of populations, is "
+                       "longer than N\nbytes (default " +
+                           std::to_string(line.options.maxRecordLength) + ")")
+            ->type_name("N")
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+            ->group("Input");
 
     app.add_option("-i,--id", line.options.identifier,
                    "haplotype identifier: labels are PREFIX1, PREFIX2,\n... (at most " +
@@ -250,6 +260,32 @@ std::unique_ptr<Parser> MakeParser(const std::string& program, CommandLine& line
     app.set_help_flag("-h,--help", "show this help and exit")->group("Information");
     app.add_flag("-V,-v,--version", parser->version, "show the version and exit")->group("Information");
     return parser;
+}
+
+// One byte (names in another encoding than UTF-8 are split by their bytes),
+// or the bytes of one UTF-8 character.
+bool IsOneCharacter(const std::string& text)
+{
+    return text.size() == 1 || (IsValidUtf8(text) && CutCharacters(text, 1).size() == text.size());
+}
+
+// A whole number in digits alone (not "+2", " 2" or "2.0"), from 1; false
+// with the message, which names the option and the range, when `text` is not.
+bool TakeCount(const std::string& option, const std::string& text, size_t& value, std::string& error)
+{
+    size_t number = 0;
+    const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (problem == std::errc::result_out_of_range) {
+        error = "option " + option + " takes a whole number from 1 to " + std::to_string(SIZE_MAX) +
+                ", not \"" + text + "\"";
+        return false;
+    }
+    if (text.empty() || end != text.data() + text.size() || problem != std::errc() || number == 0) {
+        error = "option " + option + " takes a whole number from 1, not \"" + text + "\"";
+        return false;
+    }
+    value = number;
+    return true;
 }
 
 // The option an argument spells: "--id" of "--id=x", "-i" of "-ri".
@@ -450,22 +486,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
         }
     }
     const bool byField = parser->populationField->count() > 0;
-    if (byField) {
-        // Digits alone: not "+2", " 2" or "2.0".
-        const std::string& text = parser->populationFieldText;
-        size_t field = 0;
-        const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), field);
-        if (problem == std::errc::result_out_of_range) {
-            line.error = "option --population-field takes a whole number from 1 to " +
-                         std::to_string(SIZE_MAX) + ", not \"" + text + "\"";
-            return line;
-        }
-        if (text.empty() || end != text.data() + text.size() || problem != std::errc() || field == 0) {
-            line.error = "option --population-field takes a whole number from 1, not \"" + text + "\"";
-            return line;
-        }
-        line.options.outputs.rule.field = field;
-    }
+    if (byField && !TakeCount("--population-field", parser->populationFieldText,
+                              line.options.outputs.rule.field, line.error))
+        return line;
+    if (parser->maxRecordLength->count() > 0 && !TakeCount("--max-record-length", parser->maxRecordLengthText,
+                                                           line.options.maxRecordLength, line.error))
+        return line;
     const bool byList = parser->populations->count() > 0;
     if (byField && byList) {
         line.error = "options --population-field and --populations exclude each other";
@@ -479,7 +505,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
         line.error = "option --trim-names needs --populations";
         return line;
     }
-    if (parser->separator->count() > 0 && parser->separatorText.size() != 1) {
+    if (parser->separator->count() > 0 && !IsOneCharacter(parser->separatorText)) {
         line.error = "option --field-separator takes one character, not \"" + parser->separatorText + "\"";
         return line;
     }
@@ -487,7 +513,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
     rule.kind = byField  ? PopulationRule::Kind::NameField
                 : byList ? PopulationRule::Kind::List
                          : PopulationRule::Kind::None;
-    rule.separator = parser->separatorText.empty() ? kDefaultFieldSeparator : parser->separatorText[0];
+    rule.separator = parser->separatorText.empty() ? kDefaultFieldSeparator : parser->separatorText;
 
     const std::string cut = CutCharacters(line.options.identifier, kMaxIdentifierCharacters);
     if (cut.size() < line.options.identifier.size()) {

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,7 +74,14 @@ int main(int argc, char** argv)
     const ConversionResult result = RunConversion(input, options, messages);
     if (timed) stageTimes.Report();
     StreamFailure failure = console.WriteFailure();
-    if (result.converted && result.screenStatistics)
-        WriteAndFlush(stdout, StatisticsScreenText(*result.screenStatistics), failure);
+    if (result.converted && result.screenStatistics) {
+        try {
+            WriteAndFlush(stdout, StatisticsScreenText(*result.screenStatistics), failure);
+        } catch (const std::bad_alloc&) {
+            messages.ShowMessage(MessageOwner::None, NotEnoughMemoryText("print the statistics"), "Error",
+                                 MessageIcon::Error);
+            return StatusAfterOutput(program, console.WriteFailure(), 1);
+        }
+    }
     return StatusAfterOutput(program, failure, result.converted ? 0 : 1);
 }

@@ -91,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case 1:
             rule.kind = PopulationRule::Kind::NameField;
             rule.field = 1 + (choice >> 2) % 4;
-            rule.separator = separator;
+            rule.separator = std::string(1, separator);
             break;
         case 2:
             rule.kind = PopulationRule::Kind::List;

@@ -6,31 +6,62 @@ namespace Rozideve {
 
 namespace {
 
-constexpr size_t kNoDonor = static_cast<size_t>(-1);
-
 bool DeterminedAt(const std::string& sequence, size_t position)
 {
     return position < sequence.size() && !IsWildcard(sequence[position]);
 }
 
+// Positions [begin, end) whose first determined haplotype after the first is
+// `donor`.
+struct Donation {
+    size_t begin;
+    size_t end;
+    uint32_t donor;
+};
+
 // For each wildcard of the first haplotype, the first later haplotype that is
-// determined there. Found haplotype by haplotype so that each sequence is
-// read front to back once, however many positions stay open.
-std::vector<size_t> FirstDonors(const HaplotypeList& list, const std::string& reference)
+// determined there, as runs of positions in ascending order. Found haplotype
+// by haplotype so that each sequence is read front to back once, however many
+// positions stay open; and held as runs, since wildcards come in runs: a run
+// of N costs the same however long it is, and a determined base nothing.
+std::vector<Donation> FirstDonors(const HaplotypeList& list, const std::string& reference)
 {
-    std::vector<size_t> donor(reference.size(), kNoDonor);
-    std::vector<size_t> open;
-    for (size_t i = 0; i < reference.size(); ++i)
-        if (IsWildcard(reference[i])) open.push_back(i);
+    struct Run {
+        size_t begin, end;
+    };
+    std::vector<Run> open;
+    for (size_t i = 0; i < reference.size();) {
+        if (!IsWildcard(reference[i])) {
+            ++i;
+            continue;
+        }
+        const size_t begin = i;
+        while (i < reference.size() && IsWildcard(reference[i])) ++i;
+        open.push_back({begin, i});
+    }
+    std::vector<Donation> donations;
+    std::vector<Run> still;
     for (size_t index = 1; index < list.Count() && !open.empty(); ++index) {
         const std::string& sequence = list.At(index).sequence;
-        std::erase_if(open, [&](size_t position) {
-            if (!DeterminedAt(sequence, position)) return false;
-            donor[position] = index;
-            return true;
-        });
+        still.clear();
+        for (const Run& run : open) {
+            for (size_t at = run.begin; at < run.end;) {
+                const bool determined = DeterminedAt(sequence, at);
+                size_t to = at + 1;
+                while (to < run.end && DeterminedAt(sequence, to) == determined) ++to;
+                if (determined) {
+                    donations.push_back({at, to, static_cast<uint32_t>(index)});
+                } else {
+                    still.push_back({at, to});
+                }
+                at = to;
+            }
+        }
+        open.swap(still);
     }
-    return donor;
+    std::sort(donations.begin(), donations.end(),
+              [](const Donation& a, const Donation& b) { return a.begin < b.begin; });
+    return donations;
 }
 
 }  // namespace
@@ -42,16 +73,22 @@ std::string FillReference(const HaplotypeList& list, size_t commonLength)
     reference.resize(commonLength, 'N');
     // The reference at a position is still the first haplotype's byte when the
     // scan reaches it, so the donors can be looked up in advance.
-    const std::vector<size_t> donor = FirstDonors(list, reference);
+    const std::vector<Donation> donations = FirstDonors(list, reference);
+    size_t next = 0;  // the first donation that does not end before i
     size_t i = 0;
     while (i < commonLength) {
-        if (!IsWildcard(reference[i]) || donor[i] == kNoDonor) {
+        if (!IsWildcard(reference[i])) {
+            ++i;
+            continue;
+        }
+        while (next < donations.size() && donations[next].end <= i) ++next;
+        if (next == donations.size() || donations[next].begin > i) {
             ++i;
             continue;
         }
         // One donor fills the whole run it can, even where an earlier
         // haplotype would also have had bases.
-        const std::string& filler = list.At(donor[i]).sequence;
+        const std::string& filler = list.At(donations[next].donor).sequence;
         while (i < commonLength && IsWildcard(reference[i]) && DeterminedAt(filler, i)) {
             reference[i] = filler[i];
             ++i;

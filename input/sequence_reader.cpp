@@ -80,14 +80,33 @@ size_t PlainRun(const uint8_t* p, size_t n)
 bool StartReading(ByteSource& input)
 {
     input.ClearEnded();
+    // An editor may save a byte order mark, and a file put together by hand
+    // may begin with a blank line: neither is part of the first name.
+    bool marked = true;
+    for (const int byte : {0xEF, 0xBB, 0xBF}) {
+        if (input.Peek() != byte) {
+            marked = false;
+            break;
+        }
+        input.Get();
+    }
+    if (marked || input.Offset() == 0) {
+        for (;;) {
+            const int c = input.Get();
+            if (c == '>') return true;
+            if (c != ' ' && c != '\t' && c != '\r' && c != '\n') break;
+        }
+    }
+    input.ClearEnded();
     return input.Seek(1);
 }
 
-void ReadDelimited(ByteSource& input, std::string& text)
+void ReadDelimited(ByteSource& input, std::string& text, size_t maxLength)
 {
     text.clear();
     const bool wasEnded = input.Ended();
     for (;;) {
+        if (text.size() > maxLength) return;
         const int c = input.Get();
         if (c == '\n') return;
         if (c == '\r') {
@@ -140,7 +159,7 @@ namespace {
 // Reading up to `>` and normalising happen in one pass: the text between two
 // records can be gigabytes, and `>` can never survive normalisation anyway.
 void ReadSequence(ByteSource& input, bool reverseComplement, std::string& sequence,
-                  UncomplementedBytes& uncomplemented)
+                  UncomplementedBytes& uncomplemented, size_t maxLength)
 {
     sequence.clear();
     // Bases gather in a local chunk: stores into the string could alias the
@@ -162,6 +181,9 @@ void ReadSequence(ByteSource& input, bool reverseComplement, std::string& sequen
             filled = 0;
         }
     };
+    // Checked where bases reach the string: at most a chunk or a buffer's
+    // run beyond the limit is held.
+    const auto tooLong = [&] { return sequence.size() > maxLength; };
     const bool wasEnded = input.Ended();
     bool atEnd = false;
     for (;;) {
@@ -179,6 +201,7 @@ void ReadSequence(ByteSource& input, bool reverseComplement, std::string& sequen
                 for (size_t i = 0; i < length; ++i) keep(static_cast<char>(run[i]));
             }
             input.Skip(length);
+            if (tooLong()) break;
         }
         int c = input.Get();
         if (c == ByteSource::kEnd) {
@@ -188,6 +211,7 @@ void ReadSequence(ByteSource& input, bool reverseComplement, std::string& sequen
         const int16_t kept = kSequenceTable[static_cast<uint8_t>(c)];
         if (kept >= 0) {
             keep(static_cast<char>(kept));
+            if (filled == 0 && tooLong()) break;
             continue;
         }
         if (kept == kDrop) continue;
@@ -209,11 +233,15 @@ void ReadSequence(ByteSource& input, bool reverseComplement, std::string& sequen
 }
 
 bool ReadRecord(ByteSource& input, bool reverseComplement, std::string& name, std::string& sequence,
-                UncomplementedBytes& uncomplemented)
+                UncomplementedBytes& uncomplemented, size_t maxLength)
 {
     if (input.Ended() || input.Failed()) return false;
-    ReadDelimited(input, name);
+    ReadDelimited(input, name, maxLength);
     if (input.Ended() || (input.Failed() && name.empty())) return false;
+    if (name.size() > maxLength) {
+        sequence.clear();
+        return true;
+    }
     while (!name.empty() && name.back() == ' ') name.pop_back();
 
     if (input.Peek() == ';') {
@@ -225,7 +253,7 @@ bool ReadRecord(ByteSource& input, bool reverseComplement, std::string& name, st
             if (next == '\n' || next == '\r' || next == ByteSource::kEnd) break;
         }
     }
-    ReadSequence(input, reverseComplement, sequence, uncomplemented);
+    ReadSequence(input, reverseComplement, sequence, uncomplemented, maxLength);
     return true;
 }
 

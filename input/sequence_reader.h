@@ -2,9 +2,11 @@
 // Reads aligned FASTA records from a ByteSource.
 //
 // Contract:
-// - StartReading skips byte 0 whatever it is (in a well-formed file the first
-//   `>`), so the first record's name starts at byte 1. A failed seek marks the
-//   source failed and no record is read.
+// - StartReading skips one UTF-8 byte order mark (EF BB BF) and any blank
+//   lines (bytes 32, 9, 13, 10) before the first `>`, and that `>`, so the
+//   first record's name starts right after it. When something else comes
+//   first, it skips byte 0 whatever it is and the name starts at byte 1. A
+//   failed seek marks the source failed and no record is read.
 // - ReadRecord returns false once the source is ended or failed, or when the
 //   input ends before the first byte of a name line; the outputs are then
 //   meaningless. Otherwise it delivers one record and returns true.
@@ -21,16 +23,21 @@
 //   counted in UncomplementedBytes: nothing is shown while reading.
 // - A header that is the file's last line gives a record with an empty
 //   sequence. Nothing is checked about lengths, and no record is refused.
+// - With a `maxLength`, a name or a sequence is read only up to a little
+//   beyond it: once it holds more than `maxLength` bytes the reading of it
+//   stops, the record is delivered so, longer than `maxLength`, and the input
+//   cannot be read on from there. A record never takes memory without bound.
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "input/byte_source.h"
 
 namespace Rozideve {
 
-// False (and the source marked failed) when byte 1 cannot be reached.
+// False (and the source marked failed) when the first name cannot be reached.
 bool StartReading(ByteSource& input);
 
 // The bytes the reverse complement found no complement for, over all the
@@ -47,21 +54,23 @@ struct UncomplementedBytes {
 };
 
 bool ReadRecord(ByteSource& input, bool reverseComplement, std::string& name, std::string& sequence,
-                UncomplementedBytes& uncomplemented);
+                UncomplementedBytes& uncomplemented, size_t maxLength = SIZE_MAX);
 
 // Line mode: reads up to LF, CR or CR LF (consumed, not stored). Ending at the
 // end of the input with nothing stored marks the source ended; ending there
-// after storing bytes does not.
-void ReadDelimited(ByteSource& input, std::string& text);
+// after storing bytes does not. Stops, the line end not reached, once more
+// than `maxLength` bytes are stored.
+void ReadDelimited(ByteSource& input, std::string& text, size_t maxLength = SIZE_MAX);
 
 // Delimiter mode: reads up to `delimiter` (consumed, not stored); line ends are
 // kept. Reaching the end of the input does not mark the source ended.
 void ReadDelimited(ByteSource& input, std::string& text, char delimiter);
 
 // The current record's sequence text, normalised as described above, into
-// `sequence` (its capacity is reused from record to record).
+// `sequence` (its capacity is reused from record to record); stops once it
+// holds more than `maxLength` bytes.
 void ReadSequence(ByteSource& input, bool reverseComplement, std::string& sequence,
-                  UncomplementedBytes& uncomplemented);
+                  UncomplementedBytes& uncomplemented, size_t maxLength = SIZE_MAX);
 
 // The complement of an upper-case IUPAC base, `-`, `.` or `?`; U pairs with
 // A, while A's complement stays T. Byte 0 for any other byte.

@@ -1,8 +1,10 @@
 #include "outputs/arlequin_file.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "outputs/base_codes.h"
@@ -20,16 +22,26 @@ bool IsControl(char c)
     return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
 }
 
+bool IsUnsafe(char c)
+{
+    return c == '"' || c == '#' || IsControl(c);
+}
+
 // Text for within double quotes: a quote would end it early, # starts a
 // comment wherever Arlequin meets it, a line break would split the line.
+std::string Safe(std::string_view text)
+{
+    std::string safe(text);
+    for (char& c : safe)
+        if (IsUnsafe(c)) c = '_';
+    return safe;
+}
+
 std::string Quoted(std::string_view text, bool& changed)
 {
+    changed = changed || std::any_of(text.begin(), text.end(), IsUnsafe);
     std::string quoted = "\"";
-    for (const char c : text) {
-        const bool unsafe = c == '"' || c == '#' || IsControl(c);
-        changed = changed || unsafe;
-        quoted.push_back(unsafe ? '_' : c);
-    }
+    quoted += Safe(text);
     quoted += '"';
     return quoted;
 }
@@ -54,9 +66,10 @@ struct Sample {
 };
 
 // The samples with their rows; `namesChanged` counts the names that had
-// characters replaced. Gathered by sample first, since the counts are held
-// by row.
-std::vector<Sample> ListSamples(const OutputTable& table, uint64_t& namesChanged)
+// characters replaced, `namesNumbered` those numbered to stay apart from an
+// earlier one: two populations in one sample would merge their counts.
+// Gathered by sample first, since the counts are held by row.
+std::vector<Sample> ListSamples(const OutputTable& table, uint64_t& namesChanged, uint64_t& namesNumbered)
 {
     const size_t rows = table.order.Count();
     std::vector<Sample> samples;
@@ -70,10 +83,15 @@ std::vector<Sample> ListSamples(const OutputTable& table, uint64_t& namesChanged
         return samples;
     }
     const PopulationCounts& populations = *table.populations;
-    for (const std::string& column : populations.Columns()) {
-        bool changed = false;
-        samples.push_back({Quoted(column, changed), 0, {}});
-        if (changed) ++namesChanged;
+    const PlainTokens names = DistinctNames(populations.Columns(), Safe);
+    namesNumbered = names.numbered;
+    for (size_t i = 0; i < names.tokens.size(); ++i) {
+        const std::string_view column = populations.Columns()[i];
+        if (std::any_of(column.begin(), column.end(), IsUnsafe)) ++namesChanged;
+        std::string quoted = "\"";
+        quoted += names.tokens[i];
+        quoted += '"';
+        samples.push_back({std::move(quoted), 0, {}});
     }
     for (size_t n = 1; n <= rows; ++n) {
         for (const PopulationCounts::Cell& cell : populations.Row(n)) {
@@ -85,6 +103,10 @@ std::vector<Sample> ListSamples(const OutputTable& table, uint64_t& namesChanged
     return samples;
 }
 
+// Every row gets a definition of its own, even where two rows come out as
+// the same sequence (U against T, two bytes both written as ?): the samples
+// name the rows by the table's labels, so that their counts stay those of
+// the table, the map and the other files, which merging the two would undo.
 void WriteHaplotypes(const OutputTable& table, const BaseCodes& codes, TextOutput& out)
 {
     out.Write(
@@ -133,8 +155,8 @@ void WriteArlequin(const OutputTable& table, TextOutput& out)
 {
     const BaseCodes codes(kArlequinCodes);
     const BaseCodes::Changes changes = codes.Count(table.order);
-    uint64_t namesChanged = 0;
-    const std::vector<Sample> samples = ListSamples(table, namesChanged);
+    uint64_t namesChanged = 0, namesNumbered = 0;
+    const std::vector<Sample> samples = ListSamples(table, namesChanged, namesNumbered);
     bool titleChanged = false;
     std::string titleText = "Haplotypes of ";
     titleText += table.inputName;
@@ -148,6 +170,9 @@ void WriteArlequin(const OutputTable& table, TextOutput& out)
     if (namesChanged > 0)
         WriteComment(out, Counted(namesChanged, "sample name has", "sample names have")
                               .append(" double quotes, # or control characters written as _"));
+    if (namesNumbered > 0)
+        WriteComment(out, Counted(namesNumbered, "sample name was", "sample names were")
+                              .append(" then equal to an earlier one's and got _2, _3 and so on"));
     if (titleChanged)
         WriteComment(
             out, "The title has the double quotes, # or control characters of the input's name written as _");

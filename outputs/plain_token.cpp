@@ -37,15 +37,16 @@ std::string PlainToken(std::string_view text)
     return token;
 }
 
-PlainTokens DistinctPlainTokens(const std::vector<std::string>& names)
+PlainTokens DistinctNames(const std::vector<std::string>& names,
+                          const std::function<std::string(std::string_view)>& form)
 {
     PlainTokens result;
     result.tokens.reserve(names.size());
     std::unordered_set<std::string> taken;
     for (const std::string& name : names) {
-        std::string token = PlainToken(name);
-        if (token.empty()) token.push_back('_');
+        std::string token = form(name);
         if (taken.contains(token)) {
+            ++result.numbered;
             std::string numbered;
             for (size_t k = 2;; ++k) {
                 numbered = token;
@@ -60,6 +61,15 @@ PlainTokens DistinctPlainTokens(const std::vector<std::string>& names)
         result.tokens.push_back(std::move(token));
     }
     return result;
+}
+
+PlainTokens DistinctPlainTokens(const std::vector<std::string>& names)
+{
+    return DistinctNames(names, [](std::string_view name) {
+        std::string token = PlainToken(name);
+        if (token.empty()) token.push_back('_');
+        return token;
+    });
 }
 
 }  // namespace Rozideve

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <utility>
 
+#include "populations/record_populations.h"
 #include "text/shown_name.h"
 
 namespace Rozideve {
@@ -14,6 +15,20 @@ namespace Rozideve {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The line (from 1) that byte `at` of `text` stands on, a CR LF one line end.
+size_t LineOf(std::string_view text, size_t at)
+{
+    size_t line = 1;
+    for (size_t i = 0; i < at; ++i)
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) ++line;
+    return line;
+}
+
+std::string NulProblem(size_t line)
+{
+    return "line " + std::to_string(line) + " holds a NUL byte: this is not a text file.";
+}
 
 bool Blank(std::string_view line)
 {
@@ -24,12 +39,8 @@ bool Blank(std::string_view line)
 
 bool PopulationList::Parse(std::string_view text, std::string& problem)
 {
-    if (text.find('\0') != std::string_view::npos) {
-        const size_t at = text.find('\0');
-        size_t line = 1;
-        for (size_t i = 0; i < at; ++i)
-            if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) ++line;
-        problem = "line " + std::to_string(line) + " holds a NUL byte: this is not a text file.";
+    if (const size_t at = text.find('\0'); at != std::string_view::npos) {
+        problem = NulProblem(LineOf(text, at));
         return false;
     }
     if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
@@ -99,7 +110,7 @@ bool PopulationList::Parse(std::string_view text, std::string& problem)
     return true;
 }
 
-bool PopulationList::Load(const std::string& path, std::string& problem)
+bool PopulationList::Load(const std::string& path, std::string& problem, size_t maxLine)
 {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -108,6 +119,14 @@ bool PopulationList::Load(const std::string& path, std::string& problem)
     }
     std::string text;
     char chunk[1 << 16];
+    // Where the line being read began, and its number, kept up with byte by
+    // byte: a NUL or a line without end is refused as it comes.
+    size_t lineStart = 0, lineNumber = 1;
+    const auto refuse = [&](const std::string& why) {
+        problem = path + ", " + why;
+        close(fd);
+        return false;
+    };
     for (;;) {
         const ssize_t n = read(fd, chunk, sizeof chunk);
         if (n < 0 && errno == EINTR) continue;
@@ -117,11 +136,46 @@ bool PopulationList::Load(const std::string& path, std::string& problem)
             return false;
         }
         if (n == 0) break;
+        const size_t from = text.size();
         text.append(chunk, static_cast<size_t>(n));
+        for (size_t i = from; i < text.size(); ++i) {
+            const char c = text[i];
+            if (c == '\0') return refuse(NulProblem(lineNumber));
+            if (c == '\n' && lineStart == i && i > 0 && text[i - 1] == '\r') {
+                ++lineStart;  // the LF of a CR LF
+            } else if (c == '\n' || c == '\r') {
+                lineStart = i + 1;
+                ++lineNumber;
+            } else if (i - lineStart >= maxLine) {
+                return refuse("line " + std::to_string(lineNumber) + " is longer than " +
+                              std::to_string(maxLine) + " bytes" + std::string(kTooLongLine));
+            }
+        }
     }
     close(fd);
     if (!Parse(text, problem)) {
         problem = path + ", " + problem;
+        return false;
+    }
+    return true;
+}
+
+bool PopulationList::CheckTrimmedNames(std::string& problem) const
+{
+    std::unordered_map<std::string_view, size_t> trimmed;  // into entries
+    trimmed.reserve(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const auto [at, added] = trimmed.try_emplace(WithoutEndBlanks(entries[i].name), i);
+        if (added) continue;
+        // In file order, as Parse names a name listed twice.
+        const Entry& first = entries[at->second];
+        const Entry& later = entries[i];
+        if (first.population == later.population) continue;
+        problem = "line " + std::to_string(later.line) + ": record " + QuotedName(later.name) +
+                  " is given population " + QuotedName(later.population) + "; line " +
+                  std::to_string(first.line) + " gave " + QuotedName(first.name) +
+                  ", the same name once blanks at either end are ignored (--trim-names), population " +
+                  QuotedName(first.population) + ".";
         return false;
     }
     return true;

@@ -12,10 +12,14 @@
 //   the record names exactly as written.
 // - A name listed twice must be given the same population both times.
 // - A NUL byte anywhere means the file is not text.
+// - Load refuses a line longer than its limit as it reads it, and a NUL byte
+//   as soon as it is read: a list never takes memory without bound, however
+//   long the file is, or the device it names.
 // - On any fault Parse returns false with the message naming the line, and
 //   the list is left as it was.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -39,8 +43,17 @@ public:
     PopulationList& operator=(PopulationList&&) = default;
 
     bool Parse(std::string_view text, std::string& problem);
-    // Parse applied to the file at `path`; the problem then begins with the path.
-    bool Load(const std::string& path, std::string& problem);
+    // Parse applied to the file at `path`; the problem then begins with the
+    // path. A line longer than `maxLine` bytes (its line end not counted)
+    // gives a problem that ends with kTooLongLine.
+    bool Load(const std::string& path, std::string& problem, size_t maxLine = SIZE_MAX);
+    static constexpr std::string_view kTooLongLine = ", the limit.";
+
+    // For names compared without the blanks (spaces, tabs) at either end:
+    // false, with the message naming the lines, when two names equal so give
+    // different populations. A record of that name would match both and
+    // could be counted under neither.
+    bool CheckTrimmedNames(std::string& problem) const;
 
     // In file order, one per name.
     const std::vector<Entry>& Entries() const { return entries; }

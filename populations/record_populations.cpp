@@ -46,14 +46,16 @@ std::string_view WithoutEndBlanks(std::string_view name)
     return name.substr(start, name.find_last_not_of(" \t") + 1 - start);
 }
 
-std::string_view NameField(std::string_view name, size_t field, char separator)
+std::string_view NameField(std::string_view name, size_t field, std::string_view separator)
 {
-    if (field == 0) return {};
+    if (field == 0 || separator.empty()) return {};
+    // The bytes of a UTF-8 character are found in UTF-8 text only where the
+    // character itself stands: no character ends with another's first bytes.
     size_t start = 0;
     for (size_t k = 1; k < field; ++k) {
         const size_t next = name.find(separator, start);
         if (next == std::string_view::npos) return {};
-        start = next + 1;
+        start = next + separator.size();
     }
     const size_t end = name.find(separator, start);
     return name.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
@@ -180,8 +182,7 @@ std::vector<std::string> RecordPopulations::Warnings(const PopulationRule& rule)
         std::string why;
         if (rule.kind == PopulationRule::Kind::NameField) {
             why = " (fewer than " + std::to_string(rule.field) + " fields in the name, separated by " +
-                  QuotedName(std::string_view(&rule.separator, 1)) + ", or field " +
-                  std::to_string(rule.field) + " is empty)";
+                  QuotedName(rule.separator) + ", or field " + std::to_string(rule.field) + " is empty)";
         } else if (conflicting > 0) {
             why = " (not named in the list of populations, or named with different populations)";
         } else {

@@ -31,17 +31,18 @@ struct PopulationRule {
     enum class Kind { None, NameField, List };
     Kind kind = Kind::None;
     size_t field = 0;  // from 1
-    char separator = '|';
+    // One character: an ASCII byte, or the bytes of one UTF-8 character.
+    std::string separator = "|";
     const PopulationList* list = nullptr;
     // With a list: compare the names without the blanks at either end.
     bool trimNames = false;
 };
 
 // The separator when none is given.
-inline constexpr char kDefaultFieldSeparator = '|';
+inline constexpr char kDefaultFieldSeparator[] = "|";
 
 // Field `field` (from 1) of `name`; empty when there are fewer fields.
-std::string_view NameField(std::string_view name, size_t field, char separator);
+std::string_view NameField(std::string_view name, size_t field, std::string_view separator);
 
 // `name` without the spaces and tabs at either end.
 std::string_view WithoutEndBlanks(std::string_view name);

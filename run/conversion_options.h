@@ -2,6 +2,7 @@
 // Everything a user can ask of one conversion, as both front ends fill it:
 // the command line from its arguments, the dialog from its controls.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -11,6 +12,11 @@
 #include "table/table_formats.h"
 
 namespace Rozideve {
+
+// Far beyond any genome aligned base by base, and short of what a record
+// held twice, with the bookkeeping of its grouping, takes of a computer's
+// memory: a longer record is a damaged file or not an alignment.
+inline constexpr size_t kDefaultMaxRecordLength = 1000000000;
 
 // The files asked for beside the table, and where populations come from.
 struct OutputRequest {
@@ -43,6 +49,9 @@ struct ConversionOptions {
     // the order of the records decided the grouping (OrderDependence).
     bool findOrderDependence = false;
     OutputRequest outputs;
+    // The longest name or sequence of a record, and line of the list of
+    // populations, in bytes (ReadSettings::maxRecordLength).
+    size_t maxRecordLength = kDefaultMaxRecordLength;
 
     TableFormat TableFormatAsked() const { return format.value_or(FormatOfPath(outputPath)); }
 };

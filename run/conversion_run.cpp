@@ -1,6 +1,7 @@
 #include "run/conversion_run.h"
 
 #include <memory>
+#include <new>
 
 #include "messages/status_texts.h"
 #include "populations/population_list.h"
@@ -66,6 +67,7 @@ ReadSettings ReadSettingsFor(const ConversionOptions& options, TableFormat forma
     settings.noteMissingSites = options.outputs.StatisticsAsked();
     settings.maxHaplotypes = InfoOf(format).maxHaplotypes;
     settings.tooManyHaplotypes = TooManyHaplotypesText(format);
+    settings.maxRecordLength = options.maxRecordLength;
     return settings;
 }
 
@@ -118,9 +120,9 @@ void ReportSuccess(const Grouping& grouping, const Sites& sites, const OutputsWr
     messages.ReportSummary(summary);
 }
 
-}  // namespace
-
-ConversionResult RunConversion(ByteSource& input, const ConversionOptions& asked, MessageService& messages)
+// The run's stages; `doing` follows them, for the message should memory run out.
+ConversionResult Convert(ByteSource& input, const ConversionOptions& asked, MessageService& messages,
+                         const char*& doing)
 {
     ConversionOptions options = asked;
     const TableFormat format = options.TableFormatAsked();
@@ -128,12 +130,22 @@ ConversionResult RunConversion(ByteSource& input, const ConversionOptions& asked
         return Refuse(messages, refusal);
     PopulationList list;
     if (options.outputs.rule.kind == PopulationRule::Kind::List) {
+        doing = "read the list of populations";
         std::string problem;
-        if (!list.Load(options.outputs.populationsPath, problem))
+        if (!list.Load(options.outputs.populationsPath, problem, options.maxRecordLength)) {
+            if (problem.ends_with(PopulationList::kTooLongLine))
+                problem += std::string(" ") + kRaiseRecordLength;
             return Refuse(messages, "Unable to read the list of populations, cannot continue.\n" + problem);
+        }
+        // Counted under neither population, the records of such a name would
+        // make counts that look complete and are not.
+        if (options.outputs.rule.trimNames && !list.CheckTrimmedNames(problem))
+            return Refuse(messages, "Unable to read the list of populations, cannot continue.\n" +
+                                        options.outputs.populationsPath + ", " + problem);
         options.outputs.rule.list = &list;
     }
 
+    doing = "read and group the input";
     messages.SetStatusText(kStatusReading);
     const ReadSettings settings = ReadSettingsFor(options, format);
     ReadOutcome read = ReadAndGroup(input, settings, messages);
@@ -142,12 +154,14 @@ ConversionResult RunConversion(ByteSource& input, const ConversionOptions& asked
     WarnAboutInput(grouping, read, settings, messages);
     if (messages.StopRequested()) return Stopped(messages);
 
+    doing = "find the variable positions";
     messages.SetStatusText(kStatusProcessing);
     const Sites sites = FindSites(grouping);
     const std::unique_ptr<TableWriter> table = MakeTableWriter(format);
     const std::string tooLarge =
         table->SizeProblem(grouping.list, sites.positions.size(), options.identifier.size());
     if (!tooLarge.empty()) return Refuse(messages, tooLarge);
+    doing = "order the haplotypes and count the populations";
     const TableOrder order(grouping.list, options.rules.order);
     const std::optional<RecordPopulations> populations =
         AssignPopulations(grouping, options.outputs.rule, messages);
@@ -156,6 +170,7 @@ ConversionResult RunConversion(ByteSource& input, const ConversionOptions& asked
 
     const WriterInputs inputs{sites, order, populations ? &*populations : nullptr,
                               input.Name().empty() ? "standard input" : input.Name()};
+    doing = "write the table and the files asked for";
     OutputsWritten written = WriteOutputs(grouping, inputs, options, *table, messages);
     if (written.table.stopped || written.files.stopped) return Stopped(messages);
     if (!written.table.written) return Refuse(messages, written.table.error);
@@ -166,6 +181,26 @@ ConversionResult RunConversion(ByteSource& input, const ConversionOptions& asked
     result.converted = true;
     if (options.outputs.StatisticsToScreen()) result.screenStatistics = std::move(written.statistics);
     return result;
+}
+
+}  // namespace
+
+ConversionResult RunConversion(ByteSource& input, const ConversionOptions& options, MessageService& messages)
+{
+    const char* doing = "check the paths";
+    try {
+        return Convert(input, options, messages, doing);
+    } catch (const std::bad_alloc&) {
+        // What the stage held is given back as the exception leaves it (a
+        // file half written is removed with it), so the message can be made.
+        return Refuse(messages, NotEnoughMemoryText(doing));
+    }
+}
+
+std::string NotEnoughMemoryText(const std::string& doing)
+{
+    return "Not enough memory to " + doing +
+           ", cannot continue.\nClose other programs, or convert on a computer with more memory.";
 }
 
 bool RunConversion(ByteSource& input, const std::string& outputPath, const std::string& identifier,

@@ -28,6 +28,10 @@ struct ConversionResult {
 // that does not begin with ">" is read all the same, after a warning.
 ConversionResult RunConversion(ByteSource& input, const ConversionOptions& options, MessageService& messages);
 
+// What the user is told when memory ran out while the run was to `doing`
+// ("read and group the input"); RunConversion says it itself.
+std::string NotEnoughMemoryText(const std::string& doing);
+
 // The same with the dialog's four fields: the table in the format of the
 // output path's extension, no further file.
 bool RunConversion(ByteSource& input, const std::string& outputPath, const std::string& identifier,

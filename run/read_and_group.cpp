@@ -111,6 +111,20 @@ bool LooksLikeFasta(ByteSource& input)
     return buffered == 0 || input.TotalBytes() == 0 || input.TotalBytes() > buffered;
 }
 
+std::string TooLongText(size_t record, const std::string& name, const ByteSource& input, size_t limit)
+{
+    const std::string where =
+        (input.Name().empty() || input.Name() == "standard input" ? std::string(" on standard input")
+                                                                  : " in " + input.Name()) +
+        " is longer than " + std::to_string(limit);
+    const std::string why =
+        ", the limit, cannot continue.\nSo long a record is more likely a damaged "
+        "file or no alignment than a sequence; " +
+        std::string(kRaiseRecordLength);
+    if (name.size() > limit) return "The name of record " + std::to_string(record) + where + " bytes" + why;
+    return "Record " + std::to_string(record) + " (" + QuotedName(name) + ")" + where + " bases" + why;
+}
+
 ReadOutcome Refused(std::string text)
 {
     ReadOutcome outcome;
@@ -150,8 +164,12 @@ ReadOutcome ReadAndGroup(ByteSource& input, const ReadSettings& settings, Messag
     ReadingProgress progress(input, messages);
     std::string name, sequence;
     while (!input.Ended() && !input.Failed()) {
-        if (!ReadRecord(input, settings.reverseComplement, name, sequence, uncomplemented)) break;
+        if (!ReadRecord(input, settings.reverseComplement, name, sequence, uncomplemented,
+                        settings.maxRecordLength))
+            break;
         ++grouping.recordsRead;
+        if (name.size() > settings.maxRecordLength || sequence.size() > settings.maxRecordLength)
+            return Refused(TooLongText(grouping.recordsRead, name, input, settings.maxRecordLength));
         if (uncomplemented.count > 0 && uncomplemented.firstRecord == 0)
             uncomplemented.firstRecord = grouping.recordsRead;
         if (!progress.Check()) {

@@ -12,8 +12,12 @@
 #include "input/sequence_reader.h"
 #include "input/sequence_survey.h"
 #include "messages/message_service.h"
+#include "run/conversion_options.h"
 
 namespace Rozideve {
+
+// What the refusal of a too long record or line tells the user to do.
+inline constexpr char kRaiseRecordLength[] = "rozideve-convert --max-record-length N raises the limit.";
 
 struct ReadSettings {
     bool reverseComplement = false;
@@ -27,6 +31,10 @@ struct ReadSettings {
     // `tooManyHaplotypes` as the message.
     size_t maxHaplotypes = SIZE_MAX;
     std::string tooManyHaplotypes;
+    // A record whose name or sequence is longer than this (in bytes; the
+    // sequence's counted as kept, see sequence_reader.h) is refused as it is
+    // read.
+    size_t maxRecordLength = kDefaultMaxRecordLength;
 };
 
 struct ReadOutcome {

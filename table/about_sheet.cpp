@@ -55,9 +55,9 @@ std::string PopulationsText(const TableFacts& facts)
             std::string text = "Field ";
             text += std::to_string(rule.field);
             text += " of each record's name, the fields split at ";
-            if (rule.separator == ' ') {
+            if (rule.separator == " ") {
                 text += "a space";
-            } else if (rule.separator == '\t') {
+            } else if (rule.separator == "\t") {
                 text += "a tab";
             } else {
                 text += '"';

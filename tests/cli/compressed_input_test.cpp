@@ -135,4 +135,47 @@ TEST(CompressedInputProgram, CutInputIsRefusedWithItsCauseAndNothingIsWritten)
     EXPECT_EQ(rozideve_test::ListFolder(dir.path()), std::vector<std::string>{"cut.fasta.gz"});
 }
 
+TEST(CompressedInputProgram, BlankLinesAndAByteOrderMarkBeforeTheFirstRecordAreSkipped)
+{
+    // The workbook holds every record's name: the first one must not take
+    // in what came before its ">".
+    TempDir dir;
+    const std::string text = Alignment();
+    WriteFileBytes(dir / "plain.fasta", text);
+    const fs::path expectedPath = dir / "plain.xls";
+    ASSERT_EQ(RunConvert(Quote((dir / "plain.fasta").string()) + " " + Quote(expectedPath.string())).output,
+              Converted(expectedPath));
+    const std::vector<uint8_t> expected = ReadFileBytes(expectedPath);
+    const std::string notFasta =
+        "Warning: The input file does not look like FASTA: it does not begin with \">\".\n"
+        "  It is converted all the same; check that this is the file you meant.\n";
+    struct Prefix {
+        const char* what;
+        std::string bytes;
+        bool warned;
+    };
+    const Prefix prefixes[] = {
+        {"one blank line", "\n", false},
+        {"two blank lines", "\n\n", false},
+        {"blanks, tabs and CR LF", " \t\r\n\r\n  \n", false},
+        {"a byte order mark", "\xEF\xBB\xBF", true},
+        {"a byte order mark and a blank line", "\xEF\xBB\xBF\r\n", true},
+    };
+    int k = 0;
+    for (const Prefix& prefix : prefixes) {
+        for (const Compression format : {Compression::None, Compression::Gzip, Compression::Zstd}) {
+            const std::string bytes = prefix.bytes + text;
+            SCOPED_TRACE(std::string(prefix.what) +
+                         (format == Compression::None ? ", plain" : ", compressed"));
+            const fs::path in = dir / ("input" + std::to_string(k) + ".fasta");
+            WriteFileBytes(in, format == Compression::None ? bytes : Compressed(format, bytes));
+            const fs::path out = dir / ("out" + std::to_string(k++) + ".xls");
+            const CommandResult run = RunConvert(Quote(in.string()) + " " + Quote(out.string()));
+            EXPECT_EQ(run.exitCode, 0);
+            EXPECT_EQ(run.output, (prefix.warned ? notFasta : "") + Converted(out));
+            EXPECT_TRUE(ReadFileBytes(out) == expected);
+        }
+    }
+}
+
 }  // namespace

@@ -242,6 +242,17 @@ TEST_F(ConvertProgram, UsageErrorsExitWithTwoAndNameTheArgument)
         {{"--population-field", "18446744073709551616", "in.fasta", "out.xls"},
          "option --population-field takes a whole number from 1 to 18446744073709551615, not "
          "\"18446744073709551616\""},
+        {{"--population-field", "99999999999999999999", "in.fasta", "out.xls"},
+         "option --population-field takes a whole number from 1 to 18446744073709551615, not "
+         "\"99999999999999999999\""},
+        {{"--max-record-length", "99999999999999999999", "in.fasta", "out.xls"},
+         "option --max-record-length takes a whole number from 1 to 18446744073709551615, not "
+         "\"99999999999999999999\""},
+        {{"--max-record-length", "0", "in.fasta", "out.xls"},
+         "option --max-record-length takes a whole number from 1, not \"0\""},
+        {{"--max-record-length=1e9", "in.fasta", "out.xls"},
+         "option --max-record-length takes a whole number from 1, not \"1e9\""},
+        {{"in.fasta", "out.xls", "--max-record-length"}, "option --max-record-length needs a value"},
     };
     for (const Case& c : cases) {
         std::string shown;
@@ -269,6 +280,9 @@ TEST_F(ConvertProgram, HelpListsTheOptionsByGroup)
         "  INPUT                             the FASTA file of aligned sequences; - reads\n"
         "                                    standard input\n"
         "  -r, --reverse-complement          use the reverse complement of every sequence\n"
+        "  --max-record-length N             refuse a record whose name or sequence, or a line\n"
+        "                                    of the list of populations, is longer than N\n"
+        "                                    bytes (default 1000000000)\n"
         "\n"
         "Table:\n"
         "  -i, --id PREFIX                   haplotype identifier: labels are PREFIX1, PREFIX2,\n"

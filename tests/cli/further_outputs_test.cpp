@@ -226,6 +226,34 @@ TEST(FurtherOutputs, RefusedBeforeAnythingIsWritten)
     }
 }
 
+TEST(FurtherOutputs, AFieldSeparatorMayBeAnyOneUtf8Character)
+{
+    TempDir dir;
+    for (const std::string separator : {"\xC3\xA9", "\xF0\x9F\x90\x9F", "\xE9"}) {
+        SCOPED_TRACE(separator.size());
+        const std::string input = (dir / "in.fasta").string();
+        WriteFileBytes(input, ">a" + separator + "North" + separator + "x\nACGT\n>b" + separator +
+                                  "South\nACGA\n>c" + separator + "North\nACGT\n>d\nACGA\n");
+        const CommandResult run =
+            RunConvert({input, (dir / "out.xls").string(), "--population-field", "2", "--field-separator",
+                        separator, "--counts", (dir / "counts.tsv").string()});
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.output,
+                  "Warning: 1 of 4 records has no population (fewer than 2 fields in the name, "
+                  "separated by \"" +
+                      separator +
+                      "\", or field 2 is empty); counted as \"unknown\".\n"
+                      "Complete: File sucessfully converted\n4 sequences, 2 haplotypes, 1 variable "
+                      "position, 1 sheet: " +
+                      (dir / "out.xls").string() + "\n");
+        EXPECT_EQ(Text(dir / "counts.tsv"),
+                  "haplotype\ttotal\tNorth\tSouth\tunknown\n"
+                  "1\t2\t2\t0\t0\n"
+                  "2\t2\t0\t1\t1\n"
+                  "total\t4\t2\t1\t1\n");
+    }
+}
+
 TEST(FurtherOutputs, OptionMistakesAreUsageErrors)
 {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
@@ -234,6 +262,10 @@ TEST(FurtherOutputs, OptionMistakesAreUsageErrors)
         {{"--population-field", "two"}, "option --population-field takes a whole number from 1, not \"two\""},
         {{"--population-field", "2", "--field-separator", "ab"},
          "option --field-separator takes one character, not \"ab\""},
+        {{"--population-field", "2", "--field-separator", "\xC3\xA9\xC3\xA9"},
+         "option --field-separator takes one character, not \"\xC3\xA9\xC3\xA9\""},
+        {{"--population-field", "2", "--field-separator", "\xC3\xA9x"},
+         "option --field-separator takes one character, not \"\xC3\xA9x\""},
         {{"--field-separator", ","}, "option --field-separator needs --population-field"},
         {{"--population-field", "2", "--populations", "p.tsv"},
          "options --population-field and --populations exclude each other"},

@@ -89,16 +89,6 @@ TEST(PopulationNames, BlanksAtEitherEndAreShownAsWrittenOrTrimmedWhenAsked)
          "\"CY?[2J\".\n" +
              done + twoRecords,
          mapHeader + "1\t\"\tCY\x1b[2J\"\t\t1\t\t\n2\tCY013200\tNorth\t2\t\t\n"},
-        {"names one once trimmed but of two populations", kBlankFasta,
-         "CY013200\tNorth\n CY013200\tWest\nCY013201\tSouth\nCY013202\tSouth\n", true,
-         "Warning: 1 of 3 records has no population (not named in the list of populations, or named with "
-         "different populations); counted as \"unknown\".\n"
-         "Warning: 1 record matches names of the list of populations that differ only in blanks at either "
-         "end but give different populations, for example record \" CY013200\" matches \"CY013200\" (line 1, "
-         "population \"North\") and \" CY013200\" (line 2, population \"West\"); counted as \"unknown\".\n" +
-             done + threeRecords,
-         mapHeader +
-             "1\t\" CY013200\"\t\t2\t\t\n2\t\" CY013201\"\tSouth\t1\t\t\n3\tCY013202\tSouth\t1\t\t\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -112,6 +102,45 @@ TEST(PopulationNames, BlanksAtEitherEndAreShownAsWrittenOrTrimmedWhenAsked)
         EXPECT_EQ(run.output, c.output);
         EXPECT_EQ(Text(dir / "map.tsv"), c.map);
     }
+}
+
+// Two names of the list that are one once trimmed, of two populations: a
+// record of that name could be counted under neither, so the list is
+// refused. Of one population, they are one entry.
+TEST(PopulationNames, NamesOneOnceTrimmedMustGiveOnePopulation)
+{
+    TempDir dir;
+    WriteFileBytes(dir / "in.fasta", std::string(kBlankFasta));
+    WriteFileBytes(dir / "populations.tsv",
+                   std::string("CY013200\tNorth\nCY013201\tSouth\n  CY013200 \tWest\nCY013202\tSouth\n"));
+    const std::vector<std::string> arguments = {"in.fasta",        "out.tsv", "--populations",
+                                                "populations.tsv", "--map",   "map.tsv"};
+    std::vector<std::string> trimmed = arguments;
+    trimmed.push_back("--trim-names");
+    CommandResult run = RunConvert(trimmed, dir.path());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(
+        run.output,
+        "Error: Unable to read the list of populations, cannot continue.\n  populations.tsv, line 3: record "
+        "\"  CY013200 \" is given population \"West\"; line 1 gave \"CY013200\", the same name once blanks "
+        "at either end are ignored (--trim-names), population \"North\".\n");
+    EXPECT_EQ(rozideve_test::ListFolder(dir.path()),
+              (std::vector<std::string>{"in.fasta", "populations.tsv"}));
+    // As written, the names are two: only the warnings of names that do not match.
+    run = RunConvert(arguments, dir.path());
+    EXPECT_EQ(run.exitCode, 0);
+
+    WriteFileBytes(dir / "populations.tsv",
+                   std::string("CY013200\tNorth\nCY013201\tSouth\n  CY013200 \tNorth\nCY013202\tSouth\n"));
+    run = RunConvert(trimmed, dir.path());
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.output,
+              "Complete: File sucessfully converted\n3 sequences, 2 haplotypes, 1 variable position, "
+              "1 sheet: out.tsv\n");
+    EXPECT_EQ(Text(dir / "map.tsv"),
+              "record\tname\tpopulation\thaplotype\talso_matches\tskipped\n"
+              "1\t\" CY013200\"\tNorth\t2\t\t\n2\t\" CY013201\"\tSouth\t1\t\t\n"
+              "3\tCY013202\tSouth\t1\t\t\n");
 }
 
 TEST(PopulationNames, OutputsOtherThanThePopulationsAreTheSameTrimmedOrNot)

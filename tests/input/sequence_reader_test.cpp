@@ -100,7 +100,17 @@ TEST(SequenceReader, DeliversRecordsFromEveryInputShape)
         {"tabs, digits, gaps and dots stay", ">x\nAC\tGT-.09\n", {{"x", "AC\tGT-.09"}}},
         {"byte 255 dropped, 128-254 unchanged", ">x\nA\xC8\xFF\xFE\xE9t\n", {{"x", "A\xC8\xFE\xE9T"}}},
         {"byte 0 skipped whatever it is", "Xs1\nAC\n", {{"s1", "AC"}}},
-        {"empty first line: the header line becomes the name", "\n>s1\nAC\n", {{">s1", "AC"}}},
+        {"blank lines before the first record",
+         "\n\r\n \t\n\n>s1\nAC\n>s2\nGT\n",
+         {{"s1", "AC"}, {"s2", "GT"}}},
+        {"a byte order mark", "\xEF\xBB\xBF>s1\nAC\n", {{"s1", "AC"}}},
+        {"a byte order mark, then blank lines", "\xEF\xBB\xBF\r\n\r\n>s1\nAC\n", {{"s1", "AC"}}},
+        {"blanks before other text: byte 0 skipped as ever", "\n x\n>s1\nAC\n", {{" x", ""}, {"s1", "AC"}}},
+        {"a byte order mark before other text", "\xEF\xBB\xBFs1\nAC\n", {{"\xBB\xBFs1", "AC"}}},
+        {"a second byte order mark is text",
+         "\xEF\xBB\xBF\xEF\xBB\xBF>s1\nAC\n",
+         {{"\xBB\xBF\xEF\xBB\xBF>s1", "AC"}}},
+        {"only blanks", "\n\n \n", {{"", ""}}},
         {"comment right after the header may hold >",
          ">s1\n;note >not a record\nACGT\n>s2\nGG\n",
          {{"s1", "ACGT"}, {"s2", "GG"}}},
@@ -260,7 +270,7 @@ public:
     std::vector<FastaRecord> ReadAll(bool reverseComplement, Unhandled& unhandled)
     {
         std::vector<FastaRecord> records;
-        position = 1;
+        position = FirstName();
         ended = false;
         for (;;) {
             if (ended) break;
@@ -286,6 +296,14 @@ public:
     }
 
 private:
+    // After a byte order mark and blanks up to the first `>`, if that is what
+    // the input begins with; else after byte 0.
+    size_t FirstName() const
+    {
+        size_t at = bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+        at = std::min(bytes.find_first_not_of(std::string(" \t\r\n"), at), bytes.size());
+        return at < bytes.size() && bytes[at] == '>' ? at + 1 : 1;
+    }
     int Get()
     {
         return position < bytes.size() ? static_cast<uint8_t>(bytes[position++]) : (ended = true, -1);
@@ -358,7 +376,7 @@ TEST(SequenceReader, AgreesWithTheLiteralRulesOnRandomInput)
 {
     // Heavy on the bytes with rules of their own.
     const std::string alphabet =
-        ">>;;\n\n\r\r  **??acgACGTNnU\t-.\xFF\xC8"
+        ">>;;\n\n\r\r  **??acgACGTNnU\t-.\xFF\xC8\xEF\xBB\xBF"
         "0";
     std::mt19937 random(2024);
     for (int round = 0; round < 3000; ++round) {

@@ -58,6 +58,18 @@ TEST(ArlequinFile, ProjectReadsBackAsHaplotypeListAndSamples)
               "written as _",
           "# 3 sample names have double quotes, # or control characters written as _",
           "# The title has the double quotes, # or control characters of the input's name written as _"}},
+        // Once written, two of these are the third: three samples all the same.
+        {"sample names equal once written",
+         {"H", "in.fasta", {"Po\"p", "Po#p", "Po_p", "Po_p_2"}, false, {{"ACGT", {1, 2, 3, 4}}}},
+         "title Haplotypes of in.fasta\n"
+         "hap H1 ACGT\n"
+         "sample Po_p 1\ncount H1 1\n"
+         "sample Po_p_2 2\ncount H1 2\n"
+         "sample Po_p_3 3\ncount H1 3\n"
+         "sample Po_p_2_2 4\ncount H1 4\n",
+         {"# Haplotypes of in.fasta, written by rozideve-convert",
+          "# 2 sample names have double quotes, # or control characters written as _",
+          "# 3 sample names were then equal to an earlier one's and got _2, _3 and so on"}},
         {"no population, no identifier",
          TableWithoutPopulations(),
          "title Haplotypes of standard input\n"

@@ -24,22 +24,31 @@ TEST(NameField, TakesTheKthFieldOrNothing)
     struct Case {
         const char* name;
         size_t field;
-        char separator;
+        const char* separator;
         const char* expected;
     };
     const std::vector<Case> cases = {
-        {"s1|Peru|2024", 1, '|', "s1"},
-        {"s1|Peru|2024", 2, '|', "Peru"},
-        {"s1|Peru|2024", 3, '|', "2024"},
-        {"s1|Peru|2024", 4, '|', ""},
-        {"s1||2024", 2, '|', ""},
-        {"s1|Peru|", 3, '|', ""},
-        {"no separator", 1, '|', "no separator"},
-        {"no separator", 2, '|', ""},
-        {"a_b_c", 2, '_', "b"},
-        {"a\tb", 2, '\t', "b"},
-        {"", 1, '|', ""},
-        {"x|y", 0, '|', ""},
+        {"s1|Peru|2024", 1, "|", "s1"},
+        {"s1|Peru|2024", 2, "|", "Peru"},
+        {"s1|Peru|2024", 3, "|", "2024"},
+        {"s1|Peru|2024", 4, "|", ""},
+        {"s1||2024", 2, "|", ""},
+        {"s1|Peru|", 3, "|", ""},
+        {"no separator", 1, "|", "no separator"},
+        {"no separator", 2, "|", ""},
+        {"a_b_c", 2, "_", "b"},
+        {"a\tb", 2, "\t", "b"},
+        {"s1éPeruéé2024", 2, "é", "Peru"},
+        {"s1éPeruéé2024", 3, "é", ""},
+        {"s1éPeruéé2024", 4, "é", "2024"},
+        {"s1\xF0\x9F\x90\x9FPeru\xF0\x9F\x90\x9F", 2, "\xF0\x9F\x90\x9F", "Peru"},
+        {"s1\xF0\x9F\x90\x9FPeru\xF0\x9F\x90\x9F", 3, "\xF0\x9F\x90\x9F", ""},
+        {"a\xC2\xA9"
+         "b\xC3\xA9"
+         "c",
+         2, "\xC3\xA9", "c"},
+        {"", 1, "|", ""},
+        {"x|y", 0, "|", ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(NameField(c.name, c.field, c.separator), c.expected) << c.name << " field " << c.field;
@@ -92,7 +101,7 @@ TEST(RecordPopulations, CountsAgreeWithAPlainCountOnRandomInputs)
         size_t missing = 0;
         g.log.ForEach(g.list, [&](const RecordLog::Record& record) {
             if (record.haplotype == RecordLog::kSkipped) return;
-            std::string population(NameField(record.name, 2, '|'));
+            std::string population(NameField(record.name, 2, "|"));
             if (population.empty()) ++missing;
             if (population.empty() || population == "unknown") {
                 population = "unknown";

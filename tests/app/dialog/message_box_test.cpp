@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QTest>
+#include <new>
 
 #include "app/converter_dialog.h"
 #include "app/dialog_template.h"
@@ -138,6 +139,35 @@ private slots:
             QVERIFY(box.onGuiThread);
         }
         QCOMPARE(boxesSeenByTheRun, (std::vector<size_t>{1, 2}));
+    }
+
+    // Memory that runs out in the run, off the GUI thread, is told in a box
+    // and ends the run as failed, not the program.
+    void RunOutOfMemoryIsToldInABox()
+    {
+        RUzurudAva dialog(
+            [&](ByteSource&, const ConversionOptions&, MessageService&) -> bool { throw std::bad_alloc(); });
+        bool finished = false, converted = true;
+        QObject::connect(&dialog, &RUzurudAva::conversionFinished, [&](bool ok) {
+            finished = true;
+            converted = ok;
+        });
+        qobject_cast<QLineEdit*>(dialog.Control(ControlId::kInputPath))
+            ->setText(QStringLiteral(ROZIDEVE_APP_TEST_DIR "/CMakeLists.txt"));
+        dialog.show();
+        ModalBoxCatcher catcher;
+
+        QTest::mouseClick(dialog.Control(ControlId::kConvert), Qt::LeftButton);
+        QVERIFY(WaitForRun(dialog));
+
+        QCOMPARE(catcher.boxes.size(), size_t{1});
+        QCOMPARE(catcher.boxes[0].text,
+                 QStringLiteral("Not enough memory to convert the file, cannot continue.\nClose other "
+                                "programs, or convert on a computer with more memory."));
+        QCOMPARE(catcher.boxes[0].title, QStringLiteral("Error"));
+        QCOMPARE(catcher.boxes[0].icon, QMessageBox::Critical);
+        QVERIFY(finished);
+        QVERIFY(!converted);
     }
 
     // The question during a run is the dialog's, and No is its safe answer.
