@@ -5,6 +5,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <span>
 #include <system_error>
@@ -252,6 +253,61 @@ std::unique_ptr<Parser> MakeParser(const std::string& program, CommandLine& line
     return parser;
 }
 
+// What an output's path names: standard output by any of its names, another
+// descriptor of this program, or a file. A descriptor is written to as it
+// stands, never replaced through the file it leads to (which a rename over
+// /dev/stdout would do to a log the output is appended to).
+enum class OutputKind { File, StandardOutput, OtherDescriptor };
+
+OutputKind KindOfOutput(const std::string& path)
+{
+    if (path == OutputRequest::kStandardStream) return OutputKind::StandardOutput;
+    if (path.empty() || path[0] != '/') return OutputKind::File;
+    const std::string normal = std::filesystem::path(path).lexically_normal().string();
+    if (normal == "/dev/stdout") return OutputKind::StandardOutput;
+    if (normal == "/dev/stdin" || normal == "/dev/stderr") return OutputKind::OtherDescriptor;
+    for (const std::string_view folder : {"/dev/fd/", "/proc/self/fd/", "/proc/thread-self/fd/"}) {
+        if (normal.rfind(folder, 0) != 0) continue;
+        return normal.substr(folder.size()) == "1" ? OutputKind::StandardOutput : OutputKind::OtherDescriptor;
+    }
+    return OutputKind::File;
+}
+
+// Standard output by any of its names becomes "-"; another descriptor, two
+// outputs there, or a table there without its format are refused.
+std::string TakeStandardOutput(CommandLine& line)
+{
+    OutputRequest& outputs = line.options.outputs;
+    const std::vector<std::pair<std::string, std::string*>> paths = {
+        {"OUTPUT", &line.options.outputPath}, {"--map", &outputs.mapPath},
+        {"--haplotypes", &outputs.fastaPath}, {"--counts", &outputs.countsPath},
+        {"--nexus", &outputs.nexusPath},      {"--arlequin", &outputs.arlequinPath},
+        {"--stats", &outputs.statsPath}};
+    std::string taken;  // the output that has standard output
+    for (const auto& [name, path] : paths) {
+        switch (KindOfOutput(*path)) {
+            case OutputKind::File:
+                break;
+            case OutputKind::OtherDescriptor:
+                return (name == "OUTPUT" ? "the output " : "option " + name + " names ") + *path +
+                       (name == "OUTPUT" ? " is " : ", ") +
+                       "a descriptor of this program, not a file: give a file name, or - for standard output";
+            case OutputKind::StandardOutput:
+                if (!taken.empty())
+                    return taken + " and " + name +
+                           " both name standard output; only one output can go there, give the other a file";
+                taken = name;
+                *path = OutputRequest::kStandardStream;
+                break;
+        }
+    }
+    if (line.options.outputPath == OutputRequest::kStandardStream && !line.options.format)
+        return "the table goes to standard output, which has no extension to tell its format: give "
+               "--format " +
+               FormatWords(", ", " or ");
+    return {};
+}
+
 // The option an argument spells: "--id" of "--id=x", "-i" of "-ri".
 std::string OptionSpelled(const std::string& argument)
 {
@@ -430,6 +486,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
             return line;
         }
     }
+    line.error = TakeStandardOutput(line);
+    if (!line.error.empty()) return line;
     // Any extension not a table's gets the .xls, but one that names another
     // kind of file is more likely a slip (the alignment given twice, a .csv
     // expected) than a wish for a binary workbook under that name.

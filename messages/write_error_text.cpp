@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <climits>
 
+#include "platform/output_set.h"
+
 namespace Rozideve {
 
 namespace {
@@ -58,6 +60,20 @@ std::string Shown(const std::string& folder)
 
 std::string WriteErrorText(const std::string& outputPath, const StorageFailure& failure)
 {
+    if (outputPath == Platform::kStandardOutput) {
+        // Standard output itself, or the copy made for it; no folder to check.
+        std::string text = "Error writing to standard output";
+        if (!failure.reason.empty()) {
+            text += "\n";
+            if (failure.path != "standard output") text += failure.path + ": ";
+            text += failure.reason;
+        }
+        if (failure.error == EPIPE)
+            text += "\nThe program reading standard output stopped before the end.";
+        else if (failure.error == ENOSPC || failure.error == EFBIG || failure.error == EDQUOT)
+            text += "\n" + Advice(failure);
+        return text;
+    }
     std::string text = "Error writing file at " + outputPath;
     if (!failure.reason.empty()) {
         text += failure.inFolder ? "\nFolder " + Shown(failure.path) : "\nFile " + failure.path;

@@ -1,6 +1,7 @@
 #include "xlsx/xlsx_book.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "messages/write_error_text.h"
 #include "xlsx/content_types_xml.h"
@@ -22,7 +23,7 @@ bool XlsxBook::Open(const std::string& path, bool large)
     outputPath = path;
     sheets.clear();
     shared.clear();
-    if (!file.Create(path)) return false;
+    if (!(path == Platform::kStandardOutput ? file.CreateUnnamed() : file.Create(path))) return false;
     zip = std::make_unique<ZipWriter>(file, large);
     return !zip->Failed();
 }
@@ -58,6 +59,16 @@ size_t XlsxBook::SharedString(const std::string& text)
 
 bool XlsxBook::Save()
 {
+    return Complete(nullptr, {});
+}
+
+bool XlsxBook::Finish(Platform::OutputSet& set, const std::string& what)
+{
+    return Complete(&set, what);
+}
+
+bool XlsxBook::Complete(Platform::OutputSet* set, const std::string& what)
+{
     if (!zip) return false;
     EndSheet();
     const auto part = [this](const std::string& name, const std::string& xml) {
@@ -77,7 +88,10 @@ bool XlsxBook::Save()
         file.Discard();
         return false;
     }
-    return file.Commit();
+    if (!set) return file.Commit();
+    if (!file.Finish()) return false;
+    set->Add(std::move(file), outputPath, what);
+    return true;
 }
 
 void XlsxBook::Abandon()
