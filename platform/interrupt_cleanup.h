@@ -36,4 +36,10 @@ void SettleTemporaryFile(int slot, bool created);
 // After the registered file was renamed into place or removed.
 void ForgetTemporaryFile(int slot);
 
+// Around the renames that put a run's complete files in place: a signal that
+// comes meanwhile takes effect at ReleaseInterrupts, once every file is in
+// place, so that a signal leaves the earlier files all or none.
+void HoldInterrupts();
+void ReleaseInterrupts();
+
 }  // namespace Rozideve::Platform

@@ -3,6 +3,8 @@
 #include <iterator>
 #include <utility>
 
+#include "platform/interrupt_cleanup.h"
+
 namespace Rozideve::Platform {
 
 void OutputSet::Add(ReplacedFile file, const std::string& path, const std::string& what)
@@ -20,22 +22,32 @@ void OutputSet::Append(OutputSet&& other)
 OutputSet::Placed OutputSet::PutInPlace(int standardOutput)
 {
     Placed placed;
-    const auto fail = [&](Entry& entry) {
+    const auto fail = [&](const Entry& entry) {
         placed.ok = false;
         placed.failedPath = entry.path;
         placed.failure = entry.file.Failure();
-        entries.clear();
-        return placed;
     };
     for (Entry& entry : entries) {
-        if (entry.file.IsUnnamed() && !entry.file.CopyTo(standardOutput, "standard output"))
-            return fail(entry);
+        if (entry.file.IsUnnamed() && !entry.file.CopyTo(standardOutput, "standard output")) {
+            fail(entry);
+            break;
+        }
     }
-    for (Entry& entry : entries) {
-        if (entry.file.IsUnnamed()) continue;
-        if (!entry.file.Commit()) return fail(entry);
-        placed.replaced.push_back(entry.what);
+    if (placed.ok) {
+        // A signal during the renames waits for the last of them.
+        HoldInterrupts();
+        for (Entry& entry : entries) {
+            if (entry.file.IsUnnamed()) continue;
+            if (!entry.file.Commit()) {
+                fail(entry);
+                break;
+            }
+            placed.replaced.push_back(entry.what);
+        }
+        entries.clear();
+        ReleaseInterrupts();
     }
+    // The files not in place, and the copies for standard output, go.
     entries.clear();
     return placed;
 }

@@ -37,7 +37,8 @@ public:
         std::vector<std::string> replaced;
     };
     // The unnamed files copied to `standardOutput`, then the others renamed
-    // over their paths in the order added. Stops at the first failure and
+    // over their paths in the order added, a signal meanwhile held until the
+    // last rename (Platform::HoldInterrupts). Stops at the first failure and
     // removes the files not yet in place. The set is empty afterwards.
     Placed PutInPlace(int standardOutput);
     // Removes every temporary file of the set.
