@@ -69,6 +69,8 @@ constexpr char kFooter[] =
     "Short options combine (-ri PREFIX); -- ends the options, for paths that\n"
     "begin with -. After a conversion one line on standard output sums it up:\n"
     "  40 sequences, 6 haplotypes, 15 variable positions, 1 sheet: OUTPUT\n"
+    "OUTPUT or one FILE given as - (or /dev/stdout) goes to standard output,\n"
+    "the table there with --format; the summary line then goes to stderr.\n"
     "\n"
     "Exit status: 0 converted, 1 input refused or file not written, 2 usage error,\n"
     "128+N killed by signal N.";
@@ -182,7 +184,8 @@ std::unique_ptr<Parser> MakeParser(const std::string& program, CommandLine& line
         app.add_option(
                "OUTPUT", line.options.outputPath,
                Wrapped("the table to write, in the format its extension names: " + ExtensionChoices() +
-                           "; a file there is replaced only once the new one is complete",
+                           "; a file there is replaced only once the new one, and every further file, "
+                           "is complete",
                        kOptionWidth))
             ->group("Output");
     app.add_option("--format", parser->format,
