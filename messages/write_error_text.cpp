@@ -61,11 +61,19 @@ std::string Shown(const std::string& folder)
 std::string WriteErrorText(const std::string& outputPath, const StorageFailure& failure)
 {
     if (outputPath == Platform::kStandardOutput) {
-        // Standard output itself, or the copy made for it; no folder to check.
+        // Standard output itself, or the temporary copy made for it (its
+        // folder, or the copy).
         std::string text = "Error writing to standard output";
         if (!failure.reason.empty()) {
             text += "\n";
-            if (failure.path != "standard output") text += failure.path + ": ";
+            if (failure.inFolder) {
+                text += "Folder ";
+                text += failure.path;
+                text += " (for a temporary copy): ";
+            } else if (failure.path != "standard output") {
+                text += failure.path;
+                text += ": ";
+            }
             text += failure.reason;
         }
         if (failure.error == EPIPE)

@@ -63,7 +63,7 @@ public:
     // output, which a compound file cannot be written to as it is made): a
     // private file in $TMPDIR (else /tmp) that loses its name as soon as it
     // is created, so that nothing of it can be left behind; TargetPath()
-    // names it for failures ("a temporary copy in /tmp"). It is never
+    // names it for failures ("The temporary copy in /tmp"). It is never
     // renamed: after Finish, CopyTo sends it on, and Discard closes it.
     bool CreateUnnamed();
 

@@ -205,10 +205,17 @@ TEST(StandardOutput, AFailedWriteThereIsReportedAndReplacesNothing)
         {"--format tsv big.fasta - --map map.tsv 2>err.txt >/dev/full", fullDisk + nothingReplaced},
         {"--format xlsx big.fasta /dev/stdout 2>err.txt >/dev/full", fullDisk},
         {"big.fasta t.xls --map map.tsv --haplotypes - 2>err.txt >/dev/full", fullDisk + nothingReplaced},
+        // No folder for the workbook's temporary copy.
+        {"--format xls big.fasta - --map map.tsv 2>err.txt >t.xls",
+         "Error: Error writing to standard output\n  Folder missing (for a temporary copy): No such file or "
+         "directory\n" +
+             nothingReplaced},
     };
     for (const auto& [arguments, message] : cases) {
         SCOPED_TRACE(arguments);
-        const CommandResult run = folder.Run("\"$C\" " + arguments + "; echo \"status ${PIPESTATUS[0]}\"");
+        const std::string tmpdir = arguments.find(">t.xls") != std::string::npos ? "TMPDIR=missing " : "";
+        const CommandResult run =
+            folder.Run(tmpdir + "\"$C\" " + arguments + "; echo \"status ${PIPESTATUS[0]}\"; rm -f t.xls");
         EXPECT_EQ(run.output, "status 1\n");
         EXPECT_EQ(Text(folder.dir / "err.txt"), message);
         EXPECT_EQ(Text(folder.dir / "map.tsv"), "earlier\n");

@@ -161,13 +161,14 @@ struct Interrupted {
 };
 
 // Runs the program traced (with `more` arguments), stops its main thread at
-// `point`, calls `whileStopped`, sends `signal` to it and lets it go on.
+// `point`, calls `whileStopped`, sends `signal` to it (none when 0) and lets
+// it go on; its standard error goes to `errors` when given.
 // Nothing here waits for time to pass: each step waits for the program's
 // next system call. FirstRename stops as the call begins, the others as
 // theirs return.
 Interrupted InterruptSave(const fs::path& dir, SavePoint point, int signal,
                           const std::string& output = "out.xls", const std::vector<std::string>& more = {},
-                          const std::function<void()>& whileStopped = {})
+                          const std::function<void()>& whileStopped = {}, const fs::path& errors = {})
 {
     Interrupted run;
     Arguments arguments(dir, output, more);
@@ -181,6 +182,10 @@ Interrupted InterruptSave(const fs::path& dir, SavePoint point, int signal,
         dup2(nothing, STDIN_FILENO);
         dup2(nothing, STDOUT_FILENO);
         dup2(nothing, STDERR_FILENO);
+        if (!errors.empty()) {
+            const int file = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (file >= 0) dup2(file, STDERR_FILENO);
+        }
         DefaultSignals();
         const rlimit noCore{0, 0};
         setrlimit(RLIMIT_CORE, &noCore);
@@ -236,7 +241,7 @@ Interrupted InterruptSave(const fs::path& dir, SavePoint point, int signal,
     if (run.problem.empty()) {
         run.during = Others(dir, output);
         if (whileStopped) whileStopped();
-        syscall(SYS_tgkill, pid, pid, signal);
+        if (signal != 0) syscall(SYS_tgkill, pid, pid, signal);
         ptrace(PTRACE_DETACH, pid, nullptr, 0);
     } else {
         kill(pid, SIGKILL);
@@ -401,4 +406,52 @@ TEST(InterruptedSave, ASignalLeavesTheFilesOfARunAllEarlierOrAllNew)
             }
         }
     }
+}
+
+// Should a rename itself fail once others are done (here a folder takes the
+// place of one file after the checks), the message names the files already
+// replaced; the others keep what they held and no temporary file is left.
+TEST(OutputSetFaults, ARenameThatFailsMidwayNamesTheFilesReplaced)
+{
+    TempDir dir;
+    const auto earlierTable = MakeEarlierFile(dir / "out.xls");
+    ASSERT_FALSE(earlierTable.empty());
+    WriteFileBytes(dir / "in.fasta", VariedFasta(20, 50));
+    const std::vector<std::pair<std::string, std::string>> further = {
+        {"--stats", "stats.tsv"}, {"--haplotypes", "h.fasta"}, {"--map", "map.tsv"}};
+    std::vector<std::string> more;
+    for (const auto& [option, name] : further) {
+        more.push_back(option);
+        more.push_back((dir / name).string());
+        WriteFileBytes(dir / name, "earlier " + name);
+    }
+    const fs::path errors = dir / "errors.txt";
+    // Stopped as the first rename (the table's) begins.
+    const Interrupted run = InterruptSave(
+        dir.path(), SavePoint::FirstRename, 0, "out.xls", more,
+        [&] {
+            fs::remove(dir / "h.fasta");
+            fs::create_directory(dir / "h.fasta");
+            WriteFileBytes(dir / "h.fasta" / "inside", "");
+        },
+        errors);
+    if (run.problem == "ptrace is not permitted here") GTEST_SKIP() << run.problem;
+    ASSERT_EQ(run.problem, "") << "wait status " << run.status;
+    ASSERT_TRUE(WIFEXITED(run.status)) << "wait status " << run.status;
+    EXPECT_EQ(WEXITSTATUS(run.status), 1);
+    const std::vector<uint8_t> message = ReadFileBytes(errors);
+    EXPECT_EQ(std::string(message.begin(), message.end()),
+              "Error: Error writing file at " + (dir / "h.fasta").string() + "\n  File " +
+                  (dir / "h.fasta").string() +
+                  ": Is a directory\n  A folder has this name: choose another name for the output file.\n"
+                  "  Replaced all the same: the table (" +
+                  (dir / "out.xls").string() + "), the statistics (--stats) (" +
+                  (dir / "stats.tsv").string() + "); the others keep what they held.\n");
+    EXPECT_NE(ReadFileBytes(dir / "out.xls"), earlierTable);
+    EXPECT_GT(fs::file_size(dir / "stats.tsv"), 20u);
+    const std::vector<uint8_t> map = ReadFileBytes(dir / "map.tsv");
+    EXPECT_EQ(std::string(map.begin(), map.end()), "earlier map.tsv");
+    EXPECT_EQ(Others(dir.path()),
+              (std::vector<std::string>{"errors.txt", "h.fasta", "map.tsv", "stats.tsv"}));
+    EXPECT_EQ(ListFolder(dir / "h.fasta"), std::vector<std::string>{"inside"});
 }
