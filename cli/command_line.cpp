@@ -291,10 +291,18 @@ std::string TakeStandardOutput(CommandLine& line)
         switch (KindOfOutput(*path)) {
             case OutputKind::File:
                 break;
-            case OutputKind::OtherDescriptor:
-                return (name == "OUTPUT" ? "the output " : "option " + name + " names ") + *path +
-                       (name == "OUTPUT" ? " is " : ", ") +
-                       "a descriptor of this program, not a file: give a file name, or - for standard output";
+            case OutputKind::OtherDescriptor: {
+                std::string text = name == "OUTPUT" ? "the output " : "option ";
+                if (name != "OUTPUT") {
+                    text += name;
+                    text += " names ";
+                }
+                text += *path;
+                text += name == "OUTPUT" ? " is " : ", ";
+                text +=
+                    "a descriptor of this program, not a file: give a file name, or - for standard output";
+                return text;
+            }
             case OutputKind::StandardOutput:
                 if (!taken.empty())
                     return taken + " and " + name +

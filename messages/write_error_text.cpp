@@ -78,8 +78,10 @@ std::string WriteErrorText(const std::string& outputPath, const StorageFailure& 
         }
         if (failure.error == EPIPE)
             text += "\nThe program reading standard output stopped before the end.";
-        else if (failure.error == ENOSPC || failure.error == EFBIG || failure.error == EDQUOT)
-            text += "\n" + Advice(failure);
+        else if (failure.error == ENOSPC || failure.error == EFBIG || failure.error == EDQUOT) {
+            text += "\n";
+            text += Advice(failure);
+        }
         return text;
     }
     std::string text = "Error writing file at " + outputPath;

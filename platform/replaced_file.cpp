@@ -374,7 +374,8 @@ bool ReplacedFile::CreateUnnamed()
     failure = StorageFailure();
     const char* tmpdir = std::getenv("TMPDIR");
     const std::string folder = tmpdir && *tmpdir ? tmpdir : "/tmp";
-    targetPath = "The temporary copy in " + folder;
+    targetPath = "The temporary copy in ";
+    targetPath += folder;
     int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (fd < 0 && errno != ENOENT && errno != EACCES && errno != ENOTDIR) {
         // A file system without unnamed files: a named one, its name removed

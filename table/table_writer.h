@@ -48,7 +48,10 @@ struct TableFacts {
 // The table as messages name it among the run's files.
 inline std::string TableNamed(const std::string& outputPath)
 {
-    return "the table (" + (outputPath == Platform::kStandardOutput ? "standard output" : outputPath) + ")";
+    std::string named = "the table (";
+    named += outputPath == Platform::kStandardOutput ? "standard output" : outputPath;
+    named += ")";
+    return named;
 }
 
 struct TableWritten {
