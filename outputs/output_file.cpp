@@ -23,50 +23,36 @@ bool OutputFile::Create(const std::string& path)
     buffer.clear();
     buffer.reserve(kBufferBytes);
     failed = false;
-    standardOutput = false;
     written = 0;
     return file.Create(path);
 }
 
-void OutputFile::CreateStandardOutput()
+bool OutputFile::CreateStandardOutput()
 {
-    file.Discard();
     buffer.clear();
     buffer.reserve(kBufferBytes);
     failed = false;
-    standardOutput = true;
     written = 0;
+    return file.CreateOnStream(STDOUT_FILENO, "standard output");
 }
 
 bool OutputFile::Send(std::string_view text)
 {
-    if (!standardOutput) {
-        errno = 0;
-        if (fwrite(text.data(), 1, text.size(), file.File()) == text.size()) return true;
-        file.Fail(errno ? errno : EIO, file.TargetPath(), false);
-        return false;
-    }
-    while (!text.empty()) {
-        const ssize_t n = write(STDOUT_FILENO, text.data(), text.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            file.Fail(n < 0 ? errno : EIO, "standard output", false);
-            return false;
-        }
-        text.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
+    errno = 0;
+    if (fwrite(text.data(), 1, text.size(), file.File()) == text.size()) return true;
+    file.Fail(errno ? errno : EIO, file.TargetPath(), false);
+    return false;
 }
 
 void OutputFile::Write(std::string_view text)
 {
-    if (failed || (!standardOutput && !file.IsOpen())) return;
+    if (failed || !file.IsOpen()) return;
     if (buffer.size() + text.size() > kBufferBytes || text.size() >= kDirectBytes) {
         Flush();
         if (text.size() >= kDirectBytes) {
             if (!failed && !Send(text)) failed = true;
             written += text.size();
-            if (!standardOutput) file.Written(written);
+            file.Written(written);
             return;
         }
     }
@@ -79,7 +65,7 @@ void OutputFile::Flush()
     if (!Send(buffer)) failed = true;
     written += buffer.size();
     buffer.clear();
-    if (!standardOutput) file.Written(written);
+    file.Written(written);
 }
 
 bool OutputFile::Commit()
@@ -89,7 +75,7 @@ bool OutputFile::Commit()
         file.Discard();
         return false;
     }
-    return standardOutput || file.Commit();
+    return file.Commit();
 }
 
 bool OutputFile::Finish(Platform::OutputSet& set, const std::string& path, const std::string& what)
@@ -99,7 +85,7 @@ bool OutputFile::Finish(Platform::OutputSet& set, const std::string& path, const
         file.Discard();
         return false;
     }
-    if (standardOutput) return true;
+    if (file.IsStream()) return file.Finish();
     if (!file.Finish()) return false;
     set.Add(std::move(file), path, what);
     return true;

@@ -25,9 +25,9 @@ class OutputFile : public TextOutput {
 public:
     // False, with the cause in Failure(), when the file cannot be started.
     bool Create(const std::string& path);
-    // The text goes to standard output (descriptor 1) as it is written.
-    void CreateStandardOutput();
-    bool ToStandardOutput() const { return standardOutput; }
+    // The text goes to standard output (descriptor 1) as it is written;
+    // false, with the cause in Failure(), when it cannot.
+    bool CreateStandardOutput();
     void Write(std::string_view text) override;
     // True when the whole text is in place at the path.
     bool Commit();
@@ -41,14 +41,13 @@ public:
 
 private:
     void Flush();
-    // Sends `text` on to the file or standard output; false when it fails.
+    // Sends `text` on to the file or the stream; false when it fails.
     bool Send(std::string_view text);
 
     ReplacedFile file;
     std::string buffer;
     uint64_t written = 0;  // bytes handed to the file
     bool failed = false;
-    bool standardOutput = false;
 };
 
 }  // namespace Rozideve

@@ -198,6 +198,7 @@ ReplacedFile& ReplacedFile::operator=(ReplacedFile&& other) noexcept
     finalMode = other.finalMode;
     finished = std::exchange(other.finished, false);
     unnamed = std::exchange(other.unnamed, false);
+    stream = std::exchange(other.stream, false);
     failure = std::move(other.failure);
     return *this;
 }
@@ -299,7 +300,7 @@ bool ReplacedFile::Create(const std::string& path)
 
 void ReplacedFile::Written(uint64_t bytes)
 {
-    if (!file || unnamed || bytes - flushStarted < kFlushStep) return;
+    if (!file || unnamed || stream || bytes - flushStarted < kFlushStep) return;
     // Only what reached the kernel can be sent on; the rest follows at Commit.
     fflush(file);
     sync_file_range(fileno(file), 0, 0, SYNC_FILE_RANGE_WRITE);
@@ -320,6 +321,14 @@ bool ReplacedFile::Finish()
     step(fflush(file) == 0);
     errno = 0;
     step(!ferror(file));
+    if (stream) {
+        // What was written is gone on; there is nothing to put in place.
+        errno = 0;
+        step(fclose(file) == 0);
+        file = nullptr;
+        stream = false;
+        return ok;
+    }
     if (unnamed) {
         // Read back at once and gone with the process: nothing to sync.
         if (!ok) Discard();
@@ -347,6 +356,7 @@ bool ReplacedFile::Finish()
 
 bool ReplacedFile::Commit()
 {
+    if (stream) return Finish();
     if (unnamed) {
         Discard();
         return false;
@@ -400,6 +410,27 @@ bool ReplacedFile::CreateUnnamed()
     return true;
 }
 
+bool ReplacedFile::CreateOnStream(int fd, const std::string& shownAs)
+{
+    Discard();
+    failure = StorageFailure();
+    targetPath = shownAs;
+    const int copy = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    if (copy < 0) {
+        Fail(errno, shownAs, false);
+        return false;
+    }
+    file = fdopen(copy, "wb");
+    if (!file) {
+        Fail(errno, shownAs, false);
+        close(copy);
+        return false;
+    }
+    stream = true;
+    flushStarted = 0;
+    return true;
+}
+
 bool ReplacedFile::CopyTo(int fd, const std::string& shownAs)
 {
     if (!file || !unnamed || !finished) return false;
@@ -433,6 +464,7 @@ void ReplacedFile::Discard()
 {
     finished = false;
     unnamed = false;
+    stream = false;
     if (file) {
         fclose(file);
         file = nullptr;

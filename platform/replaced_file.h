@@ -66,6 +66,12 @@ public:
     // names it for failures ("The temporary copy in /tmp"). It is never
     // renamed: after Finish, CopyTo sends it on, and Discard closes it.
     bool CreateUnnamed();
+    // For an output written front to back to a stream (standard output):
+    // the bytes go to a copy of descriptor `fd` as they are written, nothing
+    // is created or replaced, and Finish (or Commit) sends the rest;
+    // TargetPath() is `shownAs`, for failures.
+    bool CreateOnStream(int fd, const std::string& shownAs);
+    bool IsStream() const { return stream; }
 
     bool IsOpen() const { return file != nullptr; }
     // The temporary file, open for reading and writing; null unless open.
@@ -83,8 +89,9 @@ public:
 
     // Flushes, syncs and closes the file, which stays complete under its
     // temporary name (and registered with the interrupt cleanup) until
-    // Commit or Discard. An unnamed file is flushed and stays open. False
-    // (and the file removed) when any step fails or nothing is open.
+    // Commit or Discard. An unnamed file is flushed and stays open; a stream
+    // is flushed and closed. False (and the file removed) when any step
+    // fails or nothing is open.
     bool Finish();
     bool IsFinished() const { return finished; }
     // Finish unless done, then renames the file over the path. False (and
@@ -119,6 +126,7 @@ private:
     mode_t finalMode = 0600;    // what Commit sets before the rename
     bool finished = false;      // Finish succeeded, nothing since
     bool unnamed = false;       // from CreateUnnamed
+    bool stream = false;        // from CreateOnStream
     StorageFailure failure;
 };
 

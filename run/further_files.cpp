@@ -76,9 +76,9 @@ FilesWritten WriteFurtherFiles(std::span<const FurtherFile> files, const Further
                 return result;
             }
             OutputFile out;
-            if (file.path == Platform::kStandardOutput)
-                out.CreateStandardOutput();
-            else if (!out.Create(file.path)) {
+            const bool created =
+                file.path == Platform::kStandardOutput ? out.CreateStandardOutput() : out.Create(file.path);
+            if (!created) {
                 result.error = WriteErrorText(file.path, out.Failure());
                 return result;
             }

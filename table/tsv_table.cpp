@@ -61,9 +61,9 @@ TableWritten TsvTableWriter::Write(const TableFacts& facts, MessageService& mess
                              HaplotypeRows::Shown::OnDemand);
     TableWritten result;
     OutputFile file;
-    if (facts.outputPath == Platform::kStandardOutput)
-        file.CreateStandardOutput();
-    else if (!file.Create(facts.outputPath)) {
+    const bool created = facts.outputPath == Platform::kStandardOutput ? file.CreateStandardOutput()
+                                                                       : file.Create(facts.outputPath);
+    if (!created) {
         result.error = WriteErrorText(facts.outputPath, file.Failure());
         return result;
     }

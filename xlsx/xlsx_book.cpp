@@ -1,5 +1,7 @@
 #include "xlsx/xlsx_book.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -23,7 +25,11 @@ bool XlsxBook::Open(const std::string& path, bool large)
     outputPath = path;
     sheets.clear();
     shared.clear();
-    if (!(path == Platform::kStandardOutput ? file.CreateUnnamed() : file.Create(path))) return false;
+    // The package is written front to back, so standard output gets it as
+    // it is made.
+    if (!(path == Platform::kStandardOutput ? file.CreateOnStream(STDOUT_FILENO, "standard output")
+                                            : file.Create(path)))
+        return false;
     zip = std::make_unique<ZipWriter>(file, large);
     return !zip->Failed();
 }
@@ -88,7 +94,7 @@ bool XlsxBook::Complete(Platform::OutputSet* set, const std::string& what)
         file.Discard();
         return false;
     }
-    if (!set) return file.Commit();
+    if (!set || file.IsStream()) return file.Commit();
     if (!file.Finish()) return false;
     set->Add(std::move(file), outputPath, what);
     return true;

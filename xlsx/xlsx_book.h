@@ -34,8 +34,8 @@ public:
 
     // Starts the file; false, with the cause for Error(), when it cannot.
     // `large`: the parts may pass 4 GiB (the zip's 64-bit extensions).
-    // An outputPath of Platform::kStandardOutput makes the package in an
-    // unnamed temporary file, for standard output.
+    // An outputPath of Platform::kStandardOutput writes the package to
+    // standard output as it is made.
     bool Open(const std::string& outputPath, bool large);
     // Ends the sheet before and starts the next; null unless open. The
     // sheet stays valid until the next AddSheet or Save.

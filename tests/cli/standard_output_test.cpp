@@ -88,10 +88,10 @@ TEST(StandardOutput, EveryNameOfItWritesTheStreamWithoutReplacingWhatItLeadsTo)
               (std::vector<std::string>{"err.txt", "in.fasta", "log.txt", "out.txt", "tmp"}));
 }
 
-// Through a pipe every format arrives as the file would hold it: the
-// workbooks, which are written with seeks back, by way of a private copy
-// that leaves nothing behind; a further file likewise, beside a table in a
-// file.
+// Through a pipe every format arrives as the file would hold it: the .xls,
+// which is written with seeks back, by way of a private copy that leaves
+// nothing behind, the others as they are made; a further file likewise,
+// beside a table in a file.
 TEST(StandardOutput, APipeGetsTheBytesOfTheFile)
 {
     Folder folder;

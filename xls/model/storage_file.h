@@ -44,7 +44,8 @@ public:
     bool CreateContainer(const std::string& path);
     // The same for a workbook that goes to standard output: the compound
     // file is made in an unnamed temporary file (ReplacedFile::CreateUnnamed),
-    // since it cannot be written to a pipe as it is made.
+    // since it is written with seeks back to its start (its header last),
+    // which a pipe cannot take.
     bool CreateUnnamedContainer();
 
     // Creates the empty stream "Workbook". 1 or -1.
