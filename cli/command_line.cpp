@@ -5,6 +5,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <span>
 #include <system_error>
@@ -68,6 +69,8 @@ constexpr char kFooter[] =
     "Short options combine (-ri PREFIX); -- ends the options, for paths that\n"
     "begin with -. After a conversion one line on standard output sums it up:\n"
     "  40 sequences, 6 haplotypes, 15 variable positions, 1 sheet: OUTPUT\n"
+    "OUTPUT or one FILE given as - (or /dev/stdout) goes to standard output,\n"
+    "the table there with --format; the summary line then goes to stderr.\n"
     "\n"
     "Exit status: 0 converted, 1 input refused or file not written, 2 usage error,\n"
     "128+N killed by signal N.";
@@ -191,7 +194,8 @@ std::unique_ptr<Parser> MakeParser(const std::string& program, CommandLine& line
         app.add_option(
                "OUTPUT", line.options.outputPath,
                Wrapped("the table to write, in the format its extension names: " + ExtensionChoices() +
-                           "; a file there is replaced only once the new one is complete",
+                           "; a file there is replaced only once the new one, and every further file, "
+                           "is complete",
                        kOptionWidth))
             ->group("Output");
     app.add_option("--format", parser->format,
@@ -286,6 +290,69 @@ bool TakeCount(const std::string& option, const std::string& text, size_t& value
     }
     value = number;
     return true;
+}
+
+// What an output's path names: standard output by any of its names, another
+// descriptor of this program, or a file. A descriptor is written to as it
+// stands, never replaced through the file it leads to (which a rename over
+// /dev/stdout would do to a log the output is appended to).
+enum class OutputKind { File, StandardOutput, OtherDescriptor };
+
+OutputKind KindOfOutput(const std::string& path)
+{
+    if (path == OutputRequest::kStandardStream) return OutputKind::StandardOutput;
+    if (path.empty() || path[0] != '/') return OutputKind::File;
+    const std::string normal = std::filesystem::path(path).lexically_normal().string();
+    if (normal == "/dev/stdout") return OutputKind::StandardOutput;
+    if (normal == "/dev/stdin" || normal == "/dev/stderr") return OutputKind::OtherDescriptor;
+    for (const std::string_view folder : {"/dev/fd/", "/proc/self/fd/", "/proc/thread-self/fd/"}) {
+        if (normal.rfind(folder, 0) != 0) continue;
+        return normal.substr(folder.size()) == "1" ? OutputKind::StandardOutput : OutputKind::OtherDescriptor;
+    }
+    return OutputKind::File;
+}
+
+// Standard output by any of its names becomes "-"; another descriptor, two
+// outputs there, or a table there without its format are refused.
+std::string TakeStandardOutput(CommandLine& line)
+{
+    OutputRequest& outputs = line.options.outputs;
+    const std::vector<std::pair<std::string, std::string*>> paths = {
+        {"OUTPUT", &line.options.outputPath}, {"--map", &outputs.mapPath},
+        {"--haplotypes", &outputs.fastaPath}, {"--counts", &outputs.countsPath},
+        {"--nexus", &outputs.nexusPath},      {"--arlequin", &outputs.arlequinPath},
+        {"--stats", &outputs.statsPath}};
+    std::string taken;  // the output that has standard output
+    for (const auto& [name, path] : paths) {
+        switch (KindOfOutput(*path)) {
+            case OutputKind::File:
+                break;
+            case OutputKind::OtherDescriptor: {
+                std::string text = name == "OUTPUT" ? "the output " : "option ";
+                if (name != "OUTPUT") {
+                    text += name;
+                    text += " names ";
+                }
+                text += *path;
+                text += name == "OUTPUT" ? " is " : ", ";
+                text +=
+                    "a descriptor of this program, not a file: give a file name, or - for standard output";
+                return text;
+            }
+            case OutputKind::StandardOutput:
+                if (!taken.empty())
+                    return taken + " and " + name +
+                           " both name standard output; only one output can go there, give the other a file";
+                taken = name;
+                *path = OutputRequest::kStandardStream;
+                break;
+        }
+    }
+    if (line.options.outputPath == OutputRequest::kStandardStream && !line.options.format)
+        return "the table goes to standard output, which has no extension to tell its format: give "
+               "--format " +
+               FormatWords(", ", " or ");
+    return {};
 }
 
 // The option an argument spells: "--id" of "--id=x", "-i" of "-ri".
@@ -466,6 +533,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
             return line;
         }
     }
+    line.error = TakeStandardOutput(line);
+    if (!line.error.empty()) return line;
     // Any extension not a table's gets the .xls, but one that names another
     // kind of file is more likely a slip (the alignment given twice, a .csv
     // expected) than a wish for a binary workbook under that name.

@@ -1,5 +1,6 @@
 // rozideve-convert: the conversion of the dialog, for scripts and batch work.
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -51,15 +52,23 @@ int main(int argc, char** argv)
 
     // Before any helper thread starts: the handlers are the whole process's.
     Platform::InstallInterruptCleanup();
+    // A reader of standard output that stops early makes a write fail with
+    // EPIPE, which the run reports (status 1, nothing replaced), rather than
+    // end the program where it stands.
+    signal(SIGPIPE, SIG_IGN);
     // A conversion may use the processors, and load the container library on
     // one of them while it reads.
     Platform::AllowWorkerThreads();
     Platform::PreloadGsf();
     const ConversionOptions& options = line.options;
-    // Statistics on standard output keep it to themselves: the summary line
-    // goes with the messages.
-    const bool statisticsToScreen = options.outputs.StatisticsToScreen();
-    ConsoleMessages console(stderr, isatty(STDERR_FILENO) == 1, statisticsToScreen ? stderr : stdout);
+    // An output on standard output keeps it to itself: the summary line goes
+    // with the messages.
+    const OutputRequest& outputs = options.outputs;
+    bool outputToScreen = options.outputPath == OutputRequest::kStandardStream;
+    for (const std::string* path : {&outputs.mapPath, &outputs.fastaPath, &outputs.countsPath,
+                                    &outputs.nexusPath, &outputs.arlequinPath, &outputs.statsPath})
+        outputToScreen = outputToScreen || *path == OutputRequest::kStandardStream;
+    ConsoleMessages console(stderr, isatty(STDERR_FILENO) == 1, outputToScreen ? stderr : stdout);
     // For the benchmark: the time of each stage on stderr after the run.
     const char* stageTimesWanted = std::getenv("ROZIDEVE_STAGE_TIMES");
     StageTimes stageTimes(console, stderr);

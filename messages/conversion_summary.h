@@ -12,7 +12,7 @@ struct ConversionSummary {
     size_t haplotypes = 0;
     size_t variablePositions = 0;
     size_t sheets = 0;
-    std::string outputPath;  // as the user gave it
+    std::string outputPath;  // as the user gave it, "standard output" for -
     std::string rules;       // the grouping rules when not the defaults, else empty
 
     bool operator==(const ConversionSummary&) const = default;

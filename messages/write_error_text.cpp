@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <climits>
 
+#include "platform/output_set.h"
+
 namespace Rozideve {
 
 namespace {
@@ -58,6 +60,30 @@ std::string Shown(const std::string& folder)
 
 std::string WriteErrorText(const std::string& outputPath, const StorageFailure& failure)
 {
+    if (outputPath == Platform::kStandardOutput) {
+        // Standard output itself, or the temporary copy made for it (its
+        // folder, or the copy).
+        std::string text = "Error writing to standard output";
+        if (!failure.reason.empty()) {
+            text += "\n";
+            if (failure.inFolder) {
+                text += "Folder ";
+                text += failure.path;
+                text += " (for a temporary copy): ";
+            } else if (failure.path != "standard output") {
+                text += failure.path;
+                text += ": ";
+            }
+            text += failure.reason;
+        }
+        if (failure.error == EPIPE)
+            text += "\nThe program reading standard output stopped before the end.";
+        else if (failure.error == ENOSPC || failure.error == EFBIG || failure.error == EDQUOT) {
+            text += "\n";
+            text += Advice(failure);
+        }
+        return text;
+    }
     std::string text = "Error writing file at " + outputPath;
     if (!failure.reason.empty()) {
         text += failure.inFolder ? "\nFolder " + Shown(failure.path) : "\nFile " + failure.path;

@@ -2,7 +2,8 @@
 // The message of a save that failed. Its first line stays "Error writing file
 // at PATH"; the next says which path failed, the output file or the folder
 // meant to hold it, with the system's reason; the last what the user can do
-// about that reason.
+// about that reason. Standard output (Platform::kStandardOutput) is named
+// as such, with the cause.
 
 #include <string>
 

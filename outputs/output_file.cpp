@@ -1,7 +1,10 @@
 #include "outputs/output_file.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
+#include <utility>
 
 namespace Rozideve {
 
@@ -24,17 +27,30 @@ bool OutputFile::Create(const std::string& path)
     return file.Create(path);
 }
 
+bool OutputFile::CreateStandardOutput()
+{
+    buffer.clear();
+    buffer.reserve(kBufferBytes);
+    failed = false;
+    written = 0;
+    return file.CreateOnStream(STDOUT_FILENO, "standard output");
+}
+
+bool OutputFile::Send(std::string_view text)
+{
+    errno = 0;
+    if (fwrite(text.data(), 1, text.size(), file.File()) == text.size()) return true;
+    file.Fail(errno ? errno : EIO, file.TargetPath(), false);
+    return false;
+}
+
 void OutputFile::Write(std::string_view text)
 {
     if (failed || !file.IsOpen()) return;
     if (buffer.size() + text.size() > kBufferBytes || text.size() >= kDirectBytes) {
         Flush();
         if (text.size() >= kDirectBytes) {
-            errno = 0;
-            if (!failed && fwrite(text.data(), 1, text.size(), file.File()) != text.size()) {
-                file.Fail(errno ? errno : EIO, file.TargetPath(), false);
-                failed = true;
-            }
+            if (!failed && !Send(text)) failed = true;
             written += text.size();
             file.Written(written);
             return;
@@ -46,11 +62,7 @@ void OutputFile::Write(std::string_view text)
 void OutputFile::Flush()
 {
     if (failed || buffer.empty()) return;
-    errno = 0;
-    if (fwrite(buffer.data(), 1, buffer.size(), file.File()) != buffer.size()) {
-        file.Fail(errno ? errno : EIO, file.TargetPath(), false);
-        failed = true;
-    }
+    if (!Send(buffer)) failed = true;
     written += buffer.size();
     buffer.clear();
     file.Written(written);
@@ -64,6 +76,19 @@ bool OutputFile::Commit()
         return false;
     }
     return file.Commit();
+}
+
+bool OutputFile::Finish(Platform::OutputSet& set, const std::string& path, const std::string& what)
+{
+    Flush();
+    if (failed) {
+        file.Discard();
+        return false;
+    }
+    if (file.IsStream()) return file.Finish();
+    if (!file.Finish()) return false;
+    set.Add(std::move(file), path, what);
+    return true;
 }
 
 }  // namespace Rozideve

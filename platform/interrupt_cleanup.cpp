@@ -22,8 +22,11 @@ static_assert(std::atomic<int>::is_always_lock_free, "the handler reads these wi
 // One slot per temporary file that may exist at once: the workbook's, and
 // the further outputs' written beside it.
 std::atomic<int> state[kTemporaryFileSlots] = {};
-// The signal that came while a slot was kClaimed; 0 when none.
+// The signal that came while a slot was kClaimed or interrupts were held; 0
+// when none.
 std::atomic<int> heldSignal{0};
+// HoldInterrupts less ReleaseInterrupts.
+std::atomic<int> holds{0};
 char temporaryPath[kTemporaryFileSlots][PATH_MAX];
 
 constexpr int kCaughtSignals[] = {SIGINT, SIGTERM, SIGHUP};
@@ -51,6 +54,7 @@ void OnSignal(int signal)
     // Whoever sees the other's store last acts: this handler, or the settling
     // thread (both loads and stores are sequentially consistent).
     heldSignal.store(signal);
+    if (holds.load() > 0) return;
     for (int slot = 0; slot < kTemporaryFileSlots; ++slot)
         if (state[slot].load() == kClaimed) return;
     EndBySignal(signal);
@@ -95,12 +99,27 @@ int ClaimTemporaryFile(const char* path)
 void SettleTemporaryFile(int slot, bool created)
 {
     state[slot].store(created ? kCreated : kNone);
+    if (holds.load() > 0) return;
     if (const int signal = heldSignal.load()) EndBySignal(signal);
 }
 
 void ForgetTemporaryFile(int slot)
 {
     state[slot].store(kNone);
+}
+
+void HoldInterrupts()
+{
+    holds.fetch_add(1);
+}
+
+void ReleaseInterrupts()
+{
+    if (holds.fetch_sub(1) != 1) return;
+    // A slot still being created acts on the signal as it settles.
+    for (int slot = 0; slot < kTemporaryFileSlots; ++slot)
+        if (state[slot].load() == kClaimed) return;
+    if (const int signal = heldSignal.load()) EndBySignal(signal);
 }
 
 }  // namespace Rozideve::Platform

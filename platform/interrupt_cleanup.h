@@ -3,9 +3,9 @@
 // temporary file, SIGINT, SIGTERM and SIGHUP remove that file, then end the
 // program by the same signal, as it would have ended without a handler (the
 // shell and any caller see the usual status). The paths are kept in static
-// buffers, one per file that may exist at once (a workbook and a further
-// output saved beside it), so the handler needs nothing but unlink(2) and
-// raise(3).
+// buffers, one per file that may exist at once (the table and every further
+// output of a run, which wait complete to be put in place together), so the
+// handler needs nothing but unlink(2) and raise(3).
 //
 // A file size limit (RLIMIT_FSIZE) would otherwise end the program by SIGXFSZ
 // halfway through a write; with SIGXFSZ ignored the write fails with EFBIG
@@ -24,7 +24,7 @@ namespace Rozideve::Platform {
 void InstallInterruptCleanup();
 
 // How many temporary files can be registered at once.
-inline constexpr int kTemporaryFileSlots = 4;
+inline constexpr int kTemporaryFileSlots = 8;
 
 // Names the temporary file about to be created (with O_EXCL, so that it is
 // ours once created). Returns its slot, or -1 when the name is too long to
@@ -35,5 +35,11 @@ int ClaimTemporaryFile(const char* path);
 void SettleTemporaryFile(int slot, bool created);
 // After the registered file was renamed into place or removed.
 void ForgetTemporaryFile(int slot);
+
+// Around the renames that put a run's complete files in place: a signal that
+// comes meanwhile takes effect at ReleaseInterrupts, once every file is in
+// place, so that a signal leaves the earlier files all or none.
+void HoldInterrupts();
+void ReleaseInterrupts();
 
 }  // namespace Rozideve::Platform

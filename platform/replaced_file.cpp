@@ -10,7 +10,10 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "platform/interrupt_cleanup.h"
 
@@ -178,6 +181,28 @@ ReplacedFile::~ReplacedFile()
     Discard();
 }
 
+ReplacedFile::ReplacedFile(ReplacedFile&& other) noexcept
+{
+    *this = std::move(other);
+}
+
+ReplacedFile& ReplacedFile::operator=(ReplacedFile&& other) noexcept
+{
+    if (this == &other) return *this;
+    Discard();
+    file = std::exchange(other.file, nullptr);
+    targetPath = std::move(other.targetPath);
+    tempPath = std::exchange(other.tempPath, std::string());
+    tempSlot = std::exchange(other.tempSlot, -1);
+    flushStarted = other.flushStarted;
+    finalMode = other.finalMode;
+    finished = std::exchange(other.finished, false);
+    unnamed = std::exchange(other.unnamed, false);
+    stream = std::exchange(other.stream, false);
+    failure = std::move(other.failure);
+    return *this;
+}
+
 bool ReplacedFile::Resolve(const std::string& path, std::string& target, struct stat& existing, bool& exists)
 {
     Discard();
@@ -275,14 +300,14 @@ bool ReplacedFile::Create(const std::string& path)
 
 void ReplacedFile::Written(uint64_t bytes)
 {
-    if (!file || bytes - flushStarted < kFlushStep) return;
+    if (!file || unnamed || stream || bytes - flushStarted < kFlushStep) return;
     // Only what reached the kernel can be sent on; the rest follows at Commit.
     fflush(file);
     sync_file_range(fileno(file), 0, 0, SYNC_FILE_RANGE_WRITE);
     flushStarted = bytes;
 }
 
-bool ReplacedFile::Commit()
+bool ReplacedFile::Finish()
 {
     if (!file) return false;
     // The file must be on disk before its name is, or a crash could leave an
@@ -296,10 +321,24 @@ bool ReplacedFile::Commit()
     step(fflush(file) == 0);
     errno = 0;
     step(!ferror(file));
+    if (stream) {
+        // What was written is gone on; there is nothing to put in place.
+        errno = 0;
+        step(fclose(file) == 0);
+        file = nullptr;
+        stream = false;
+        return ok;
+    }
+    if (unnamed) {
+        // Read back at once and gone with the process: nothing to sync.
+        if (!ok) Discard();
+        finished = ok;
+        return ok;
+    }
     errno = 0;
     step(fsync(fileno(file)) == 0);
     // Readable as the replaced file was only now that nothing is left to
-    // write: the rename follows at once.
+    // write: the rename follows.
     if (ok) {
         errno = 0;
         step(fchmod(fileno(file), finalMode) == 0);
@@ -307,14 +346,28 @@ bool ReplacedFile::Commit()
     errno = 0;
     step(fclose(file) == 0);
     file = nullptr;
+    if (!ok) {
+        RemoveTempFile();
+        return false;
+    }
+    finished = true;
+    return true;
+}
 
-    if (ok && rename(tempPath.c_str(), targetPath.c_str()) != 0) {
+bool ReplacedFile::Commit()
+{
+    if (stream) return Finish();
+    if (unnamed) {
+        Discard();
+        return false;
+    }
+    if (file && !Finish()) return false;
+    if (!finished) return false;
+    finished = false;
+    if (rename(tempPath.c_str(), targetPath.c_str()) != 0) {
         // Replacing a name is a change to the folder, which may forbid it.
         const int error = errno;
         Fail(error, error == EACCES ? Split(targetPath).folder : targetPath, error == EACCES);
-        ok = false;
-    }
-    if (!ok) {
         RemoveTempFile();
         return false;
     }
@@ -325,12 +378,98 @@ bool ReplacedFile::Commit()
     return true;
 }
 
+bool ReplacedFile::CreateUnnamed()
+{
+    Discard();
+    failure = StorageFailure();
+    const char* tmpdir = std::getenv("TMPDIR");
+    const std::string folder = tmpdir && *tmpdir ? tmpdir : "/tmp";
+    targetPath = "The temporary copy in ";
+    targetPath += folder;
+    int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0 && errno != ENOENT && errno != EACCES && errno != ENOTDIR) {
+        // A file system without unnamed files: a named one, its name removed
+        // at once; the interrupt cleanup covers the moment between.
+        fd = CreateTempFile({folder, "rozideve"}, tempPath, tempSlot);
+        const int createError = errno;
+        if (fd >= 0) RemoveTempFile();
+        errno = createError;
+    }
+    if (fd < 0) {
+        Fail(errno, folder, true);
+        return false;
+    }
+    file = fdopen(fd, "w+b");
+    if (!file) {
+        Fail(errno, folder, true);
+        close(fd);
+        return false;
+    }
+    unnamed = true;
+    flushStarted = 0;
+    return true;
+}
+
+bool ReplacedFile::CreateOnStream(int fd, const std::string& shownAs)
+{
+    Discard();
+    failure = StorageFailure();
+    targetPath = shownAs;
+    const int copy = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    if (copy < 0) {
+        Fail(errno, shownAs, false);
+        return false;
+    }
+    file = fdopen(copy, "wb");
+    if (!file) {
+        Fail(errno, shownAs, false);
+        close(copy);
+        return false;
+    }
+    stream = true;
+    flushStarted = 0;
+    return true;
+}
+
+bool ReplacedFile::CopyTo(int fd, const std::string& shownAs)
+{
+    if (!file || !unnamed || !finished) return false;
+    const int source = fileno(file);
+    if (lseek(source, 0, SEEK_SET) != 0) {
+        Fail(errno, targetPath, false);
+        return false;
+    }
+    std::vector<char> buffer(size_t{1} << 16);
+    for (;;) {
+        const ssize_t n = read(source, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            Fail(errno, targetPath, false);
+            return false;
+        }
+        if (n == 0) return true;
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = write(fd, buffer.data() + done, static_cast<size_t>(n - done));
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) {
+                Fail(w < 0 ? errno : EIO, shownAs, false);
+                return false;
+            }
+            done += w;
+        }
+    }
+}
+
 void ReplacedFile::Discard()
 {
-    if (!file) return;
-    fclose(file);
-    file = nullptr;
-    RemoveTempFile();
+    finished = false;
+    unnamed = false;
+    stream = false;
+    if (file) {
+        fclose(file);
+        file = nullptr;
+    }
+    if (!tempPath.empty() || tempSlot >= 0) RemoveTempFile();
 }
 
 void ReplacedFile::RemoveTempFile()

@@ -46,6 +46,10 @@ public:
     ~ReplacedFile();  // Discard()
     ReplacedFile(const ReplacedFile&) = delete;
     ReplacedFile& operator=(const ReplacedFile&) = delete;
+    // Hands the file on (to the set that puts a run's files in place); the
+    // file moved from holds nothing.
+    ReplacedFile(ReplacedFile&& other) noexcept;
+    ReplacedFile& operator=(ReplacedFile&& other) noexcept;
 
     // False when the path is empty or names a directory or another
     // non-regular file, a file that cannot be written, or a folder that is
@@ -55,6 +59,19 @@ public:
     // without creating anything: false, with the cause in Failure(), when
     // Create would fail before writing a byte.
     bool Check(const std::string& path);
+    // For an output that goes to a stream rather than to a path (standard
+    // output, which a compound file cannot be written to as it is made): a
+    // private file in $TMPDIR (else /tmp) that loses its name as soon as it
+    // is created, so that nothing of it can be left behind; TargetPath()
+    // names it for failures ("The temporary copy in /tmp"). It is never
+    // renamed: after Finish, CopyTo sends it on, and Discard closes it.
+    bool CreateUnnamed();
+    // For an output written front to back to a stream (standard output):
+    // the bytes go to a copy of descriptor `fd` as they are written, nothing
+    // is created or replaced, and Finish (or Commit) sends the rest;
+    // TargetPath() is `shownAs`, for failures.
+    bool CreateOnStream(int fd, const std::string& shownAs);
+    bool IsStream() const { return stream; }
 
     bool IsOpen() const { return file != nullptr; }
     // The temporary file, open for reading and writing; null unless open.
@@ -70,10 +87,22 @@ public:
     // sent on towards the disk, so that Commit has only the tail to wait for.
     void Written(uint64_t bytes);
 
-    // Flushes, syncs and closes the file, then renames it over the path.
-    // False (and the file removed) when any step fails or nothing is open.
+    // Flushes, syncs and closes the file, which stays complete under its
+    // temporary name (and registered with the interrupt cleanup) until
+    // Commit or Discard. An unnamed file is flushed and stays open; a stream
+    // is flushed and closed. False (and the file removed) when any step
+    // fails or nothing is open.
+    bool Finish();
+    bool IsFinished() const { return finished; }
+    // Finish unless done, then renames the file over the path. False (and
+    // the file removed) when any step fails or nothing is open or finished.
     bool Commit();
-    // Closes and removes the file, if one is open.
+    // An unnamed file after Finish: its bytes written to `fd` from the
+    // start. False, with the cause in Failure() on `shownAs` when a write
+    // to `fd` fails.
+    bool CopyTo(int fd, const std::string& shownAs);
+    bool IsUnnamed() const { return unnamed; }
+    // Closes and removes the file, if one is open or finished.
     void Discard();
 
     const StorageFailure& Failure() const { return failure; }
@@ -95,6 +124,9 @@ private:
     int tempSlot = -1;          // with the interrupt cleanup, -1 when not registered
     uint64_t flushStarted = 0;  // bytes sent on towards the disk
     mode_t finalMode = 0600;    // what Commit sets before the rename
+    bool finished = false;      // Finish succeeded, nothing since
+    bool unnamed = false;       // from CreateUnnamed
+    bool stream = false;        // from CreateOnStream
     StorageFailure failure;
 };
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "haplotypes/grouping_rules.h"
+#include "platform/output_set.h"
 #include "populations/record_populations.h"
 #include "stats/site_rule.h"
 #include "table/table_formats.h"
@@ -25,19 +26,21 @@ struct OutputRequest {
     std::string countsPath;
     std::string nexusPath;
     std::string arlequinPath;
-    // kStandardStream: the statistics go to standard output.
+    // kStandardStream: the statistics go to standard output, as a table to
+    // read (every other path of an output: that output goes there).
     std::string statsPath;
     SiteRule sites = SiteRule::Complete;
     // Where populations come from; Kind::List reads `populationsPath`.
     PopulationRule rule;
     std::string populationsPath;
 
-    static constexpr char kStandardStream[] = "-";
+    static constexpr const char* kStandardStream = Platform::kStandardOutput;
     bool StatisticsAsked() const { return !statsPath.empty(); }
     bool StatisticsToScreen() const { return statsPath == kStandardStream; }
 };
 
 struct ConversionOptions {
+    // OutputRequest::kStandardStream: the table goes to standard output.
     std::string outputPath;
     // The table's format; by the output path's extension when not given.
     std::optional<TableFormat> format;

@@ -71,13 +71,12 @@ ReadSettings ReadSettingsFor(const ConversionOptions& options, TableFormat forma
     return settings;
 }
 
-// After a further file failed: what is in place all the same.
-std::string WrittenBefore(const OutputsWritten& written, const ConversionOptions& options)
+// After a file of a run of several failed: the files are put in place
+// together or not at all.
+std::string NothingReplaced(const ConversionOptions& options)
 {
-    std::string text = "\nWritten all the same: the table (" + options.outputPath + ")";
-    for (const FurtherFile& file : written.files.written)
-        text += ", " + std::string(file.what) + " (" + file.path + ")";
-    return text + ".";
+    return FurtherFiles(options.outputs).empty() ? ""
+                                                 : "\nNothing was replaced: every file keeps what it held.";
 }
 
 // Statistics over fewer than half of the sites mean less than they look.
@@ -114,7 +113,8 @@ void ReportSuccess(const Grouping& grouping, const Sites& sites, const OutputsWr
     summary.haplotypes = grouping.list.Count();
     summary.variablePositions = sites.positions.size();
     summary.sheets = written.table.sheets;
-    summary.outputPath = options.outputPath;
+    summary.outputPath =
+        options.outputPath == OutputRequest::kStandardStream ? "standard output" : options.outputPath;
     if (!options.rules.IsDefault() || options.dots != DotRule::Base)
         summary.rules = DescribeRules(options.rules) + DotsText(options.dots);
     messages.ReportSummary(summary);
@@ -173,9 +173,9 @@ ConversionResult Convert(ByteSource& input, const ConversionOptions& asked, Mess
     doing = "write the table and the files asked for";
     OutputsWritten written = WriteOutputs(grouping, inputs, options, *table, messages);
     if (written.table.stopped || written.files.stopped) return Stopped(messages);
-    if (!written.table.written) return Refuse(messages, written.table.error);
-    if (!written.files.error.empty())
-        return Refuse(messages, written.files.error + WrittenBefore(written, options));
+    if (!written.table.written) return Refuse(messages, written.table.error + NothingReplaced(options));
+    if (!written.files.error.empty()) return Refuse(messages, written.files.error + NothingReplaced(options));
+    if (!written.placeError.empty()) return Refuse(messages, written.placeError);
     ReportSuccess(grouping, sites, written, options, messages);
     ConversionResult result;
     result.converted = true;

@@ -42,7 +42,7 @@ std::vector<FurtherFile> FurtherFiles(const OutputRequest& request)
 }
 
 FilesWritten WriteFurtherFiles(std::span<const FurtherFile> files, const FurtherValues& values,
-                               MessageService& messages)
+                               MessageService& messages, Platform::OutputSet& set)
 {
     const GroupedRecords& grouped = values.grouped;
     std::optional<PopulationCounts> counts;
@@ -76,16 +76,18 @@ FilesWritten WriteFurtherFiles(std::span<const FurtherFile> files, const Further
                 return result;
             }
             OutputFile out;
-            if (!out.Create(file.path)) {
+            const bool created =
+                file.path == Platform::kStandardOutput ? out.CreateStandardOutput() : out.Create(file.path);
+            if (!created) {
                 result.error = WriteErrorText(file.path, out.Failure());
                 return result;
             }
             write(out, kind);
-            if (!out.Commit()) {
+            const std::string shown = file.path == Platform::kStandardOutput ? "standard output" : file.path;
+            if (!out.Finish(set, file.path, std::string(file.what) + " (" + shown + ")")) {
                 result.error = WriteErrorText(file.path, out.Failure());
                 return result;
             }
-            result.written.push_back(file);
         }
     }
     return result;

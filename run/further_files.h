@@ -1,7 +1,8 @@
 #pragma once
 // The files a run writes beside the table, each from the values the run
 // worked out once (the grouping, the order, the populations, the
-// statistics), each whole or not at all (OutputFile).
+// statistics), each whole or not at all (OutputFile), and put in place
+// only with the table (Platform::OutputSet).
 
 #include <span>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "haplotypes/grouping.h"
 #include "messages/message_service.h"
+#include "platform/output_set.h"
 #include "populations/record_populations.h"
 #include "run/conversion_options.h"
 #include "stats/statistics_table.h"
@@ -39,13 +41,13 @@ struct FilesWritten {
     // The message that says which file failed and why ("Error writing file
     // at ..."), for the run to show once it has marked itself failed.
     std::string error;
-    // The files written, whole and in place, before the one that failed.
-    std::vector<FurtherFile> written;
 };
 
-// Writes every file and stops at the first failure or when the user asks.
-// Of `messages` it calls only StopRequested, so it may run beside the table.
+// Writes every file, each complete under its temporary name into `set`
+// (one whose path is Platform::kStandardOutput straight to standard
+// output), and stops at the first failure or when the user asks. Of
+// `messages` it calls only StopRequested, so it may run beside the table.
 FilesWritten WriteFurtherFiles(std::span<const FurtherFile> files, const FurtherValues& values,
-                               MessageService& messages);
+                               MessageService& messages, Platform::OutputSet& set);
 
 }  // namespace Rozideve

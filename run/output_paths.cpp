@@ -14,10 +14,18 @@ namespace Rozideve {
 
 namespace {
 
+bool IsStandardOutput(const std::string& path)
+{
+    return path == OutputRequest::kStandardStream;
+}
+
 // Whether two paths reach the same file: the same device and inode when both
 // exist, else the same absolute path once the folders on the way are resolved.
 bool SameFile(const std::string& a, const std::string& b)
 {
+    // Standard output is no file; two outputs there are refused by the
+    // front end, which knows the options' names.
+    if (IsStandardOutput(a) || IsStandardOutput(b)) return false;
     struct stat sa, sb;
     const bool aExists = stat(a.c_str(), &sa) == 0;
     const bool bExists = stat(b.c_str(), &sb) == 0;
@@ -40,7 +48,7 @@ std::string CheckOutputPaths(ByteSource& input, const ConversionOptions& options
         return "No output file was given, cannot continue.\nChoose the " +
                std::string(InfoOf(options.TableFormatAsked()).extension) + " file to write the table to.";
     }
-    if (input.SameFileAs(tablePath)) {
+    if (!IsStandardOutput(tablePath) && input.SameFileAs(tablePath)) {
         return "The output file is the input file, cannot continue.\nWriting the table to " + tablePath +
                " would replace the sequences it is made from; choose another output file.";
     }
@@ -49,7 +57,7 @@ std::string CheckOutputPaths(ByteSource& input, const ConversionOptions& options
     const std::vector<FurtherFile> files = FurtherFiles(request);
     for (size_t i = 0; i < files.size(); ++i) {
         const FurtherFile& file = files[i];
-        if (input.SameFileAs(file.path)) {
+        if (!IsStandardOutput(file.path) && input.SameFileAs(file.path)) {
             return "The output file is the input file, cannot continue.\nWriting " + std::string(file.what) +
                    " to " + file.path + " would replace the sequences it is made from; choose another file.";
         }
@@ -78,9 +86,11 @@ std::string CheckOutputPaths(ByteSource& input, const ConversionOptions& options
     // A folder that is missing or may not be written in is found now, as the
     // save would find it, not after the whole input is read.
     ReplacedFile probe;
-    if (!probe.Check(tablePath)) return WriteErrorText(tablePath, probe.Failure());
+    if (!IsStandardOutput(tablePath) && !probe.Check(tablePath))
+        return WriteErrorText(tablePath, probe.Failure());
     for (const FurtherFile& file : files)
-        if (!probe.Check(file.path)) return WriteErrorText(file.path, probe.Failure());
+        if (!IsStandardOutput(file.path) && !probe.Check(file.path))
+            return WriteErrorText(file.path, probe.Failure());
     return {};
 }
 

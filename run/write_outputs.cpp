@@ -1,9 +1,13 @@
 #include "run/write_outputs.h"
 
+#include <unistd.h>
+
 #include <thread>
 #include <vector>
 
 #include "messages/status_texts.h"
+#include "messages/write_error_text.h"
+#include "platform/output_set.h"
 
 namespace Rozideve {
 
@@ -34,18 +38,21 @@ OutputsWritten WriteOutputs(Grouping& grouping, const WriterInputs& inputs, cons
                                  inputs.inputName,
                                  grouping.orderDependence ? &*grouping.orderDependence : nullptr,
                                  grouping.missingSites ? &*grouping.missingSites : nullptr};
-    const TableFacts facts{grouped,
-                           inputs.sites.positions,
-                           options.rules,
-                           options.reverseComplement,
-                           grouping.recordsRead,
-                           grouping.sequences,
-                           grouping.alignmentLength,
-                           options.outputPath,
-                           inputs.populations,
-                           written.statistics ? &*written.statistics : nullptr,
-                           request.rule,
-                           request.populationsPath};
+    TableFacts facts{grouped,
+                     inputs.sites.positions,
+                     options.rules,
+                     options.reverseComplement,
+                     grouping.recordsRead,
+                     grouping.sequences,
+                     grouping.alignmentLength,
+                     options.outputPath,
+                     inputs.populations,
+                     written.statistics ? &*written.statistics : nullptr,
+                     request.rule,
+                     request.populationsPath};
+    // Each thread hands its complete files to a set of its own.
+    Platform::OutputSet tableSet, filesSet;
+    facts.set = &tableSet;
     messages.SetStatusText(kStatusWriting);
     {
         // Beside the table, on a thread of its own: the order check, the
@@ -58,10 +65,33 @@ OutputsWritten WriteOutputs(Grouping& grouping, const WriterInputs& inputs, cons
             if (!files.empty()) {
                 const FurtherValues values{grouped, inputs.populations,
                                            written.statistics ? &*written.statistics : nullptr};
-                written.files = WriteFurtherFiles(files, values, messages);
+                written.files = WriteFurtherFiles(files, values, messages, filesSet);
             }
         });
         written.table = table.Write(facts, messages);
+    }
+    // Only the renames wait for everything: the files above were written,
+    // synced and closed meanwhile.
+    if (!written.table.written || !written.files.error.empty() || written.files.stopped) return written;
+    if (messages.StopRequested()) {
+        written.table.stopped = true;
+        return written;
+    }
+    tableSet.Append(std::move(filesSet));
+    const Platform::OutputSet::Placed placed = tableSet.PutInPlace(STDOUT_FILENO);
+    if (!placed.ok) {
+        written.placeError = WriteErrorText(placed.failedPath, placed.failure);
+        if (placed.replaced.empty()) {
+            if (!files.empty())
+                written.placeError += "\nNothing was replaced: every file keeps what it held.";
+        } else {
+            written.placeError += "\nReplaced all the same: ";
+            for (size_t i = 0; i < placed.replaced.size(); ++i) {
+                if (i > 0) written.placeError += ", ";
+                written.placeError += placed.replaced[i];
+            }
+            written.placeError += "; the others keep what they held.";
+        }
     }
     return written;
 }

@@ -28,13 +28,18 @@ struct WriterInputs {
 struct OutputsWritten {
     TableWritten table;
     FilesWritten files;
+    // When every file was complete but putting them in place failed: the
+    // message that says which failed and which were replaced before it.
+    std::string placeError;
     // Worked out when asked for, whether for a file, the table or the screen.
     std::optional<StatisticsTable> statistics;
 };
 
 // Runs the order check, restores the gaps taken as missing, works out the
 // statistics when asked, sets "Writing..." and writes the table and the
-// further files. `grouping` changes only in its gaps and its order check.
+// further files, each complete under its temporary name; only when all of
+// them are are they put in place, so that a failure or a stop replaces none.
+// `grouping` changes only in its gaps and its order check.
 OutputsWritten WriteOutputs(Grouping& grouping, const WriterInputs& inputs, const ConversionOptions& options,
                             TableWriter& table, MessageService& messages);
 

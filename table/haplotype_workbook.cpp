@@ -85,14 +85,18 @@ CellStyle RowStyle(FormatManager& formats)
 namespace {
 
 bool SaveTable(ExcelBook& book, const WorkbookContent& content, const std::string& outputPath,
-               const SaveObserver& observer)
+               const SaveObserver& observer, Platform::OutputSet* set)
 {
     // The file reaches the output path only when the container is completed
-    // by Close; until then an earlier file there stays as it was.
-    const bool written = book.storage.Close() && book.storage.CreateContainer(outputPath) &&
-                         book.storage.AddStream() == 1 &&
+    // by Close (or its set is put in place); until then an earlier file there
+    // stays as it was. Standard output gets an unnamed copy, as a compound
+    // file is written with seeks back to its start.
+    const bool created = outputPath == Platform::kStandardOutput ? book.storage.CreateUnnamedContainer()
+                                                                 : book.storage.CreateContainer(outputPath);
+    const bool written = created && book.storage.AddStream() == 1 &&
                          SaveWorkbookStream(content, book.storage, SaveThreads::Allowed(), observer);
-    return book.storage.Close() && written;
+    if (!set) return book.storage.Close() && written;
+    return book.storage.Finish(*set, outputPath, TableNamed(outputPath)) && written;
 }
 
 }  // namespace
@@ -202,7 +206,7 @@ std::vector<uint8_t> RenderHaplotypeStream(const TableOrder& order, const std::s
 
 TableWritten WriteHaplotypeWorkbook(const TableOrder& order, const std::string& outputPath,
                                     const std::string& identifier, VariableSiteMask mask,
-                                    MessageService& messages)
+                                    MessageService& messages, Platform::OutputSet* set)
 {
     messages.SetProgress(0);
     StreamedTable table(order, identifier, std::move(mask));
@@ -219,7 +223,7 @@ TableWritten WriteHaplotypeWorkbook(const TableOrder& order, const std::string& 
         stopped = messages.StopRequested();
         return !stopped;
     }};
-    if (!SaveTable(table.book, table.content, outputPath, observer)) {
+    if (!SaveTable(table.book, table.content, outputPath, observer, set)) {
         // A stop is the user's own doing: nothing to explain.
         if (stopped) {
             result.stopped = true;

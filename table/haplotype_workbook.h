@@ -35,10 +35,11 @@ inline constexpr size_t kXlsMaxHaplotypes = 65535;
 // kXlsMaxHaplotypes). Takes over the mask. Tells `messages` the share of rows
 // saved, and stops when it asks to (an earlier file at the path stays). ID
 // lists too long for one cell are shortened, and one warning says how many
-// were, after a successful save.
+// were, after a successful save. With `set`, the complete file waits there to
+// be put in place with the run's other files (see TableFacts::set).
 TableWritten WriteHaplotypeWorkbook(const TableOrder& order, const std::string& outputPath,
                                     const std::string& identifier, VariableSiteMask mask,
-                                    MessageService& messages);
+                                    MessageService& messages, Platform::OutputSet* set = nullptr);
 
 // The Workbook stream WriteHaplotypeWorkbook saves, in memory.
 std::vector<uint8_t> RenderHaplotypeStream(const TableOrder& order, const std::string& identifier,

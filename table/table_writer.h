@@ -14,6 +14,7 @@
 #include "haplotypes/grouping.h"
 #include "haplotypes/grouping_rules.h"
 #include "messages/message_service.h"
+#include "platform/output_set.h"
 #include "populations/record_populations.h"
 #include "stats/statistics_table.h"
 
@@ -38,10 +39,23 @@ struct TableFacts {
     // here), and the list file's path as given for Kind::List.
     PopulationRule populationRule;
     std::string populationsPath;
+    // Where the complete file waits, under its temporary name, to be put in
+    // place with the run's other files; null to put it in place at once.
+    // An outputPath of Platform::kStandardOutput writes to standard output.
+    Platform::OutputSet* set = nullptr;
 };
 
+// The table as messages name it among the run's files.
+inline std::string TableNamed(const std::string& outputPath)
+{
+    std::string named = "the table (";
+    named += outputPath == Platform::kStandardOutput ? "standard output" : outputPath;
+    named += ")";
+    return named;
+}
+
 struct TableWritten {
-    bool written = false;  // the file is complete and in place
+    bool written = false;  // the file is complete, and in place or in facts.set
     bool stopped = false;  // not written because the user asked to stop
     // When neither: the message that says why ("Error writing file at ..."
     // with the cause), for the run to show once it has marked itself failed.

@@ -61,7 +61,9 @@ TableWritten TsvTableWriter::Write(const TableFacts& facts, MessageService& mess
                              HaplotypeRows::Shown::OnDemand);
     TableWritten result;
     OutputFile file;
-    if (!file.Create(facts.outputPath)) {
+    const bool created = facts.outputPath == Platform::kStandardOutput ? file.CreateStandardOutput()
+                                                                       : file.Create(facts.outputPath);
+    if (!created) {
         result.error = WriteErrorText(facts.outputPath, file.Failure());
         return result;
     }
@@ -71,7 +73,9 @@ TableWritten TsvTableWriter::Write(const TableFacts& facts, MessageService& mess
         result.stopped = true;
         return result;
     }
-    if (!file.Commit()) {
+    const bool finished =
+        facts.set ? file.Finish(*facts.set, facts.outputPath, TableNamed(facts.outputPath)) : file.Commit();
+    if (!finished) {
         result.error = WriteErrorText(facts.outputPath, file.Failure());
         return result;
     }

@@ -18,7 +18,7 @@ TableWritten XlsTableWriter::Write(const TableFacts& facts, MessageService& mess
     VariableSiteMask mask(facts.alignmentLength, 0);
     for (const uint32_t position : facts.positions) mask[position] = 1;
     return WriteHaplotypeWorkbook(facts.grouped.order, facts.outputPath, facts.grouped.identifier,
-                                  std::move(mask), messages);
+                                  std::move(mask), messages, facts.set);
 }
 
 }  // namespace Rozideve

@@ -66,7 +66,7 @@ TableWritten XlsxTableWriter::Write(const TableFacts& facts, MessageService& mes
         result.stopped = true;
         return result;
     }
-    if (!book.Save()) {
+    if (!(facts.set ? book.Finish(*facts.set, TableNamed(facts.outputPath)) : book.Save())) {
         result.error = book.Error();
         return result;
     }

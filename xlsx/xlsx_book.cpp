@@ -1,6 +1,9 @@
 #include "xlsx/xlsx_book.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <utility>
 
 #include "messages/write_error_text.h"
 #include "xlsx/content_types_xml.h"
@@ -22,7 +25,11 @@ bool XlsxBook::Open(const std::string& path, bool large)
     outputPath = path;
     sheets.clear();
     shared.clear();
-    if (!file.Create(path)) return false;
+    // The package is written front to back, so standard output gets it as
+    // it is made.
+    if (!(path == Platform::kStandardOutput ? file.CreateOnStream(STDOUT_FILENO, "standard output")
+                                            : file.Create(path)))
+        return false;
     zip = std::make_unique<ZipWriter>(file, large);
     return !zip->Failed();
 }
@@ -58,6 +65,16 @@ size_t XlsxBook::SharedString(const std::string& text)
 
 bool XlsxBook::Save()
 {
+    return Complete(nullptr, {});
+}
+
+bool XlsxBook::Finish(Platform::OutputSet& set, const std::string& what)
+{
+    return Complete(&set, what);
+}
+
+bool XlsxBook::Complete(Platform::OutputSet* set, const std::string& what)
+{
     if (!zip) return false;
     EndSheet();
     const auto part = [this](const std::string& name, const std::string& xml) {
@@ -77,7 +94,10 @@ bool XlsxBook::Save()
         file.Discard();
         return false;
     }
-    return file.Commit();
+    if (!set || file.IsStream()) return file.Commit();
+    if (!file.Finish()) return false;
+    set->Add(std::move(file), outputPath, what);
+    return true;
 }
 
 void XlsxBook::Abandon()

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/output_set.h"
 #include "platform/replaced_file.h"
 #include "xlsx/workbook_xml.h"
 #include "xlsx/worksheet_xml.h"
@@ -33,6 +34,8 @@ public:
 
     // Starts the file; false, with the cause for Error(), when it cannot.
     // `large`: the parts may pass 4 GiB (the zip's 64-bit extensions).
+    // An outputPath of Platform::kStandardOutput writes the package to
+    // standard output as it is made.
     bool Open(const std::string& outputPath, bool large);
     // Ends the sheet before and starts the next; null unless open. The
     // sheet stays valid until the next AddSheet or Save.
@@ -47,12 +50,17 @@ public:
     // Writes the rest of the package and puts it in place; false, with the
     // cause for Error(), when it fails (the earlier file stays).
     bool Save();
+    // Like Save, but the complete file is left under its temporary name and
+    // handed to `set` (with `what`), to be put in place with the run's other
+    // files.
+    bool Finish(Platform::OutputSet& set, const std::string& what);
     void Abandon();
     // "Error writing file at PATH" with the cause.
     std::string Error() const;
 
 private:
     void EndSheet();
+    bool Complete(Platform::OutputSet* set, const std::string& what);
 
     std::string outputPath;
     ReplacedFile file;

@@ -1,7 +1,7 @@
 // The further outputs of rozideve-convert, run as a user would: every file of
 // one run read back by other programs' readers and checked against the
 // others and the workbook; the workbook unchanged by them; refusals before
-// anything is written; a failed file leaving the earlier one in place.
+// anything is written; a failed file leaving every earlier one in place.
 
 #include <gtest/gtest.h>
 
@@ -281,8 +281,9 @@ TEST(FurtherOutputs, OptionMistakesAreUsageErrors)
 
 // The workbook (58 KB) fits a limit on file sizes (150 blocks of 512 or 1024
 // bytes, as the shell counts them) that the FASTA of the haplotypes (180 KB)
-// does not: the FASTA fails, and the one written before stays.
-TEST(FurtherOutputs, AFailedFileLeavesTheEarlierOneInPlace)
+// does not: the FASTA fails, and the files of the run are put in place all or
+// none, so the table and every further file keep what they held.
+TEST(FurtherOutputs, AFailedFileLeavesEveryEarlierFileInPlace)
 {
     TempDir dir;
     std::string fasta;
@@ -292,21 +293,22 @@ TEST(FurtherOutputs, AFailedFileLeavesTheEarlierOneInPlace)
         fasta += ">r" + std::to_string(i) + "\n" + sequence + "\n";
     }
     WriteFileBytes(dir / "in.fasta", fasta);
-    WriteFileBytes(dir / "h.fa", std::string("earlier\n"));
+    const std::vector<std::string> earlier = {"c.tsv", "h.fa", "map.tsv", "out.xls"};
+    for (const std::string& name : earlier) WriteFileBytes(dir / name, "earlier " + name);
     const CommandResult run = RunCommand(
         "cd " + Quote(dir.path().string()) + " && ulimit -f 150 && " + Quote(ROZIDEVE_CONVERT_PROGRAM) +
         " in.fasta out.xls --map map.tsv --haplotypes h.fa --counts c.tsv 2>&1");
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.output.find("Error: Error writing file at h.fa\n"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("File too large"), std::string::npos) << run.output;
-    // The files in place all the same are named: the table, and the map
-    // written before the FASTA.
-    EXPECT_NE(run.output.find("\n  Written all the same: the table (out.xls).\n"), std::string::npos)
-        << run.output;
-    EXPECT_EQ(Text(dir / "h.fa"), "earlier\n");
-    // The files after the failed one (the counts, then the map) are not written.
-    EXPECT_EQ(rozideve_test::ListFolder(dir.path()),
-              (std::vector<std::string>{"h.fa", "in.fasta", "out.xls"}));
+    EXPECT_EQ(
+        run.output,
+        "Error: Error writing file at h.fa\n  File h.fa: File too large\n  The file would be larger than "
+        "this disk or a limit on file sizes allows: save the table on another disk, or raise the "
+        "limit.\n  Nothing was replaced: every file keeps what it held.\n");
+    for (const std::string& name : earlier) EXPECT_EQ(Text(dir / name), "earlier " + name);
+    // No temporary file is left of the table, or of the files before the FASTA.
+    std::vector<std::string> expected = earlier;
+    expected.insert(expected.begin() + 2, "in.fasta");
+    EXPECT_EQ(rozideve_test::ListFolder(dir.path()), expected);
 }
 
 }  // namespace

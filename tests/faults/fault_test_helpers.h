@@ -18,14 +18,15 @@ inline std::string Program()
 }
 
 // The program on `input` and `output`, behind an optional shell prefix
-// (limits, another user); its exit code and everything it printed.
+// (limits, another user), with further arguments already quoted; its exit
+// code and everything it printed.
 inline rozideve_test::CommandResult Convert(const std::filesystem::path& input,
                                             const std::filesystem::path& output,
-                                            const std::string& prefix = "")
+                                            const std::string& prefix = "", const std::string& more = "")
 {
     using rozideve_test::Quote;
     return rozideve_test::RunCommand(prefix + Quote(Program()) + " " + Quote(input.string()) + " " +
-                                     Quote(output.string()));
+                                     Quote(output.string()) + more);
 }
 
 // What the command line prints for a save that failed: the first line, then

@@ -20,10 +20,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <regex>
 #include <string>
@@ -61,11 +63,14 @@ std::vector<std::string> Others(const fs::path& folder, const std::string& outpu
     return others;
 }
 
-// The argument vector of the program on dir/in.fasta and dir/`output`.
+// The argument vector of the program on dir/in.fasta and dir/`output`, and
+// `more` after them.
 struct Arguments {
-    explicit Arguments(const fs::path& dir, const std::string& output = "out.xls")
+    explicit Arguments(const fs::path& dir, const std::string& output = "out.xls",
+                       const std::vector<std::string>& more = {})
         : words{Program(), (dir / "in.fasta").string(), (dir / output).string()}
     {
+        words.insert(words.end(), more.begin(), more.end());
         for (auto& word : words) argv.push_back(word.data());
         argv.push_back(nullptr);
     }
@@ -97,7 +102,7 @@ int WaitFor(pid_t pid)
 }
 
 // Where the program is stopped for the signal.
-enum class SavePoint { TempFileCreated, FirstWrite, SyncBeforeRename };
+enum class SavePoint { TempFileCreated, FirstWrite, SyncBeforeRename, FirstRename };
 
 const char* Describe(SavePoint point)
 {
@@ -108,6 +113,8 @@ const char* Describe(SavePoint point)
             return "at the first write into it";
         case SavePoint::SyncBeforeRename:
             return "at its fsync before the rename";
+        case SavePoint::FirstRename:
+            return "as the first file of the run is renamed into place";
     }
     return "";
 }
@@ -115,6 +122,14 @@ const char* Describe(SavePoint point)
 bool IsWrite(uint64_t nr)
 {
     return nr == SYS_write || nr == SYS_writev || nr == SYS_pwrite64 || nr == SYS_pwritev;
+}
+
+bool IsRename(uint64_t nr)
+{
+#ifdef SYS_rename
+    if (nr == SYS_rename) return true;
+#endif
+    return nr == SYS_renameat || nr == SYS_renameat2;
 }
 
 bool IsCreatingOpen(const __ptrace_syscall_info& entry)
@@ -145,14 +160,18 @@ struct Interrupted {
     int status = 0;                   // the program's wait status at its end
 };
 
-// Runs the program traced, stops its main thread at `point`, sends `signal`
-// to it and lets it go on. Nothing here waits for time to pass: each step
-// waits for the program's next system call.
+// Runs the program traced (with `more` arguments), stops its main thread at
+// `point`, calls `whileStopped`, sends `signal` to it (none when 0) and lets
+// it go on; its standard error goes to `errors` when given.
+// Nothing here waits for time to pass: each step waits for the program's
+// next system call. FirstRename stops as the call begins, the others as
+// theirs return.
 Interrupted InterruptSave(const fs::path& dir, SavePoint point, int signal,
-                          const std::string& output = "out.xls")
+                          const std::string& output = "out.xls", const std::vector<std::string>& more = {},
+                          const std::function<void()>& whileStopped = {}, const fs::path& errors = {})
 {
     Interrupted run;
-    Arguments arguments(dir, output);
+    Arguments arguments(dir, output, more);
     const pid_t pid = fork();
     if (pid < 0) {
         run.problem = "cannot fork";
@@ -163,6 +182,10 @@ Interrupted InterruptSave(const fs::path& dir, SavePoint point, int signal,
         dup2(nothing, STDIN_FILENO);
         dup2(nothing, STDOUT_FILENO);
         dup2(nothing, STDERR_FILENO);
+        if (!errors.empty()) {
+            const int file = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (file >= 0) dup2(file, STDERR_FILENO);
+        }
         DefaultSignals();
         const rlimit noCore{0, 0};
         setrlimit(RLIMIT_CORE, &noCore);
@@ -203,6 +226,7 @@ Interrupted InterruptSave(const fs::path& dir, SavePoint point, int signal,
         ptrace(PTRACE_GET_SYSCALL_INFO, pid, sizeof info, &info);
         if (info.op == PTRACE_SYSCALL_INFO_ENTRY) {
             entry = info;
+            if (point == SavePoint::FirstRename && IsRename(info.entry.nr)) break;
             continue;
         }
         if (info.op != PTRACE_SYSCALL_INFO_EXIT || info.exit.is_error) continue;
@@ -216,7 +240,8 @@ Interrupted InterruptSave(const fs::path& dir, SavePoint point, int signal,
     }
     if (run.problem.empty()) {
         run.during = Others(dir, output);
-        syscall(SYS_tgkill, pid, pid, signal);
+        if (whileStopped) whileStopped();
+        if (signal != 0) syscall(SYS_tgkill, pid, pid, signal);
         ptrace(PTRACE_DETACH, pid, nullptr, 0);
     } else {
         kill(pid, SIGKILL);
@@ -314,4 +339,119 @@ TEST(InterruptedSave, FileSizeLimitIsReportedAsAWriteErrorNotACrash)
         EXPECT_EQ(again.exitCode, 0) << again.output;
         EXPECT_GT(fs::file_size(output), limit);
     }
+}
+
+// The files of a run are put in place all or none, a signal included: one
+// while the table is being written removes every temporary file, the further
+// files' among them, and leaves every earlier file; one as the renames begin,
+// when every file is complete under its temporary name, waits for the last
+// rename, so that every file is the new one.
+TEST(InterruptedSave, ASignalLeavesTheFilesOfARunAllEarlierOrAllNew)
+{
+    const std::vector<std::pair<std::string, std::string>> further = {
+        {"--map", "map.tsv"},   {"--haplotypes", "h.fasta"}, {"--counts", "counts.tsv"},
+        {"--nexus", "net.nex"}, {"--arlequin", "s.arp"},     {"--stats", "stats.tsv"}};
+    for (const SavePoint point : {SavePoint::FirstWrite, SavePoint::FirstRename}) {
+        for (const int signal : {SIGINT, SIGTERM}) {
+            SCOPED_TRACE(std::string(strsignal(signal)) + " " + Describe(point));
+            TempDir dir;
+            const auto earlierTable = MakeEarlierFile(dir / "out.xls");
+            ASSERT_FALSE(earlierTable.empty());
+            WriteFileBytes(dir / "in.fasta", VariedFasta(150, 200));
+            std::vector<std::string> more, names;
+            for (const auto& [option, name] : further) {
+                more.push_back(option);
+                more.push_back((dir / name).string());
+                names.push_back(name);
+                WriteFileBytes(dir / name, "earlier " + name);
+            }
+            std::sort(names.begin(), names.end());
+            const auto earlierKept = [&] {
+                bool kept = ReadFileBytes(dir / "out.xls") == earlierTable;
+                for (const std::string& name : names) {
+                    const std::vector<uint8_t> bytes = ReadFileBytes(dir / name);
+                    kept = kept && std::string(bytes.begin(), bytes.end()) == "earlier " + name;
+                }
+                return kept;
+            };
+            bool keptWhileStopped = false;
+            const Interrupted run = InterruptSave(dir.path(), point, signal, "out.xls", more,
+                                                  [&] { keptWhileStopped = earlierKept(); });
+            if (run.problem == "ptrace is not permitted here") GTEST_SKIP() << run.problem;
+            ASSERT_EQ(run.problem, "") << "wait status " << run.status;
+            EXPECT_TRUE(keptWhileStopped);
+            EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == signal)
+                << "wait status " << run.status;
+            if (point == SavePoint::FirstRename) {
+                // Every output complete beside its earlier file, none renamed yet.
+                std::vector<std::string> temporaries;
+                for (const std::string& name : run.during)
+                    if (std::find(names.begin(), names.end(), name) == names.end())
+                        temporaries.push_back(name);
+                ASSERT_EQ(temporaries.size(), names.size() + 1) << ::testing::PrintToString(run.during);
+                EXPECT_TRUE(std::any_of(temporaries.begin(), temporaries.end(),
+                                        [](const std::string& name) { return IsTempOf(name, "out.xls"); }));
+                for (const std::string& name : names)
+                    EXPECT_TRUE(
+                        std::any_of(temporaries.begin(), temporaries.end(),
+                                    [&](const std::string& temporary) { return IsTempOf(temporary, name); }))
+                        << name;
+            }
+            EXPECT_EQ(Others(dir.path()), names);
+            if (point == SavePoint::FirstRename) {
+                EXPECT_NE(ReadFileBytes(dir / "out.xls"), earlierTable);
+                for (const std::string& name : names) EXPECT_GT(fs::file_size(dir / name), 20u) << name;
+            } else {
+                EXPECT_TRUE(earlierKept());
+            }
+        }
+    }
+}
+
+// Should a rename itself fail once others are done (here a folder takes the
+// place of one file after the checks), the message names the files already
+// replaced; the others keep what they held and no temporary file is left.
+TEST(OutputSetFaults, ARenameThatFailsMidwayNamesTheFilesReplaced)
+{
+    TempDir dir;
+    const auto earlierTable = MakeEarlierFile(dir / "out.xls");
+    ASSERT_FALSE(earlierTable.empty());
+    WriteFileBytes(dir / "in.fasta", VariedFasta(20, 50));
+    const std::vector<std::pair<std::string, std::string>> further = {
+        {"--stats", "stats.tsv"}, {"--haplotypes", "h.fasta"}, {"--map", "map.tsv"}};
+    std::vector<std::string> more;
+    for (const auto& [option, name] : further) {
+        more.push_back(option);
+        more.push_back((dir / name).string());
+        WriteFileBytes(dir / name, "earlier " + name);
+    }
+    const fs::path errors = dir / "errors.txt";
+    // Stopped as the first rename (the table's) begins.
+    const Interrupted run = InterruptSave(
+        dir.path(), SavePoint::FirstRename, 0, "out.xls", more,
+        [&] {
+            fs::remove(dir / "h.fasta");
+            fs::create_directory(dir / "h.fasta");
+            WriteFileBytes(dir / "h.fasta" / "inside", "");
+        },
+        errors);
+    if (run.problem == "ptrace is not permitted here") GTEST_SKIP() << run.problem;
+    ASSERT_EQ(run.problem, "") << "wait status " << run.status;
+    ASSERT_TRUE(WIFEXITED(run.status)) << "wait status " << run.status;
+    EXPECT_EQ(WEXITSTATUS(run.status), 1);
+    const std::vector<uint8_t> message = ReadFileBytes(errors);
+    EXPECT_EQ(std::string(message.begin(), message.end()),
+              "Error: Error writing file at " + (dir / "h.fasta").string() + "\n  File " +
+                  (dir / "h.fasta").string() +
+                  ": Is a directory\n  A folder has this name: choose another name for the output file.\n"
+                  "  Replaced all the same: the table (" +
+                  (dir / "out.xls").string() + "), the statistics (--stats) (" +
+                  (dir / "stats.tsv").string() + "); the others keep what they held.\n");
+    EXPECT_NE(ReadFileBytes(dir / "out.xls"), earlierTable);
+    EXPECT_GT(fs::file_size(dir / "stats.tsv"), 20u);
+    const std::vector<uint8_t> map = ReadFileBytes(dir / "map.tsv");
+    EXPECT_EQ(std::string(map.begin(), map.end()), "earlier map.tsv");
+    EXPECT_EQ(Others(dir.path()),
+              (std::vector<std::string>{"errors.txt", "h.fasta", "map.tsv", "stats.tsv"}));
+    EXPECT_EQ(ListFolder(dir / "h.fasta"), std::vector<std::string>{"inside"});
 }

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -57,6 +58,50 @@ TEST(OutputFaults, FileSizeLimitReachedMidSaveKeepsTheEarlierFile)
     const auto unlimited = Convert(dir / "in.fasta", output);
     EXPECT_EQ(unlimited.exitCode, 0) << unlimited.output;
     EXPECT_GT(fs::file_size(output), 256u * 1024);
+}
+
+// The files of a run are put in place all or none: a table that a limit on
+// file sizes stops leaves every further file as it was, although each of
+// them fits the limit and is complete by then under its temporary name.
+TEST(OutputFaults, ATableThatFailsLeavesEveryFurtherFileAsItWas)
+{
+    TempDir dir;
+    WriteFileBytes(dir / "in.fasta", VariedFasta(150, 200));
+    const std::vector<std::pair<std::string, std::string>> further = {
+        {"--map", "map.tsv"},   {"--haplotypes", "h.fasta"}, {"--counts", "counts.tsv"},
+        {"--nexus", "net.nex"}, {"--arlequin", "s.arp"},     {"--stats", "stats.tsv"}};
+    std::string arguments;
+    std::vector<std::string> names = {"in.fasta", "out.xls"};
+    for (const auto& [option, name] : further) {
+        arguments += " " + option + " " + rozideve_test::Quote((dir / name).string());
+        names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names)
+        if (name != "in.fasta") WriteFileBytes(dir / name, "earlier " + name);
+
+    const auto result =
+        Convert(dir / "in.fasta", dir / "out.xls", "trap '' XFSZ; exec prlimit --fsize=262144 ", arguments);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.output,
+              WriteError(dir / "out.xls",
+                         {"File " + (dir / "out.xls").string() + ": File too large", kFileTooLargeAdvice}) +
+                  "  Nothing was replaced: every file keeps what it held.\n");
+    for (const std::string& name : names) {
+        if (name == "in.fasta") continue;
+        const std::vector<uint8_t> bytes = ReadFileBytes(dir / name);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "earlier " + name);
+    }
+    EXPECT_EQ(ListFolder(dir.path()), names);
+
+    // Without the limit every file is written, each further one within it.
+    const auto unlimited = Convert(dir / "in.fasta", dir / "out.xls", "", arguments);
+    ASSERT_EQ(unlimited.exitCode, 0) << unlimited.output;
+    EXPECT_GT(fs::file_size(dir / "out.xls"), 256u * 1024);
+    for (const auto& [option, name] : further) {
+        EXPECT_LT(fs::file_size(dir / name), 256u * 1024) << name;
+        EXPECT_GT(fs::file_size(dir / name), ("earlier " + name).size()) << name;
+    }
 }
 
 TEST(OutputFaults, OutputPathsThatCannotBeWrittenAreReportedAndLeftAlone)

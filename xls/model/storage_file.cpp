@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "platform/gsf_library.h"
 
@@ -63,7 +64,18 @@ bool StorageFile::IsOpen() const
 bool StorageFile::CreateContainer(const std::string& path)
 {
     Close();
-    if (!file.Create(path)) return false;
+    return Start(file.Create(path));
+}
+
+bool StorageFile::CreateUnnamedContainer()
+{
+    Close();
+    return Start(file.CreateUnnamed());
+}
+
+bool StorageFile::Start(bool created)
+{
+    if (!created) return false;
     const Platform::GsfFunctions* const gsf = Platform::Gsf();
     if (!gsf) {
         file.Fail("The library that writes .xls files could not be loaded: " + Platform::GsfProblem(),
@@ -182,14 +194,26 @@ bool StorageFile::Close()
     if (!container) return true;
     bool done = false;
     if (!container->failed && container->streamWritten)
-        done = Commit();
+        done = Complete(nullptr, {}, {});
     else
         Discard();
     container.reset();
     return done;
 }
 
-bool StorageFile::Commit()
+bool StorageFile::Finish(Platform::OutputSet& set, const std::string& path, const std::string& what)
+{
+    if (!container) return false;
+    bool done = false;
+    if (!container->failed && container->streamWritten)
+        done = Complete(&set, path, what);
+    else
+        Discard();
+    container.reset();
+    return done;
+}
+
+bool StorageFile::Complete(Platform::OutputSet* set, const std::string& path, const std::string& what)
 {
     OpenContainer& c = *container;
     GsfOutput* rootOutput = AsOutput(c.root);
@@ -211,7 +235,10 @@ bool StorageFile::Commit()
         file.Discard();
         return false;
     }
-    return file.Commit();
+    if (!set) return file.Commit();
+    if (!file.Finish()) return false;
+    set->Add(std::move(file), path, what);
+    return true;
 }
 
 void StorageFile::Discard()

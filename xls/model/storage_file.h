@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/output_set.h"
 #include "platform/replaced_file.h"
 
 namespace Rozideve {
@@ -41,6 +42,11 @@ public:
     // be written, or a folder that is missing or not writable. A container
     // still open from before is closed first.
     bool CreateContainer(const std::string& path);
+    // The same for a workbook that goes to standard output: the compound
+    // file is made in an unnamed temporary file (ReplacedFile::CreateUnnamed),
+    // since it is written with seeks back to its start (its header last),
+    // which a pipe cannot take.
+    bool CreateUnnamedContainer();
 
     // Creates the empty stream "Workbook". 1 or -1.
     int AddStream();
@@ -61,6 +67,10 @@ public:
     // failed, or when the container was discarded because no write succeeded
     // or a step failed; the path then holds what it held before.
     bool Close();
+    // Like Close, but a complete file is left under its temporary name and
+    // handed to `set` (with `path` and `what`), to be put in place with the
+    // run's other files.
+    bool Finish(Platform::OutputSet& set, const std::string& path, const std::string& what);
 
     bool IsOpen() const;
 
@@ -73,7 +83,9 @@ public:
 private:
     struct OpenContainer;
 
-    bool Commit();
+    bool Start(bool created);
+    // Completes the container; into `set` when given, else in place.
+    bool Complete(Platform::OutputSet* set, const std::string& path, const std::string& what);
     void Discard();
     // A step that failed inside the container library: its error on the file.
     void FailInLibrary(int callError);
