@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <exception>
 #include <thread>
 #include <vector>
 
@@ -59,16 +60,26 @@ OutputsWritten WriteOutputs(Grouping& grouping, const WriterInputs& inputs, cons
         // statistics and the further files, which the table does not read
         // and which only read the grouping. The table's save leaves a
         // processor free or waits on the disk meanwhile.
-        const std::jthread beside([&] {
-            if (!restoreGaps) CheckOrder(grouping);
-            workOutStatistics();
-            if (!files.empty()) {
-                const FurtherValues values{grouped, inputs.populations,
-                                           written.statistics ? &*written.statistics : nullptr};
-                written.files = WriteFurtherFiles(files, values, messages, filesSet);
-            }
-        });
-        written.table = table.Write(facts, messages);
+        // What it throws (std::bad_alloc) is thrown again here, once it has
+        // ended, for the run to report as it reports its own.
+        std::exception_ptr besideFailed;
+        {
+            const std::jthread beside([&] {
+                try {
+                    if (!restoreGaps) CheckOrder(grouping);
+                    workOutStatistics();
+                    if (!files.empty()) {
+                        const FurtherValues values{grouped, inputs.populations,
+                                                   written.statistics ? &*written.statistics : nullptr};
+                        written.files = WriteFurtherFiles(files, values, messages, filesSet);
+                    }
+                } catch (...) {
+                    besideFailed = std::current_exception();
+                }
+            });
+            written.table = table.Write(facts, messages);
+        }
+        if (besideFailed) std::rethrow_exception(besideFailed);
     }
     // Only the renames wait for everything: the files above were written,
     // synced and closed meanwhile.
