@@ -89,10 +89,14 @@ std::vector<std::string> PopulationColours(const std::vector<std::string>& popul
 
 // Text for an HTML-like label: XML's five characters as entities, bytes that
 // are not UTF-8 and control characters as U+FFFD, which expat, Graphviz's
-// reader of these labels, would otherwise refuse.
+// reader of these labels, would otherwise refuse. Graphviz replaces \N, \G
+// and the like in the text it reads from these labels too, and gives no way
+// to escape them: an invisible WORD JOINER after such a backslash keeps the
+// name as it is.
 std::string HtmlText(std::string_view text)
 {
     static constexpr const char* kReplacement = "\xEF\xBF\xBD";
+    static constexpr const char* kWordJoiner = "\xE2\x81\xA0";
     std::string html;
     size_t i = 0;
     while (i < text.size()) {
@@ -113,6 +117,13 @@ std::string HtmlText(std::string_view text)
                     break;
                 case '\'':
                     html += "&#39;";
+                    break;
+                case '\\':
+                    html += '\\';
+                    if (i + 1 < text.size() &&
+                        std::string_view("GNEHTL").find(text[i + 1]) != std::string_view::npos) {
+                        html += kWordJoiner;
+                    }
                     break;
                 default:
                     if (c < 0x20 || c == 0x7F) {
@@ -355,6 +366,25 @@ std::string Trimmed(std::string text)
     return text;
 }
 
+// Graphviz finds its layouts and renderers through a list of its plugins
+// that the package makes when it is installed.
+constexpr const char* kPluginAdvice =
+    "Its plugins come with the package libgvc6; when it is installed, \"libgvc6-config-update -c\" run as "
+    "root lists them again.";
+
+const char* FormatName(NetworkFigureFormat format)
+{
+    switch (format) {
+        case NetworkFigureFormat::Svg:
+            return "SVG";
+        case NetworkFigureFormat::Pdf:
+            return "PDF";
+        case NetworkFigureFormat::Png:
+            return "PNG";
+    }
+    return "SVG";
+}
+
 const char* RenderFormat(NetworkFigureFormat format)
 {
     switch (format) {
@@ -389,20 +419,18 @@ bool WriteNetworkFigure(const HaplotypeNetwork& network, NetworkFigureFormat for
         error += Trimmed(graphvizMessages);
         error += ").";
     } else if (gvLayout(gvc, g, graph.engine) != 0) {
-        error = "The network figure cannot be laid out: Graphviz has no \"";
+        error = "The network figure cannot be laid out: Graphviz finds no \"";
         error += graph.engine;
-        error += "\" layout, whose plugins come with Debian's libgvc6 (";
-        error += Trimmed(graphvizMessages);
-        error += ")";
+        error += "\" layout. ";
+        error += kPluginAdvice;
     } else {
         char* data = nullptr;
         unsigned int length = 0;
         if (gvRenderData(gvc, g, RenderFormat(format), &data, &length) != 0 || !data) {
-            error = "The network figure cannot be drawn: Graphviz cannot write \"";
-            error += RenderFormat(format);
-            error += "\", whose plugins come with Debian's libgvc6 (";
-            error += Trimmed(graphvizMessages);
-            error += ")";
+            error = "The network figure cannot be drawn: Graphviz finds no way to write ";
+            error += FormatName(format);
+            error += ". ";
+            error += kPluginAdvice;
         } else {
             out.Write(std::string_view(data, length));
             written = true;
