@@ -350,9 +350,12 @@ NetworkFigureGraph NetworkFigureDot(const HaplotypeNetwork& network)
 namespace {
 
 // Graphviz reports through one process-wide function and keeps global state
-// in its layouts: one figure at a time, its messages gathered here.
+// in its layouts: one figure at a time, its messages gathered here. Its
+// context stays for the process: the pango plugin keeps the name of the last
+// font it used, which freeing the context would free under it.
 std::mutex graphvizMutex;
 std::string graphvizMessages;
+GVC_t* graphvizContext = nullptr;
 
 int GatherGraphvizMessage(char* message)
 {
@@ -410,7 +413,8 @@ bool WriteNetworkFigure(const HaplotypeNetwork& network, NetworkFigureFormat for
     agusererrf previous = agseterrf(GatherGraphvizMessage);
 
     bool written = false;
-    GVC_t* gvc = gvContext();
+    if (!graphvizContext) graphvizContext = gvContext();
+    GVC_t* gvc = graphvizContext;
     Agraph_t* g = gvc ? agmemread(graph.dot.c_str()) : nullptr;
     if (!gvc) {
         error = "The network figure cannot be drawn: Graphviz could not start.";
@@ -439,9 +443,25 @@ bool WriteNetworkFigure(const HaplotypeNetwork& network, NetworkFigureFormat for
         gvFreeLayout(gvc, g);
     }
     if (g) agclose(g);
-    if (gvc) gvFreeContext(gvc);
     agseterrf(previous);
     return written;
 }
 
 }  // namespace Rozideve
+
+#if defined(__SANITIZE_ADDRESS__) || (defined(__has_feature) && __has_feature(address_sanitizer))
+// What the sanitizer build's leak check is not to report of every program
+// that draws a figure: Graphviz 2.42 loses some of what it makes of HTML-like
+// labels (as it parses them and as it sizes their tables), and fontconfig
+// keeps its caches for the process. Graphviz is built without frame
+// pointers, so the sanitizer's stacks end in it: its whole library is named.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libgvc.so\nleak:libfontconfig.so\n";
+}
+// Nor to list them as the program ends, after what it wrote to standard error.
+extern "C" const char* __lsan_default_options()
+{
+    return "print_suppressions=0";
+}
+#endif
