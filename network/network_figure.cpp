@@ -449,7 +449,14 @@ bool WriteNetworkFigure(const HaplotypeNetwork& network, NetworkFigureFormat for
 
 }  // namespace Rozideve
 
-#if defined(__SANITIZE_ADDRESS__) || (defined(__has_feature) && __has_feature(address_sanitizer))
+#if defined(__SANITIZE_ADDRESS__)
+#define ROZIDEVE_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ROZIDEVE_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef ROZIDEVE_LEAK_CHECKED
 // What the sanitizer build's leak check is not to report of every program
 // that draws a figure: Graphviz 2.42 loses some of what it makes of HTML-like
 // labels (as it parses them and as it sizes their tables), and fontconfig
