@@ -39,5 +39,13 @@ if(gsf_package)
 else()
   message(WARNING "No Debian package found for ${gsf_library_file}; the package will not depend on libgsf")
 endif()
+# The network figure's layouts and renderers (neato, sfdp, cairo for PDF and
+# PNG) are Graphviz plugins that libgvc opens at run time, which
+# dpkg-shlibdeps cannot see either: libgvc6 holds them.
+if(CPACK_DEBIAN_PACKAGE_DEPENDS)
+  string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libgvc6")
+else()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgvc6")
+endif()
 
 include(CPack)

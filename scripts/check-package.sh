@@ -26,7 +26,7 @@ for f in usr/bin/rozideve usr/bin/rozideve-convert \
 done
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for p in libgsf-1 libqt6widgets6 libc6 zlib1g; do
+for p in libgsf-1 libqt6widgets6 libc6 zlib1g libgvc6; do
   [[ $depends == *"$p"* ]] || problems+=("Depends lacks $p: $depends")
 done
 
@@ -35,6 +35,18 @@ done
   problems+=("installed rozideve-convert failed: $(cat "$scratch/installed.err")")
 "$build/cli/rozideve-convert" --id H examples/example.fasta "$scratch/built.xls" 2> /dev/null
 cmp -s "$scratch/installed.xls" "$scratch/built.xls" || problems+=("installed and built programs write different workbooks")
+
+# The network figure, drawn by Graphviz's plugins as the installed system
+# has them: a PNG, or a message that says what is missing.
+if "$root/usr/bin/rozideve-convert" --help | grep -q -- '--network'; then
+  if "$root/usr/bin/rozideve-convert" --network "$scratch/network.png" examples/example.fasta "$scratch/network.xls" \
+    2> "$scratch/network.err"; then
+    [ "$(head -c 8 "$scratch/network.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
+      problems+=("installed rozideve-convert wrote no PNG network figure")
+  else
+    problems+=("installed rozideve-convert could not draw the network figure: $(cat "$scratch/network.err")")
+  fi
+fi
 
 for program in rozideve rozideve-convert; do
   installed=$("$root/usr/bin/$program" --version) || problems+=("$program --version failed")
