@@ -308,6 +308,8 @@ bool ReplacedFile::Commit()
     step(fclose(file) == 0);
     file = nullptr;
 
+    // A signal that came meanwhile ends the program before any file is replaced.
+    if (ok) Platform::WaitIfEnding();
     if (ok && rename(tempPath.c_str(), targetPath.c_str()) != 0) {
         // Replacing a name is a change to the folder, which may forbid it.
         const int error = errno;
