@@ -48,36 +48,74 @@ std::string Join(const std::string& folder, const std::string& name)
     return folder == "/" ? "/" + name : folder + "/" + name;
 }
 
+// Where ResolveTarget stopped: `error` (or a `reason` of its own) and the
+// path it failed on.
+struct Unresolved {
+    int error = 0;
+    std::string reason;
+    std::string path;
+};
+
+// Whether a link in `folder` that belongs to `linkOwner` may be followed, as
+// the kernel's protected_symlinks allows it: in a sticky folder everyone may
+// write in, only a link of our own or of the folder's owner, since anyone
+// could have planted any other there to make us overwrite a file of their
+// choosing. We resolve the output's links ourselves, so the kernel's check
+// would never see them.
+bool MayFollowLink(const std::string& folder, uid_t linkOwner)
+{
+    struct stat st;
+    if (stat(folder.c_str(), &st) != 0) return true;  // then the rest of the lookup fails anyway
+    const bool shared = (st.st_mode & S_ISVTX) && (st.st_mode & S_IWOTH);
+    return !shared || linkOwner == geteuid() || linkOwner == st.st_uid;
+}
+
 // Follows symbolic links in the last component, so that the file replaced is
-// the one that opening `path` for writing would reach. A dangling link yields
-// the path of the file it would create. 0, or the error of the step that
-// failed with the path it failed on in `failedAt`.
-int ResolveTarget(const std::string& path, std::string& target, std::string& failedAt)
+// the one that opening `path` for writing would reach. A dangling link is
+// refused rather than followed to create a file wherever it points. False
+// with `unresolved` filled in when a step failed.
+bool ResolveTarget(const std::string& path, std::string& target, Unresolved& unresolved)
 {
     std::string current = path;
     for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
         struct stat st;
         if (lstat(current.c_str(), &st) != 0) {
-            failedAt = current;
-            if (errno != ENOENT) return errno;
+            if (errno == ENOENT && hop > 0) {
+                unresolved.reason = "Symbolic link to a file that does not exist (" + current + ")";
+                unresolved.path = path;
+                return false;
+            }
+            unresolved.path = current;
+            if (errno != ENOENT) {
+                unresolved.error = errno;
+                return false;
+            }
             target = current;
-            return 0;
+            return true;
         }
         if (!S_ISLNK(st.st_mode)) {
             target = current;
-            return 0;
+            return true;
+        }
+        if (!MayFollowLink(Split(current).folder, st.st_uid)) {
+            unresolved.reason =
+                "Symbolic link of another user in a folder that everyone may write in: not followed";
+            unresolved.path = current;
+            return false;
         }
         char buffer[PATH_MAX];
         const ssize_t n = readlink(current.c_str(), buffer, sizeof buffer);
         if (n <= 0 || static_cast<size_t>(n) >= sizeof buffer) {
-            failedAt = current;
-            return n < 0 ? errno : ENAMETOOLONG;
+            unresolved.path = current;
+            unresolved.error = n < 0 ? errno : ENAMETOOLONG;
+            return false;
         }
         const std::string link(buffer, static_cast<size_t>(n));
         current = link[0] == '/' ? link : Join(Split(current).folder, link);
     }
-    failedAt = path;
-    return ELOOP;
+    unresolved.path = path;
+    unresolved.error = ELOOP;
+    return false;
 }
 
 // Errors of looking a path up that concern a folder on the way rather than
@@ -187,10 +225,14 @@ bool ReplacedFile::Resolve(const std::string& path, std::string& target, struct 
         Fail(ENOENT, path, false);
         return false;
     }
-    std::string failedAt;
-    if (const int error = ResolveTarget(path, target, failedAt)) {
-        const bool inFolder = ConcernsFolder(error);
-        Fail(error, inFolder ? Split(failedAt).folder : failedAt, inFolder);
+    Unresolved unresolved;
+    if (!ResolveTarget(path, target, unresolved)) {
+        if (unresolved.error == 0) {
+            Fail(unresolved.reason, unresolved.path);
+        } else {
+            const bool inFolder = ConcernsFolder(unresolved.error);
+            Fail(unresolved.error, inFolder ? Split(unresolved.path).folder : unresolved.path, inFolder);
+        }
         return false;
     }
     const SplitName output = Split(target);

@@ -2,7 +2,9 @@
 // A file that replaces whatever is at its path only once it is complete.
 //
 // Create makes a hidden temporary file beside the path (symbolic links at the
-// path are followed, so a link's target is replaced and the link stays) and
+// path are followed, so a link's target is replaced and the link stays; not
+// a link to nothing, nor one of another user in a sticky folder that everyone
+// may write in, which the kernel's protected_symlinks would not follow) and
 // registers it with the interrupt cleanup. The caller writes through File().
 // Only the owner may read the temporary file until Commit has flushed it to
 // the disk; then it gets the replaced file's mode (0666 less the umask for a
