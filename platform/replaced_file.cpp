@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/file_attributes.h"
 #include "platform/interrupt_cleanup.h"
 
 namespace Rozideve {
@@ -199,6 +201,35 @@ int CreateTempFile(const SplitName& output, std::string& tempPath, int& register
     return -1;
 }
 
+// Gives the temporary file `fd` the attributes of the file it replaces, and
+// returns the mode to give it with them: `mode`, the replaced file's, unless
+// an ACL could not be kept.
+mode_t KeepAttributes(int fd, const std::vector<Platform::ExtendedAttribute>& attributes, mode_t mode)
+{
+    bool aclKept = false;
+    for (const auto& attribute : attributes) {
+        if (fsetxattr(fd, attribute.name.c_str(), attribute.value.data(), attribute.value.size(), 0) == 0) {
+            aclKept = aclKept || attribute.name == Platform::kAccessAcl;
+            continue;
+        }
+        // Without its ACL the file would give the owning group what the ACL's
+        // mask gave everyone it names: the group gets only its own entry's
+        // bits, and the users and groups the ACL named are shut out. Any
+        // other attribute that cannot be set (a security.* or trusted.* one
+        // we lack the privilege for, one the file system does not take) is
+        // lost: nothing replaces it, but the mode bits stay the earlier
+        // file's, so the file is no more open than it was by them.
+        if (attribute.name == Platform::kAccessAcl) mode = Platform::ModeWithoutAcl(attribute.value, mode);
+    }
+    if (!aclKept && fremovexattr(fd, Platform::kAccessAcl) != 0 && errno != ENODATA && errno != ENOTSUP) {
+        // The temporary file took the folder's default ACL as it was created,
+        // and the mode's group bits would become its mask, letting in users
+        // the earlier file did not: without the group bits none of them is.
+        mode &= ~mode_t{0070};
+    }
+    return mode;
+}
+
 void SyncFolder(const std::string& folder)
 {
     const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -302,7 +333,21 @@ bool ReplacedFile::Create(const std::string& path)
         const bool ownerKept = fchown(fd, existing.st_uid, existing.st_gid) == 0;
         (void)ownerKept;
     }
-    finalMode = exists ? existing.st_mode & 07777 : 0666 & ~CurrentUmask();
+    replacing = exists;
+    keptAttributes.clear();
+    if (exists) {
+        finalMode = existing.st_mode & 07777;
+        keptAttributes = Platform::ReadAttributes(target);
+    } else if (const auto defaultAcl = Platform::ReadAttribute(output.folder, Platform::kDefaultAcl);
+               defaultAcl && Platform::ModeUnderDefaultAcl(*defaultAcl, 0666)) {
+        // A folder with a default ACL has its new files take it, and the
+        // umask plays no part: the temporary file took the ACL's entries as
+        // it was created, private while written, and gets here the mode
+        // bits that a plain open(2) with 0666 would have given it.
+        finalMode = *Platform::ModeUnderDefaultAcl(*defaultAcl, 0666);
+    } else {
+        finalMode = 0666 & ~CurrentUmask();
+    }
     file = fdopen(fd, "w+b");
     if (!file) {
         Fail(errno, target, false);
@@ -340,11 +385,12 @@ bool ReplacedFile::Commit()
     step(!ferror(file));
     errno = 0;
     step(fsync(fileno(file)) == 0);
-    // Readable as the replaced file was only now that nothing is left to
-    // write: the rename follows at once.
+    // Readable as the replaced file was, to whom its ACL names too, only now
+    // that nothing is left to write: the rename follows at once.
     if (ok) {
+        const mode_t mode = replacing ? KeepAttributes(fileno(file), keptAttributes, finalMode) : finalMode;
         errno = 0;
-        step(fchmod(fileno(file), finalMode) == 0);
+        step(fchmod(fileno(file), mode) == 0);
     }
     errno = 0;
     step(fclose(file) == 0);
