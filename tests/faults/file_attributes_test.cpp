@@ -6,12 +6,24 @@
 
 #include "platform/file_attributes.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/ptrace.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/uio.h>
+#include <sys/user.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fault_test_helpers.h"
@@ -204,3 +216,145 @@ TEST(FileAttributes, WithoutItsAclAFileGivesNoClassMoreThanTheAclGaveIt)
     }
     EXPECT_EQ(Rozideve::Platform::ModeWithoutAcl("not an ACL", 0664), 0664u);
 }
+
+#if defined(__x86_64__)
+
+namespace {
+
+// The path or name a traced thread passes to a call, read from its memory.
+std::string StringArgument(pid_t tid, uint64_t address)
+{
+    char buffer[256];
+    iovec local{buffer, sizeof buffer};
+    iovec remote{reinterpret_cast<void*>(address), sizeof buffer};
+    const ssize_t n = process_vm_readv(tid, &local, 1, &remote, 1, 0);
+    return n > 0 ? std::string(buffer, strnlen(buffer, static_cast<size_t>(n))) : "";
+}
+
+// Runs the program under ptrace(2), every thread of it, with each call in
+// `failing` on the access ACL failing: the call is skipped and returns the
+// error given for it. The wait status.
+int RunWithoutAccessAcls(const std::vector<std::string>& arguments, const std::map<uint64_t, int>& failing)
+{
+    std::vector<std::string> words{Program()};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (auto& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    // The leak check of a sanitized build cannot run under ptrace.
+    std::string sanitizer = getenv("ASAN_OPTIONS") ? getenv("ASAN_OPTIONS") : "";
+    sanitizer = "ASAN_OPTIONS=" + sanitizer + (sanitizer.empty() ? "detect_leaks=0" : ":detect_leaks=0");
+    std::vector<char*> environment;
+    for (char** entry = environ; *entry; ++entry)
+        if (std::string_view(*entry).rfind("ASAN_OPTIONS=", 0) != 0) environment.push_back(*entry);
+    environment.push_back(sanitizer.data());
+    environment.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        const int nothing = open("/dev/null", O_RDWR);
+        for (int fd = 0; fd <= 2; ++fd) dup2(nothing, fd);
+        if (nothing > 2) close(nothing);
+        if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(125);
+        execve(argv[0], argv.data(), environment.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFSTOPPED(status)) return status;
+    ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL | PTRACE_O_TRACECLONE);
+    ptrace(PTRACE_SYSCALL, pid, nullptr, 0);
+    std::map<pid_t, int> skipped;  // threads whose call in progress was skipped, with its error
+    int result = -1;
+    for (;;) {
+        const pid_t tid = waitpid(-1, &status, __WALL);
+        if (tid < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        if (WIFEXITED(status) || WIFSIGNALED(status)) {
+            if (tid == pid) result = status;
+            continue;
+        }
+        int deliver = 0;
+        const int stop = WSTOPSIG(status);
+        if (stop == (SIGTRAP | 0x80)) {
+            __ptrace_syscall_info info{};
+            ptrace(PTRACE_GET_SYSCALL_INFO, tid, sizeof info, &info);
+            user_regs_struct registers{};
+            if (info.op == PTRACE_SYSCALL_INFO_ENTRY && failing.count(info.entry.nr) &&
+                StringArgument(tid, info.entry.args[1]) == Rozideve::Platform::kAccessAcl &&
+                ptrace(PTRACE_GETREGS, tid, nullptr, &registers) == 0) {
+                registers.orig_rax = static_cast<uint64_t>(-1);
+                ptrace(PTRACE_SETREGS, tid, nullptr, &registers);
+                skipped[tid] = failing.at(info.entry.nr);
+            } else if (info.op == PTRACE_SYSCALL_INFO_EXIT && skipped.count(tid) &&
+                       ptrace(PTRACE_GETREGS, tid, nullptr, &registers) == 0) {
+                registers.rax = static_cast<uint64_t>(-skipped[tid]);
+                ptrace(PTRACE_SETREGS, tid, nullptr, &registers);
+                skipped.erase(tid);
+            }
+        } else if (stop == SIGTRAP || (stop == SIGSTOP && status >> 16 == 0 && tid != pid)) {
+            // The trap of a clone or of the exec, or a new thread's first stop.
+        } else {
+            deliver = stop;
+        }
+        ptrace(PTRACE_SYSCALL, tid, nullptr, deliver);
+    }
+    return result;
+}
+
+}  // namespace
+
+TEST(FileAttributes, AnAclThatCannotBeKeptOpensTheFileToNoOneMore)
+{
+    // The earlier file lets the user nobody read and write it, its owning
+    // group only read: its mode shows the mask, rw, as the group bits.
+    const std::string earlierAcl = "u:nobody:rw,g::r,m::rw,o::-";
+    const struct {
+        const char* name;
+        const char* folderDefault;        // the folder's default ACL, which the temporary file takes
+        std::map<uint64_t, int> failing;  // the calls on the ACL that fail, with their errors
+        std::string acl;                  // getfacl of the saved file
+        mode_t mode;
+    } cases[] = {
+        {"the ACL cannot be set",
+         "",
+         {{SYS_fsetxattr, EOPNOTSUPP}},
+         "user::rw-\ngroup::r--\nother::---\n\n",
+         0640},
+        {"nor the default ACL taken removed",
+         "u:daemon:rw",
+         {{SYS_fsetxattr, EOPNOTSUPP}, {SYS_fremovexattr, EIO}},
+         "user::rw-\nuser:daemon:rw-\t#effective:---\ngroup::---\nmask::---\nother::---\n\n",
+         0600},
+        {"the default ACL taken removed",
+         "u:daemon:rw",
+         {{SYS_fsetxattr, EOPNOTSUPP}},
+         "user::rw-\ngroup::r--\nother::---\n\n",
+         0640},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        if (const std::string why = NoAcls(dir.path()); !why.empty()) GTEST_SKIP() << why;
+        WriteFileBytes(dir / "in.fasta", std::string(kFasta));
+        const auto table = dir / "out.xls";
+        const auto earlier = MakeEarlierFile(table);
+        ASSERT_FALSE(earlier.empty());
+        ASSERT_EQ(chmod(table.c_str(), 0600), 0);
+        Shell("setfacl -m " + earlierAcl + " " + Quote(table.string()));
+        ASSERT_EQ(ModeOf(table), 0660u);
+        if (*c.folderDefault)
+            Shell("setfacl -d -m " + std::string(c.folderDefault) + " " + Quote(dir.path().string()));
+
+        const int status = RunWithoutAccessAcls({(dir / "in.fasta").string(), table.string()}, c.failing);
+
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 125) GTEST_SKIP() << "ptrace is not permitted here";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+        EXPECT_NE(rozideve_test::ReadFileBytes(table), earlier);
+        EXPECT_EQ(Shell("getfacl --absolute-names --omit-header " + Quote(table.string())), c.acl);
+        EXPECT_EQ(ModeOf(table), c.mode);
+    }
+}
+
+#endif
