@@ -326,12 +326,13 @@ bool ReplacedFile::Create(const std::string& path)
         return false;
     }
     // Replacing a file must not widen who may read it. The owner is kept
-    // where we may (only root can give a file away); the mode is kept too,
-    // but set only once the bytes are on the disk (Commit). A new file gets
-    // what the umask leaves of 0666, as any new file does.
-    if (exists) {
-        const bool ownerKept = fchown(fd, existing.st_uid, existing.st_gid) == 0;
-        (void)ownerKept;
+    // where we may (only root can give a file away), else its group if we
+    // are in it, so that the group bits go to the same group; the mode, ACL
+    // and attributes are kept too, but set only once the bytes are on the
+    // disk (Commit). A new file gets what a plain creation would give it.
+    if (exists && fchown(fd, existing.st_uid, existing.st_gid) != 0) {
+        const bool groupKept = fchown(fd, static_cast<uid_t>(-1), existing.st_gid) == 0;
+        (void)groupKept;
     }
     replacing = exists;
     keptAttributes.clear();

@@ -188,6 +188,34 @@ TEST(FileAttributes, AnAttributeThatMayNotBeSetIsLeftOutAndTheRestKept)
     EXPECT_EQ(ModeOf(table), mode);
 }
 
+TEST(FileAttributes, AFileOfAnotherUserKeepsItsGroupWhenWeAreInIt)
+{
+    // Only root may give the new file the earlier one's owner; a member of
+    // its group may still give it that group, which its group bits are for.
+    if (geteuid() != 0) GTEST_SKIP() << "files of other users are made as root";
+    constexpr gid_t kUsers = 100;
+    const std::string prefix = "setpriv --reuid=65534 --regid=65534 --groups=100 ";
+    if (RunCommand(prefix + Quote(Program()) + " --version").exitCode != 0)
+        GTEST_SKIP() << "the user 'nobody' cannot run " << Program();
+    TempDir dir;
+    ASSERT_EQ(chown(dir.path().c_str(), 65534, 65534), 0);
+    WriteFileBytes(dir / "in.fasta", std::string(kFasta));
+    const auto table = dir / "out.xls";
+    ASSERT_FALSE(MakeEarlierFile(table).empty());
+    ASSERT_EQ(chown(table.c_str(), 65533, kUsers), 0);
+    ASSERT_EQ(chmod(table.c_str(), 0664), 0);
+
+    const auto result = Convert(dir / "in.fasta", table, prefix);
+
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.output, Converted("2 sequences, 2 haplotypes, 1 variable position, 1 sheet", table));
+    struct stat st;
+    ASSERT_EQ(stat(table.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, kUsers);
+    EXPECT_EQ(st.st_mode & 07777, 0664u);
+}
+
 TEST(FileAttributes, WithoutItsAclAFileGivesNoClassMoreThanTheAclGaveIt)
 {
     // The ACLs as the kernel stores them, made by setfacl on a file of mode
