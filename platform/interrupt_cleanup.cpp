@@ -49,15 +49,34 @@ constexpr int kCaughtSignals[] = {SIGINT, SIGTERM, SIGHUP};
     _exit(128 + signal);
 }
 
+bool AnyClaimed()
+{
+    for (int slot = 0; slot < kTemporaryFileSlots; ++slot)
+        if (state[slot].load() == kClaimed) return true;
+    return false;
+}
+
+// A signal is held: the program ends by it as soon as no thread is inside
+// the call that creates a temporary file, whose file the cleanup could not
+// know of. The last thread out of such a call ends it (every load and store
+// here is sequentially consistent, so of two threads that leave at once at
+// least one sees the other gone); the others wait for that, creating and
+// renaming nothing more.
+[[noreturn]] void EndOrWait(int signal)
+{
+    if (!AnyClaimed() && holds.load() == 0) EndBySignal(signal);
+    for (;;) pause();
+}
+
 void OnSignal(int signal)
 {
-    // Whoever sees the other's store last acts: this handler, or the settling
-    // thread (both loads and stores are sequentially consistent).
+    // Whoever sees the other's store last acts: this handler, or the thread
+    // that claims or settles a name.
     heldSignal.store(signal);
     if (holds.load() > 0) return;
-    for (int slot = 0; slot < kTemporaryFileSlots; ++slot)
-        if (state[slot].load() == kClaimed) return;
-    EndBySignal(signal);
+    if (!AnyClaimed()) EndBySignal(signal);
+    // The thread in the create call ends the program as it settles; this one
+    // goes on meanwhile until it would create or rename a file (WaitIfEnding).
 }
 
 }  // namespace
@@ -91,6 +110,12 @@ int ClaimTemporaryFile(const char* path)
         if (!state[slot].compare_exchange_strong(expected, kNaming)) continue;
         std::memcpy(temporaryPath[slot], path, length + 1);
         state[slot].store(kClaimed);
+        // A signal held before the claim was seen: nothing more is created.
+        // One held after it sees the claim, and waits for the settling.
+        if (const int signal = heldSignal.load()) {
+            state[slot].store(kNone);
+            EndOrWait(signal);
+        }
         return slot;
     }
     return -1;
@@ -100,7 +125,15 @@ void SettleTemporaryFile(int slot, bool created)
 {
     state[slot].store(created ? kCreated : kNone);
     if (holds.load() > 0) return;
-    if (const int signal = heldSignal.load()) EndBySignal(signal);
+    if (const int signal = heldSignal.load()) EndOrWait(signal);
+}
+
+void WaitIfEnding()
+{
+    // While the renames of a set are held, the signal waits for the last of
+    // them (ReleaseInterrupts), which is what calls this.
+    if (holds.load() > 0) return;
+    if (const int signal = heldSignal.load()) EndOrWait(signal);
 }
 
 void ForgetTemporaryFile(int slot)

@@ -14,7 +14,9 @@
 // The temporary file is registered in two steps around the call that creates
 // it, so that no signal can fall between its creation and its registration:
 // a signal that comes while the create call runs is held until the caller
-// says whether the file came into being.
+// says whether the file came into being. Several threads may be creating
+// files at once: the program ends once none of them is inside that call, and
+// meanwhile no thread creates a file or renames one into place.
 
 namespace Rozideve::Platform {
 
@@ -33,6 +35,10 @@ int ClaimTemporaryFile(const char* path);
 // After the create call of a claimed name: `created` says whether the file
 // exists now. A signal that came meanwhile takes effect here.
 void SettleTemporaryFile(int slot, bool created);
+// Before a temporary file is renamed into place: when a signal is held, the
+// program is about to end by it, and this thread waits for that rather than
+// replace a file after the signal.
+void WaitIfEnding();
 // After the registered file was renamed into place or removed.
 void ForgetTemporaryFile(int slot);
 

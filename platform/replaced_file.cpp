@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/file_attributes.h"
 #include "platform/interrupt_cleanup.h"
 
 namespace Rozideve {
@@ -51,36 +53,74 @@ std::string Join(const std::string& folder, const std::string& name)
     return folder == "/" ? "/" + name : folder + "/" + name;
 }
 
+// Where ResolveTarget stopped: `error` (or a `reason` of its own) and the
+// path it failed on.
+struct Unresolved {
+    int error = 0;
+    std::string reason;
+    std::string path;
+};
+
+// Whether a link in `folder` that belongs to `linkOwner` may be followed, as
+// the kernel's protected_symlinks allows it: in a sticky folder everyone may
+// write in, only a link of our own or of the folder's owner, since anyone
+// could have planted any other there to make us overwrite a file of their
+// choosing. We resolve the output's links ourselves, so the kernel's check
+// would never see them.
+bool MayFollowLink(const std::string& folder, uid_t linkOwner)
+{
+    struct stat st;
+    if (stat(folder.c_str(), &st) != 0) return true;  // then the rest of the lookup fails anyway
+    const bool shared = (st.st_mode & S_ISVTX) && (st.st_mode & S_IWOTH);
+    return !shared || linkOwner == geteuid() || linkOwner == st.st_uid;
+}
+
 // Follows symbolic links in the last component, so that the file replaced is
-// the one that opening `path` for writing would reach. A dangling link yields
-// the path of the file it would create. 0, or the error of the step that
-// failed with the path it failed on in `failedAt`.
-int ResolveTarget(const std::string& path, std::string& target, std::string& failedAt)
+// the one that opening `path` for writing would reach. A dangling link is
+// refused rather than followed to create a file wherever it points. False
+// with `unresolved` filled in when a step failed.
+bool ResolveTarget(const std::string& path, std::string& target, Unresolved& unresolved)
 {
     std::string current = path;
     for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
         struct stat st;
         if (lstat(current.c_str(), &st) != 0) {
-            failedAt = current;
-            if (errno != ENOENT) return errno;
+            if (errno == ENOENT && hop > 0) {
+                unresolved.reason = "Symbolic link to a file that does not exist (" + current + ")";
+                unresolved.path = path;
+                return false;
+            }
+            unresolved.path = current;
+            if (errno != ENOENT) {
+                unresolved.error = errno;
+                return false;
+            }
             target = current;
-            return 0;
+            return true;
         }
         if (!S_ISLNK(st.st_mode)) {
             target = current;
-            return 0;
+            return true;
+        }
+        if (!MayFollowLink(Split(current).folder, st.st_uid)) {
+            unresolved.reason =
+                "Symbolic link of another user in a folder that everyone may write in: not followed";
+            unresolved.path = current;
+            return false;
         }
         char buffer[PATH_MAX];
         const ssize_t n = readlink(current.c_str(), buffer, sizeof buffer);
         if (n <= 0 || static_cast<size_t>(n) >= sizeof buffer) {
-            failedAt = current;
-            return n < 0 ? errno : ENAMETOOLONG;
+            unresolved.path = current;
+            unresolved.error = n < 0 ? errno : ENAMETOOLONG;
+            return false;
         }
         const std::string link(buffer, static_cast<size_t>(n));
         current = link[0] == '/' ? link : Join(Split(current).folder, link);
     }
-    failedAt = path;
-    return ELOOP;
+    unresolved.path = path;
+    unresolved.error = ELOOP;
+    return false;
 }
 
 // Errors of looking a path up that concern a folder on the way rather than
@@ -164,6 +204,35 @@ int CreateTempFile(const SplitName& output, std::string& tempPath, int& register
     return -1;
 }
 
+// Gives the temporary file `fd` the attributes of the file it replaces, and
+// returns the mode to give it with them: `mode`, the replaced file's, unless
+// an ACL could not be kept.
+mode_t KeepAttributes(int fd, const std::vector<Platform::ExtendedAttribute>& attributes, mode_t mode)
+{
+    bool aclKept = false;
+    for (const auto& attribute : attributes) {
+        if (fsetxattr(fd, attribute.name.c_str(), attribute.value.data(), attribute.value.size(), 0) == 0) {
+            aclKept = aclKept || attribute.name == Platform::kAccessAcl;
+            continue;
+        }
+        // Without its ACL the file would give the owning group what the ACL's
+        // mask gave everyone it names: the group gets only its own entry's
+        // bits, and the users and groups the ACL named are shut out. Any
+        // other attribute that cannot be set (a security.* or trusted.* one
+        // we lack the privilege for, one the file system does not take) is
+        // lost: nothing replaces it, but the mode bits stay the earlier
+        // file's, so the file is no more open than it was by them.
+        if (attribute.name == Platform::kAccessAcl) mode = Platform::ModeWithoutAcl(attribute.value, mode);
+    }
+    if (!aclKept && fremovexattr(fd, Platform::kAccessAcl) != 0 && errno != ENODATA && errno != ENOTSUP) {
+        // The temporary file took the folder's default ACL as it was created,
+        // and the mode's group bits would become its mask, letting in users
+        // the earlier file did not: without the group bits none of them is.
+        mode &= ~mode_t{0070};
+    }
+    return mode;
+}
+
 void SyncFolder(const std::string& folder)
 {
     const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -199,6 +268,8 @@ ReplacedFile& ReplacedFile::operator=(ReplacedFile&& other) noexcept
     finished = std::exchange(other.finished, false);
     unnamed = std::exchange(other.unnamed, false);
     stream = std::exchange(other.stream, false);
+    replacing = std::exchange(other.replacing, false);
+    keptAttributes = std::move(other.keptAttributes);
     failure = std::move(other.failure);
     return *this;
 }
@@ -212,10 +283,14 @@ bool ReplacedFile::Resolve(const std::string& path, std::string& target, struct 
         Fail(ENOENT, path, false);
         return false;
     }
-    std::string failedAt;
-    if (const int error = ResolveTarget(path, target, failedAt)) {
-        const bool inFolder = ConcernsFolder(error);
-        Fail(error, inFolder ? Split(failedAt).folder : failedAt, inFolder);
+    Unresolved unresolved;
+    if (!ResolveTarget(path, target, unresolved)) {
+        if (unresolved.error == 0) {
+            Fail(unresolved.reason, unresolved.path);
+        } else {
+            const bool inFolder = ConcernsFolder(unresolved.error);
+            Fail(unresolved.error, inFolder ? Split(unresolved.path).folder : unresolved.path, inFolder);
+        }
         return false;
     }
     const SplitName output = Split(target);
@@ -278,14 +353,29 @@ bool ReplacedFile::Create(const std::string& path)
         return false;
     }
     // Replacing a file must not widen who may read it. The owner is kept
-    // where we may (only root can give a file away); the mode is kept too,
-    // but set only once the bytes are on the disk (Commit). A new file gets
-    // what the umask leaves of 0666, as any new file does.
-    if (exists) {
-        const bool ownerKept = fchown(fd, existing.st_uid, existing.st_gid) == 0;
-        (void)ownerKept;
+    // where we may (only root can give a file away), else its group if we
+    // are in it, so that the group bits go to the same group; the mode, ACL
+    // and attributes are kept too, but set only once the bytes are on the
+    // disk (Commit). A new file gets what a plain creation would give it.
+    if (exists && fchown(fd, existing.st_uid, existing.st_gid) != 0) {
+        const bool groupKept = fchown(fd, static_cast<uid_t>(-1), existing.st_gid) == 0;
+        (void)groupKept;
     }
-    finalMode = exists ? existing.st_mode & 07777 : 0666 & ~CurrentUmask();
+    replacing = exists;
+    keptAttributes.clear();
+    if (exists) {
+        finalMode = existing.st_mode & 07777;
+        keptAttributes = Platform::ReadAttributes(target);
+    } else if (const auto defaultAcl = Platform::ReadAttribute(output.folder, Platform::kDefaultAcl);
+               defaultAcl && Platform::ModeUnderDefaultAcl(*defaultAcl, 0666)) {
+        // A folder with a default ACL has its new files take it, and the
+        // umask plays no part: the temporary file took the ACL's entries as
+        // it was created, private while written, and gets here the mode
+        // bits that a plain open(2) with 0666 would have given it.
+        finalMode = *Platform::ModeUnderDefaultAcl(*defaultAcl, 0666);
+    } else {
+        finalMode = 0666 & ~CurrentUmask();
+    }
     file = fdopen(fd, "w+b");
     if (!file) {
         Fail(errno, target, false);
@@ -337,11 +427,12 @@ bool ReplacedFile::Finish()
     }
     errno = 0;
     step(fsync(fileno(file)) == 0);
-    // Readable as the replaced file was only now that nothing is left to
-    // write: the rename follows.
+    // Readable as the replaced file was, to whom its ACL names too, only now
+    // that nothing is left to write: the rename follows.
     if (ok) {
+        const mode_t mode = replacing ? KeepAttributes(fileno(file), keptAttributes, finalMode) : finalMode;
         errno = 0;
-        step(fchmod(fileno(file), finalMode) == 0);
+        step(fchmod(fileno(file), mode) == 0);
     }
     errno = 0;
     step(fclose(file) == 0);
@@ -364,6 +455,9 @@ bool ReplacedFile::Commit()
     if (file && !Finish()) return false;
     if (!finished) return false;
     finished = false;
+    // A signal that came meanwhile ends the program before any file is
+    // replaced (unless the renames of a whole set are under way).
+    Platform::WaitIfEnding();
     if (rename(tempPath.c_str(), targetPath.c_str()) != 0) {
         // Replacing a name is a change to the folder, which may forbid it.
         const int error = errno;

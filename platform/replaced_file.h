@@ -2,11 +2,15 @@
 // A file that replaces whatever is at its path only once it is complete.
 //
 // Create makes a hidden temporary file beside the path (symbolic links at the
-// path are followed, so a link's target is replaced and the link stays) and
+// path are followed, so a link's target is replaced and the link stays; not
+// a link to nothing, nor one of another user in a sticky folder that everyone
+// may write in, which the kernel's protected_symlinks would not follow) and
 // registers it with the interrupt cleanup. The caller writes through File().
 // Only the owner may read the temporary file until Commit has flushed it to
-// the disk; then it gets the replaced file's mode (0666 less the umask for a
-// new file) and is renamed over the path; a failure there,
+// the disk; then it gets the replaced file's mode, ACL and other extended
+// attributes (a new file the mode and ACL a plain open(2) with 0666 would
+// give it: 0666 less the umask, or what the folder's default ACL allows) and
+// is renamed over the path; a failure there,
 // or Discard, removes it, so the earlier file at the path stays byte for byte
 // as it was and nothing is left behind.
 //
@@ -20,6 +24,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
+
+#include "platform/file_attributes.h"
 
 struct stat;
 
@@ -127,6 +134,9 @@ private:
     bool finished = false;      // Finish succeeded, nothing since
     bool unnamed = false;       // from CreateUnnamed
     bool stream = false;        // from CreateOnStream
+    bool replacing = false;     // a file was at the path when Create ran
+    // The replaced file's extended attributes, its ACL among them, for Commit.
+    std::vector<Platform::ExtendedAttribute> keptAttributes;
     StorageFailure failure;
 };
 

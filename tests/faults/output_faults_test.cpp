@@ -123,10 +123,26 @@ TEST(OutputFaults, OutputPathsThatCannotBeWrittenAreReportedAndLeftAlone)
          [](const fs::path&) {},
          "missing/out.xls",
          {"Folder PATH/missing: No such file or directory", kMissingFolderAdvice}},
+        // A link to nothing is not followed to create a file wherever it
+        // points, in a folder that exists or not.
         {"a dangling link into a missing folder",
          [](const fs::path& d) { fs::create_symlink("missing/target.xls", d / "out.xls"); },
          "out.xls",
-         {"Folder PATH/missing: No such file or directory", kMissingFolderAdvice}},
+         {"File PATH/out.xls: Symbolic link to a file that does not exist (PATH/missing/target.xls)"}},
+        {"a dangling link into an existing folder",
+         [](const fs::path& d) {
+             fs::create_directory(d / "tables");
+             fs::create_symlink("tables/target.xls", d / "out.xls");
+         },
+         "out.xls",
+         {"File PATH/out.xls: Symbolic link to a file that does not exist (PATH/tables/target.xls)"}},
+        {"a link to a dangling link",
+         [](const fs::path& d) {
+             fs::create_symlink("gone.xls", d / "link.xls");
+             fs::create_symlink("link.xls", d / "out.xls");
+         },
+         "out.xls",
+         {"File PATH/out.xls: Symbolic link to a file that does not exist (PATH/gone.xls)"}},
         {"a file where a folder should be",
          [](const fs::path& d) { WriteFileBytes(d / "notes.txt", std::string("text")); },
          "notes.txt/out.xls",
@@ -153,7 +169,7 @@ TEST(OutputFaults, OutputPathsThatCannotBeWrittenAreReportedAndLeftAlone)
 
         std::vector<std::string> why;
         for (std::string line : c.why) {
-            if (const size_t at = line.find("PATH"); at != std::string::npos)
+            for (size_t at; (at = line.find("PATH")) != std::string::npos;)
                 line.replace(at, 4, dir.path().string());
             why.push_back(line);
         }
@@ -183,24 +199,78 @@ TEST(OutputFaults, DirectoryAtTheOutputPathKeepsItsContents)
 // A link whose target does not exist yet, in a folder that does: the table is
 // written at the target and the link now leads to it, as saving through a
 // link to an existing file would.
-TEST(OutputFaults, DanglingLinkIntoAnExistingFolderCreatesItsTarget)
+TEST(OutputFaults, LinksInSharedFoldersAreFollowedOnlyAsTheKernelWould)
 {
-    TempDir dir;
-    WriteFileBytes(dir / "in.fasta", std::string(">a\nACGT\n>b\nACGA\n"));
-    fs::create_directory(dir / "tables");
-    fs::create_symlink("tables/target.xls", dir / "out.xls");
+    // Another user's link, in a folder everyone may write in and only the
+    // owner of a file may remove it from (/tmp), may have been planted to
+    // make the table overwrite a file of their choosing: it is followed only
+    // when ours or the folder owner's, as the kernel's protected_symlinks
+    // follows links (which it cannot check for us: the program reads the
+    // output's links itself). Elsewhere links are followed as always.
+    if (geteuid() != 0) GTEST_SKIP() << "links and folders of other users are made as root";
+    constexpr uid_t kNobody = 65534;
+    const uid_t me = geteuid();
+    const std::string refused =
+        "Symbolic link of another user in a folder that everyone may write in: not followed";
+    const struct {
+        const char* name;
+        mode_t folderMode;
+        uid_t folderOwner, linkOwner;
+        bool asNobody;  // the program run by the user nobody
+        bool followed;
+    } cases[] = {
+        {"another user's link in a sticky folder", 01777, me, kNobody, false, false},
+        {"our own link in a sticky folder", 01777, me, me, false, true},
+        {"the folder owner's link", 01777, kNobody, kNobody, false, true},
+        {"another user's link, the folder not sticky", 0777, me, kNobody, false, true},
+        {"another user's link, the sticky folder not open to everyone", 01775, me, kNobody, false, true},
+        {"a link of nobody's own, run by nobody", 01777, me, kNobody, true, true},
+        {"the folder owner's link, run by nobody", 01777, me, me, true, true},
+        {"another user's link, run by nobody", 01777, kNobody + 1, me, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        OpenToEveryone(dir.path());
+        WriteFileBytes(dir / "in.fasta", std::string(">a\nACGT\n>b\nACGA\n"));
+        fs::permissions(dir / "in.fasta", fs::perms::others_read, fs::perm_options::add);
+        fs::create_directory(dir / "tables");
+        const auto target = dir / "tables" / "target.xls";
+        const auto earlier = MakeEarlierFile(target);
+        ASSERT_FALSE(earlier.empty());
+        fs::create_directory(dir / "shared");
+        const auto link = dir / "shared" / "out.xls";
+        fs::create_symlink(target, link);
+        ASSERT_EQ(lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
+        ASSERT_EQ(chown((dir / "shared").c_str(), c.folderOwner, c.folderOwner), 0);
+        ASSERT_EQ(chmod((dir / "shared").c_str(), c.folderMode), 0);
+        std::string prefix;
+        if (c.asNobody) {
+            ASSERT_EQ(chown(target.c_str(), kNobody, kNobody), 0);
+            ASSERT_EQ(chown((dir / "tables").c_str(), kNobody, kNobody), 0);
+            prefix = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+            if (rozideve_test::RunCommand(prefix + rozideve_test::Quote(Program()) + " --version").exitCode !=
+                0)
+                GTEST_SKIP() << "the user 'nobody' cannot run " << Program();
+        }
 
-    const auto result = Convert(dir / "in.fasta", dir / "out.xls");
+        const auto result = Convert(dir / "in.fasta", link, prefix);
 
-    EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.output,
-              Converted("2 sequences, 2 haplotypes, 1 variable position, 1 sheet", dir / "out.xls"));
-    ASSERT_TRUE(fs::is_symlink(dir / "out.xls"));
-    EXPECT_EQ(fs::read_symlink(dir / "out.xls"), "tables/target.xls");
-    EXPECT_EQ(ListFolder(dir / "tables"), std::vector<std::string>{"target.xls"});
-    const auto read = RunPython("xls_dump.py", {(dir / "out.xls").string()});
-    EXPECT_EQ(read.exitCode, 0) << read.output;
-    EXPECT_NE(read.output.find("Haplotype"), std::string::npos) << read.output;
+        if (c.followed) {
+            EXPECT_EQ(result.exitCode, 0);
+            EXPECT_EQ(result.output,
+                      Converted("2 sequences, 2 haplotypes, 1 variable position, 1 sheet", link));
+            EXPECT_NE(ReadFileBytes(target), earlier);
+        } else {
+            EXPECT_EQ(result.exitCode, 1);
+            EXPECT_EQ(result.output, WriteError(link, {"File " + link.string() + ": " + refused}));
+            EXPECT_EQ(ReadFileBytes(target), earlier);
+        }
+        ASSERT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(fs::read_symlink(link), target);
+        EXPECT_EQ(ListFolder(dir / "shared"), std::vector<std::string>{"out.xls"});
+        EXPECT_EQ(ListFolder(dir / "tables"), std::vector<std::string>{"target.xls"});
+    }
 }
 
 TEST(OutputFaults, ReadOnlyFolderIsReportedAndItsFileKept)

@@ -107,24 +107,22 @@ TEST(StorageFileReadback, SymbolicLinkKeepsPointingAtTheReplacedFile)
     struct Case {
         const char* name;
         const char* linkTarget;  // relative to the link's folder unless absolute
-        bool targetExists;
     };
+    // A link to nothing is refused (tests/faults/output_faults_test.cpp).
     const Case cases[] = {
-        {"relative link", "data/real.xls", true},
-        {"absolute link", "", true},
-        {"link to a link", "second-link", true},
-        {"dangling link", "data/new.xls", false},
+        {"relative link", "data/real.xls"},
+        {"absolute link", ""},
+        {"link to a link", "second-link"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         fs::create_directory(dir / "data");
-        fs::path real = dir / "data" / "real.xls";
-        if (c.targetExists) rozideve_test::WriteFileBytes(real, std::string("earlier"));
+        const fs::path real = dir / "data" / "real.xls";
+        rozideve_test::WriteFileBytes(real, std::string("earlier"));
         std::string linkTarget = c.linkTarget;
         if (linkTarget.empty()) linkTarget = real.string();
         if (linkTarget == "second-link") fs::create_symlink("data/real.xls", dir / "second-link");
-        if (!c.targetExists) real = dir / linkTarget;
         fs::create_symlink(linkTarget, dir / "link.xls");
 
         const auto bytes = StreamBytes(100);
