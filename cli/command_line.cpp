@@ -6,12 +6,15 @@
 #include <charconv>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <system_error>
 #include <type_traits>
 #include <utility>
 
 #include "haplotypes/identifier.h"
+#include "network/network_formats.h"
+#include "network/network_links.h"
 #include "table/table_formats.h"
 #include "text/utf8_text.h"
 
@@ -123,6 +126,8 @@ struct Parser {
     CLI::Option* populations = nullptr;
     std::string separatorText;
     std::string ambiguity, gaps, dots, order, sites, format;
+    CLI::Option* network = nullptr;
+    std::string networkFormat, networkMethod, epsilonText;
     CLI::Option* stats = nullptr;
     // Read here rather than by CLI11, so that a word is refused in our words.
     std::string populationFieldText;
@@ -223,6 +228,33 @@ std::unique_ptr<Parser> MakeParser(const std::string& program, CommandLine& line
         ->type_name("complete|pairwise")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
         ->group("Statistics");
+
+    parser->network = app.add_option("--network", outputs.networkPath,
+                                     "write the haplotype network, in the format its\n"
+                                     "extension names: " +
+                                         NetworkFormatExtensions() +
+                                         "\n(.svg, .pdf, .png: a figure; .graphml, .dot: the graph)")
+                          ->type_name("FILE")
+                          ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+                          ->group("Network");
+    parser->files.push_back(parser->network);
+    const auto addNetworkChoice = [&](const std::string& name, std::string& text, const std::string& words,
+                                      const std::string& description) {
+        app.add_option(name, text, description)
+            ->type_name(words)
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+            ->group("Network");
+    };
+    addNetworkChoice("--network-format", parser->networkFormat, NetworkFormatWords(),
+                     "write the network in this format, whatever the\nextension of its FILE");
+    addNetworkChoice("--network-method", parser->networkMethod, "mjn|msn",
+                     "mjn: median-joining, with inferred ancestors\n"
+                     "(median vectors; default); msn: minimum spanning\n"
+                     "network, the haplotypes only. mjn stops at " +
+                         std::to_string(kMedianVectorLimit / 1000) + ",000\nmedian vectors and advises msn");
+    addNetworkChoice("--epsilon", parser->epsilonText, "N",
+                     "the median-joining tolerance, a whole number\n"
+                     "from 0 (default 0): larger adds more median vectors");
 
     parser->populationField = app.add_option("--population-field", parser->populationFieldText,
                                              "the population is field K (from 1) of each record\nname")
@@ -346,6 +378,70 @@ std::string LeftoverProblem(const CLI::App& app, const std::vector<std::string>&
     return extraPath ? "too many arguments" : "";
 }
 
+// The network's format, method and tolerance; false with `line.error` set
+// when they are refused.
+bool TakeNetworkOptions(Parser& parser, CommandLine& line)
+{
+    OutputRequest& outputs = line.options.outputs;
+    const bool asked = parser.network->count() > 0;
+    const bool formatGiven = parser.app.get_option("--network-format")->count() > 0;
+    const bool methodGiven = parser.app.get_option("--network-method")->count() > 0;
+    const bool epsilonGiven = parser.app.get_option("--epsilon")->count() > 0;
+    for (const auto& [given, name] :
+         {std::pair{formatGiven, "--network-format"}, std::pair{methodGiven, "--network-method"},
+          std::pair{epsilonGiven, "--epsilon"}}) {
+        if (given && !asked) {
+            line.error = "option ";
+            line.error += name;
+            line.error += " needs --network";
+            return false;
+        }
+    }
+    if (!asked) return true;
+    if (formatGiven) {
+        const std::optional<NetworkFormat> format = NetworkFormatOfWord(parser.networkFormat);
+        if (!format) {
+            line.error = "option --network-format takes " + NetworkFormatWords() + ", not \"" +
+                         parser.networkFormat + "\"";
+            return false;
+        }
+        outputs.networkFormat = *format;
+    } else if (const std::optional<NetworkFormat> format = NetworkFormatOfPath(outputs.networkPath)) {
+        outputs.networkFormat = *format;
+    } else if (!outputs.networkPath.empty()) {
+        line.error = "the network file " + outputs.networkPath + " does not end in " +
+                     NetworkFormatExtensions() + ": give a name with one of them, or --network-format " +
+                     NetworkFormatWords();
+        return false;
+    }
+    if (methodGiven) {
+        if (parser.networkMethod == "mjn") {
+            outputs.networkMethod = NetworkMethod::MedianJoining;
+        } else if (parser.networkMethod == "msn") {
+            outputs.networkMethod = NetworkMethod::MinimumSpanning;
+        } else {
+            line.error = "option --network-method takes mjn or msn, not \"" + parser.networkMethod + "\"";
+            return false;
+        }
+    }
+    if (epsilonGiven) {
+        if (outputs.networkMethod != NetworkMethod::MedianJoining) {
+            line.error = "option --epsilon needs --network-method mjn";
+            return false;
+        }
+        const std::string& text = parser.epsilonText;
+        int epsilon = 0;
+        const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), epsilon);
+        if (text.empty() || end != text.data() + text.size() || problem != std::errc() || epsilon < 0 ||
+            text[0] == '-') {
+            line.error = "option --epsilon takes a whole number from 0, not \"" + text + "\"";
+            return false;
+        }
+        outputs.epsilon = epsilon;
+    }
+    return true;
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
@@ -423,6 +519,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
         line.error = "option --sites needs --stats";
         return line;
     }
+    if (!TakeNetworkOptions(*parser, line)) return line;
     if (parser->app.get_option("--format")->count() > 0) {
         line.options.format = FormatOfWord(parser->format);
         if (!line.options.format) {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "messages/status_texts.h"
+#include "network/network_file.h"
 #include "populations/population_list.h"
 #include "run/analyses.h"
 #include "run/further_files.h"
@@ -126,6 +127,10 @@ ConversionResult RunConversion(ByteSource& input, const ConversionOptions& asked
     const TableFormat format = options.TableFormatAsked();
     if (const std::string refusal = CheckOutputPaths(input, options); !refusal.empty())
         return Refuse(messages, refusal);
+    if (!options.outputs.networkPath.empty()) {
+        if (const std::string problem = NetworkFormatProblem(options.outputs.networkFormat); !problem.empty())
+            return Refuse(messages, problem);
+    }
     PopulationList list;
     if (options.outputs.rule.kind == PopulationRule::Kind::List) {
         std::string problem;
@@ -161,6 +166,8 @@ ConversionResult RunConversion(ByteSource& input, const ConversionOptions& asked
     if (!written.table.written) return Refuse(messages, written.table.error);
     if (!written.files.error.empty())
         return Refuse(messages, written.files.error + WrittenBefore(written, options));
+    if (written.network && !written.network->network && !written.network->tooFew)
+        return Refuse(messages, written.network->refusal + WrittenBefore(written, options));
     ReportSuccess(grouping, sites, written, options, messages);
     ConversionResult result;
     result.converted = true;

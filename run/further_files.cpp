@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "messages/write_error_text.h"
+#include "network/network_file.h"
 #include "outputs/arlequin_file.h"
 #include "outputs/haplotype_fasta.h"
 #include "outputs/nexus_file.h"
@@ -21,8 +22,8 @@ using Kind = FurtherFile::Kind;
 
 // The order the files are written in: the map last, as it was the one that
 // waited for the order check when that ran beside the files.
-constexpr std::array kWritingOrder{Kind::Statistics, Kind::Fasta,    Kind::Counts,
-                                   Kind::Nexus,      Kind::Arlequin, Kind::Map};
+constexpr std::array kWritingOrder{Kind::Statistics, Kind::Fasta,   Kind::Counts, Kind::Nexus,
+                                   Kind::Arlequin,   Kind::Network, Kind::Map};
 
 }  // namespace
 
@@ -38,6 +39,7 @@ std::vector<FurtherFile> FurtherFiles(const OutputRequest& request)
     add(Kind::Nexus, "the NEXUS file (--nexus)", request.nexusPath);
     add(Kind::Arlequin, "the Arlequin project (--arlequin)", request.arlequinPath);
     if (!request.StatisticsToScreen()) add(Kind::Statistics, "the statistics (--stats)", request.statsPath);
+    add(Kind::Network, "the network (--network)", request.networkPath);
     return files;
 }
 
@@ -65,12 +67,15 @@ FilesWritten WriteFurtherFiles(std::span<const FurtherFile> files, const Further
             case Kind::Statistics:
                 if (values.statistics) WriteStatistics(*values.statistics, out);
                 return;
+            case Kind::Network:
+                return WriteNetworkFile(*values.network, values.networkFormat, out);
         }
     };
     FilesWritten result;
     for (const Kind kind : kWritingOrder) {
         for (const FurtherFile& file : files) {
             if (file.kind != kind) continue;
+            if (kind == Kind::Network && !values.network) continue;
             if (messages.StopRequested()) {
                 result.stopped = true;
                 return result;

@@ -1,0 +1,180 @@
+#include "network/haplotype_network_build.h"
+
+#include <unordered_map>
+
+#include "haplotypes/grouping_rules.h"
+
+namespace Rozideve {
+
+namespace {
+
+// The state a byte stands for at a network site, or 0 when it leaves the
+// position out.
+char NetworkState(char c)
+{
+    switch (c) {
+        case 'A':
+        case 'C':
+        case 'G':
+        case 'T':
+        case '-':
+            return c;
+        case 'U':
+            return 'T';
+        default:
+            return 0;
+    }
+}
+
+// A byte as the test of a variable position compares it: U as T.
+char SameAs(char c)
+{
+    return c == 'U' ? 'T' : c;
+}
+
+std::string Plural(size_t n, const char* one, const char* many)
+{
+    std::string text = std::to_string(n);
+    text += ' ';
+    text += n == 1 ? one : many;
+    return text;
+}
+
+}  // namespace
+
+NetworkSource TableNetworkSource(const TableOrder& order, const std::string& identifier,
+                                 const PopulationCounts* counts)
+{
+    NetworkSource source;
+    if (counts) source.populations = counts->Columns();
+    for (size_t n = 1; n <= order.Count(); ++n) {
+        const Haplotype& haplotype = order.At(n);
+        NetworkHaplotype row{RowLabel(identifier, n), haplotype.sequence, haplotype.IndividualCount(), {}};
+        if (counts) {
+            row.populationCounts.assign(source.populations.size(), 0);
+            for (const PopulationCounts::Cell& cell : counts->Row(n))
+                row.populationCounts[cell.column] = cell.count;
+        }
+        source.haplotypes.push_back(std::move(row));
+    }
+    return source;
+}
+
+NetworkOutcome MakeHaplotypeNetwork(const NetworkSource& source, const NetworkChoice& choice)
+{
+    NetworkOutcome outcome;
+    HaplotypeNetwork network;
+    network.method = choice.method;
+    network.epsilon = choice.method == NetworkMethod::MedianJoining ? choice.epsilon : 0;
+    network.populations = source.populations;
+    const std::vector<NetworkHaplotype>& rows = source.haplotypes;
+    const size_t length = rows.empty() ? 0 : rows.front().sequence.size();
+    if (rows.empty()) {
+        outcome.tooFew = true;
+        outcome.refusal = "No network was written (--network): the table has no haplotype.";
+        return outcome;
+    }
+
+    // The network sites (from 0), and those among them where the rows differ.
+    std::vector<size_t> sites, variable;
+    size_t variableUsed = 0;
+    for (size_t at = 0; at < length; ++at) {
+        bool determined = true, same = true;
+        const char first = SameAs(rows.front().sequence[at]);
+        for (const NetworkHaplotype& row : rows) {
+            const char c = row.sequence[at];
+            if (NetworkState(c) == 0) determined = false;
+            if (SameAs(c) != first) same = false;
+        }
+        if (determined) {
+            sites.push_back(at);
+            if (!same) {
+                variable.push_back(at);
+                ++variableUsed;
+            }
+        } else if (!same) {
+            ++network.sitesMasked;
+        }
+    }
+    for (const size_t at : sites) network.sites.push_back(at + 1);
+    if (network.sitesMasked * 2 > network.sitesMasked + variableUsed) {
+        outcome.warning = "The network leaves out " + std::to_string(network.sitesMasked) + " of " +
+                          std::to_string(network.sitesMasked + variableUsed) +
+                          " variable positions, where some haplotype holds N, ?, another ambiguity code or a "
+                          "gap taken as missing: its links count the differences at the other " +
+                          std::to_string(variableUsed) + " only.";
+    }
+
+    // Nodes: the rows equal at the variable sites, in table order.
+    std::vector<std::string> distinct;
+    std::unordered_map<std::string, size_t> nodeOf;
+    for (const NetworkHaplotype& row : rows) {
+        std::string key(variable.size(), 0);
+        for (size_t i = 0; i < variable.size(); ++i) key[i] = NetworkState(row.sequence[variable[i]]);
+        const auto [it, added] = nodeOf.emplace(key, network.nodes.size());
+        if (added) {
+            NetworkNode node;
+            node.name = row.label;
+            node.sequence.reserve(sites.size());
+            for (const size_t at : sites) node.sequence += NetworkState(row.sequence[at]);
+            node.populationCounts.assign(source.populations.size(), 0);
+            network.nodes.push_back(std::move(node));
+            distinct.push_back(std::move(key));
+        }
+        NetworkNode& node = network.nodes[it->second];
+        node.labels.push_back(row.label);
+        node.count += row.count;
+        for (size_t p = 0; p < row.populationCounts.size(); ++p)
+            node.populationCounts[p] += row.populationCounts[p];
+    }
+    if (network.nodes.size() < 2) {
+        outcome.tooFew = true;
+        outcome.refusal = "No network was written (--network): it would have " +
+                          Plural(network.nodes.size(), "node", "nodes") +
+                          (rows.size() > 1 ? ", as the haplotypes are all the same at the " +
+                                                 Plural(sites.size(), "position", "positions") +
+                                                 " where every one holds a base"
+                                           : "") +
+                          ", and a network needs two.";
+        return outcome;
+    }
+
+    const NetworkLinks links = ConnectSequences(distinct, choice.method, network.epsilon, choice.medianLimit);
+    if (links.limitReached) {
+        outcome.refusal =
+            "The median-joining network would need more than " + std::to_string(choice.medianLimit) +
+            " median vectors, so it was not written (--network); --network-method msn draws the "
+            "minimum spanning network of the same haplotypes, which needs none.";
+        return outcome;
+    }
+    // Median vectors: the common byte at each site where the rows agree.
+    std::string common;
+    for (const size_t at : sites) common += NetworkState(rows.front().sequence[at]);
+    std::vector<size_t> variableIndex;  // index among `sites` of each variable site
+    for (size_t i = 0, v = 0; i < sites.size() && v < variable.size(); ++i)
+        if (sites[i] == variable[v]) {
+            variableIndex.push_back(i);
+            ++v;
+        }
+    for (size_t m = distinct.size(); m < links.sequences.size(); ++m) {
+        NetworkNode node;
+        node.name = "mv" + std::to_string(m - distinct.size() + 1);
+        node.sequence = common;
+        for (size_t v = 0; v < variable.size(); ++v) node.sequence[variableIndex[v]] = links.sequences[m][v];
+        node.median = true;
+        node.populationCounts.assign(source.populations.size(), 0);
+        network.nodes.push_back(std::move(node));
+    }
+    for (const auto& [from, to] : links.links) {
+        NetworkLink link{from, to, {}};
+        const std::string& a = links.sequences[from];
+        const std::string& b = links.sequences[to];
+        for (size_t v = 0; v < variable.size(); ++v)
+            if (a[v] != b[v]) link.positions.push_back(variable[v] + 1);
+        network.links.push_back(std::move(link));
+    }
+    outcome.network = std::move(network);
+    return outcome;
+}
+
+}  // namespace Rozideve
