@@ -1,29 +1,27 @@
 #include "network/haplotype_network_build.h"
 
+#include <array>
 #include <unordered_map>
 
 #include "haplotypes/grouping_rules.h"
+#include "haplotypes/haplotype.h"
 
 namespace Rozideve {
 
 namespace {
 
-// The state a byte stands for at a network site, or 0 when it leaves the
-// position out.
+// The state each byte stands for at a network site, or 0 for a byte that
+// leaves the position out.
+constexpr std::array<char, 256> kStateOf = [] {
+    std::array<char, 256> states{};
+    for (const char c : {'A', 'C', 'G', 'T', '-'}) states[static_cast<unsigned char>(c)] = c;
+    states['U'] = 'T';
+    return states;
+}();
+
 char NetworkState(char c)
 {
-    switch (c) {
-        case 'A':
-        case 'C':
-        case 'G':
-        case 'T':
-        case '-':
-            return c;
-        case 'U':
-            return 'T';
-        default:
-            return 0;
-    }
+    return kStateOf[static_cast<unsigned char>(c)];
 }
 
 // A byte as the test of a variable position compares it: U as T.
@@ -75,24 +73,34 @@ NetworkOutcome MakeHaplotypeNetwork(const NetworkSource& source, const NetworkCh
         return outcome;
     }
 
-    // The network sites (from 0), and those among them where the rows differ.
+    // The network sites (from 0), and those among them where the rows
+    // differ. Each row read from start to end: the rows are long.
+    std::vector<char> determined(length, 1), seen(length, 0), same(length, 1);
+    for (const NetworkHaplotype& row : rows) {
+        const std::string_view sequence = row.sequence;
+        for (size_t at = 0; at < length; ++at) {
+            const char c = sequence[at];
+            if (NetworkState(c) == 0) {
+                determined[at] = 0;
+                if (IsWildcard(c) || c == kMissingGap) continue;
+            }
+            const char byte = SameAs(c);
+            if (seen[at] == 0)
+                seen[at] = byte;
+            else if (seen[at] != byte)
+                same[at] = 0;
+        }
+    }
     std::vector<size_t> sites, variable;
     size_t variableUsed = 0;
     for (size_t at = 0; at < length; ++at) {
-        bool determined = true, same = true;
-        const char first = SameAs(rows.front().sequence[at]);
-        for (const NetworkHaplotype& row : rows) {
-            const char c = row.sequence[at];
-            if (NetworkState(c) == 0) determined = false;
-            if (SameAs(c) != first) same = false;
-        }
-        if (determined) {
+        if (determined[at]) {
             sites.push_back(at);
-            if (!same) {
+            if (!same[at]) {
                 variable.push_back(at);
                 ++variableUsed;
             }
-        } else if (!same) {
+        } else if (!same[at]) {
             ++network.sitesMasked;
         }
     }
@@ -101,8 +109,10 @@ NetworkOutcome MakeHaplotypeNetwork(const NetworkSource& source, const NetworkCh
         outcome.warning = "The network leaves out " + std::to_string(network.sitesMasked) + " of " +
                           std::to_string(network.sitesMasked + variableUsed) +
                           " variable positions, where some haplotype holds N, ?, another ambiguity code or a "
-                          "gap taken as missing: its links count the differences at the other " +
-                          std::to_string(variableUsed) + " only.";
+                          "gap taken as missing: " +
+                          (variableUsed == 0 ? std::string("none is left to tell the haplotypes apart.")
+                                             : "its links count the differences at the other " +
+                                                   std::to_string(variableUsed) + " only.");
     }
 
     // Nodes: the rows equal at the variable sites, in table order.
@@ -115,8 +125,8 @@ NetworkOutcome MakeHaplotypeNetwork(const NetworkSource& source, const NetworkCh
         if (added) {
             NetworkNode node;
             node.name = row.label;
-            node.sequence.reserve(sites.size());
-            for (const size_t at : sites) node.sequence += NetworkState(row.sequence[at]);
+            node.sequence.resize(sites.size());
+            for (size_t i = 0; i < sites.size(); ++i) node.sequence[i] = NetworkState(row.sequence[sites[i]]);
             node.populationCounts.assign(source.populations.size(), 0);
             network.nodes.push_back(std::move(node));
             distinct.push_back(std::move(key));

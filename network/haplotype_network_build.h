@@ -6,8 +6,10 @@
 // Network sites: the alignment positions where every haplotype holds A, C,
 // G, T (U counts as T) or -. Any other byte at a position, N, ?, another
 // IUPAC code, leaves it out, as does a gap taken as missing, which the
-// grouping holds as `?` (kMissingGap). A position left out counts as masked
-// when the haplotypes do not all hold the same byte there.
+// grouping holds as `?` (kMissingGap). A position is variable when the
+// haplotypes hold two different bytes there, N and ? set aside as the
+// wildcards they are for the grouping; a variable position left out counts
+// as masked.
 
 #include <cstdint>
 #include <optional>

@@ -52,13 +52,19 @@ void AppendKey(std::string& xml, const std::string& id, const char* domain, std:
     xml += "\"/>\n";
 }
 
-void AppendData(std::string& xml, const char* indent, const std::string& key, std::string_view value)
+// `plain`: a value that needs no escaping (numbers, words, the bases of a
+// sequence), which is most of a large file.
+void AppendData(std::string& xml, const char* indent, const std::string& key, std::string_view value,
+                bool plain = false)
 {
     xml += indent;
     xml += "<data key=\"";
     xml += key;
     xml += "\">";
-    AppendXmlText(xml, value);
+    if (plain)
+        xml += value;
+    else
+        AppendXmlText(xml, value);
     xml += "</data>\n";
 }
 
@@ -137,10 +143,10 @@ void WriteNetworkGraphMl(const HaplotypeNetwork& network, TextOutput& out)
     AppendKey(xml, "weight", "edge", "weight", "int");
     AppendKey(xml, "positions", "edge", "positions", "string");
     xml += "  <graph id=\"network\" edgedefault=\"undirected\">\n";
-    AppendData(xml, "    ", "method", NetworkMethodWord(network.method));
-    AppendData(xml, "    ", "epsilon", std::to_string(network.epsilon));
-    AppendData(xml, "    ", "sites_used", std::to_string(network.sites.size()));
-    AppendData(xml, "    ", "sites_masked", std::to_string(network.sitesMasked));
+    AppendData(xml, "    ", "method", NetworkMethodWord(network.method), true);
+    AppendData(xml, "    ", "epsilon", std::to_string(network.epsilon), true);
+    AppendData(xml, "    ", "sites_used", std::to_string(network.sites.size()), true);
+    AppendData(xml, "    ", "sites_masked", std::to_string(network.sitesMasked), true);
     for (size_t i = 0; i < network.nodes.size(); ++i) {
         const NetworkNode& node = network.nodes[i];
         xml += "    <node id=\"n";
@@ -148,11 +154,11 @@ void WriteNetworkGraphMl(const HaplotypeNetwork& network, TextOutput& out)
         xml += "\">\n";
         AppendData(xml, "      ", "label", node.name);
         AppendData(xml, "      ", "labels", Joined(node.labels));
-        AppendData(xml, "      ", "count", std::to_string(node.count));
-        AppendData(xml, "      ", "median", node.median ? "true" : "false");
-        AppendData(xml, "      ", "sequence", node.sequence);
+        AppendData(xml, "      ", "count", std::to_string(node.count), true);
+        AppendData(xml, "      ", "median", node.median ? "true" : "false", true);
+        AppendData(xml, "      ", "sequence", node.sequence, true);
         for (size_t p = 0; p < node.populationCounts.size(); ++p)
-            AppendData(xml, "      ", PopulationKey(p), std::to_string(node.populationCounts[p]));
+            AppendData(xml, "      ", PopulationKey(p), std::to_string(node.populationCounts[p]), true);
         xml += "    </node>\n";
         if (xml.size() >= kPiece) {
             out.Write(xml);
@@ -168,8 +174,8 @@ void WriteNetworkGraphMl(const HaplotypeNetwork& network, TextOutput& out)
         xml += "\" target=\"n";
         xml += std::to_string(link.to);
         xml += "\">\n";
-        AppendData(xml, "      ", "weight", std::to_string(link.Weight()));
-        AppendData(xml, "      ", "positions", Joined(link.positions));
+        AppendData(xml, "      ", "weight", std::to_string(link.Weight()), true);
+        AppendData(xml, "      ", "positions", Joined(link.positions), true);
         xml += "    </edge>\n";
         if (xml.size() >= kPiece) {
             out.Write(xml);

@@ -36,6 +36,16 @@ public:
           limit(medianLimit)
     {
         data.resize(stride * sequences.size());
+        // The consensus: the commonest state at each site of the sequences given.
+        consensus.assign(stride, 0);
+        for (size_t s = 0; s < length; ++s) {
+            std::array<size_t, kStates.size()> counts{};
+            for (const std::string& sequence : sequences) ++counts[StateCode(sequence[s])];
+            const uint64_t code =
+                static_cast<uint64_t>(std::max_element(counts.begin(), counts.end()) - counts.begin());
+            for (int p = 0; p < Planes; ++p)
+                consensus[(s / 64) * Planes + p] |= ((code >> p) & 1) << (s % 64);
+        }
         for (size_t i = 0; i < sequences.size(); ++i) {
             uint64_t* row = data.data() + i * stride;
             for (size_t s = 0; s < length; ++s) {
@@ -85,12 +95,70 @@ private:
         return x;
     }
 
-    uint32_t Distance(const uint64_t* a, const uint64_t* b) const
+    uint64_t CodeAt(const uint64_t* row, size_t site) const
     {
-        uint32_t d = 0;
-        for (size_t w = 0; w < words; ++w) d += static_cast<uint32_t>(std::popcount(Differ(a, b, w)));
-        return d;
+        uint64_t code = 0;
+        for (int p = 0; p < Planes; ++p) code |= ((row[(site / 64) * Planes + p] >> (site % 64)) & 1) << p;
+        return code;
     }
+
+    // The distances from one sequence to every other, from the sites where
+    // each differs from the consensus: |Du| + |Dv| less 2 for each site of
+    // both where they hold the same state and 1 where they hold two others.
+    // In samples of related sequences each differs from the consensus at a
+    // few sites, and most sites are rare, so a row costs about n.
+    class Rows {
+    public:
+        explicit Rows(const Connector& connector) : n(connector.Count())
+        {
+            std::vector<uint32_t> perSite(connector.length + 1, 0);
+            starts.assign(n + 1, 0);
+            for (size_t i = 0; i < n; ++i) {
+                const uint64_t* row = connector.At(i);
+                for (size_t w = 0; w < connector.words; ++w) {
+                    for (uint64_t bits = Differ(row, connector.consensus.data(), w); bits != 0;
+                         bits &= bits - 1) {
+                        const size_t site = w * 64 + static_cast<size_t>(std::countr_zero(bits));
+                        differences.push_back({static_cast<uint32_t>(site),
+                                               static_cast<uint32_t>(connector.CodeAt(row, site))});
+                        ++perSite[site + 1];
+                    }
+                }
+                starts[i + 1] = static_cast<uint32_t>(differences.size());
+            }
+            for (size_t s = 0; s < connector.length; ++s) perSite[s + 1] += perSite[s];
+            siteStarts = perSite;
+            holders.resize(differences.size());
+            for (size_t i = 0; i < n; ++i)
+                for (uint32_t k = starts[i]; k < starts[i + 1]; ++k)
+                    holders[perSite[differences[k].index]++] = {static_cast<uint32_t>(i),
+                                                                differences[k].code};
+        }
+
+        // `row[v]` = d(u, v) for every v.
+        void Row(size_t u, std::vector<uint32_t>& row) const
+        {
+            row.assign(n, 0);
+            for (uint32_t k = starts[u]; k < starts[u + 1]; ++k) {
+                const Entry mine = differences[k];
+                for (uint32_t h = siteStarts[mine.index]; h < siteStarts[mine.index + 1]; ++h)
+                    row[holders[h].index] += holders[h].code == mine.code ? 2 : 1;
+            }
+            const uint32_t own = starts[u + 1] - starts[u];
+            for (size_t v = 0; v < n; ++v) row[v] = own + (starts[v + 1] - starts[v]) - row[v];
+        }
+
+    private:
+        struct Entry {
+            uint32_t index;  // a site, or a sequence
+            uint32_t code;
+        };
+        size_t n;
+        std::vector<uint32_t> starts;      // of each sequence's differences
+        std::vector<Entry> differences;    // (site, state) by sequence
+        std::vector<uint32_t> siteStarts;  // of each site's holders
+        std::vector<Entry> holders;        // (sequence, state) by site
+    };
 
     // The links of the network with tolerance `epsilon`: each pair whose
     // distance less epsilon is at most its bottleneck.
@@ -99,13 +167,15 @@ private:
         const size_t n = Count();
         std::vector<Link> links;
         if (n < 2) return links;
+        const Rows rows(*this);
+        std::vector<uint32_t> row;
         // Prim's minimum spanning tree, as adjacency lists.
         std::vector<std::vector<std::pair<uint32_t, uint32_t>>> tree(n);
         {
             std::vector<uint32_t> best(n), parent(n, 0);
             std::vector<char> inTree(n, 0);
             inTree[0] = 1;
-            for (size_t v = 1; v < n; ++v) best[v] = Distance(At(0), At(v));
+            rows.Row(0, best);
             for (size_t added = 1; added < n; ++added) {
                 size_t next = SIZE_MAX;
                 for (size_t v = 0; v < n; ++v)
@@ -113,11 +183,10 @@ private:
                 inTree[next] = 1;
                 tree[next].emplace_back(parent[next], best[next]);
                 tree[parent[next]].emplace_back(static_cast<uint32_t>(next), best[next]);
+                rows.Row(next, row);
                 for (size_t v = 0; v < n; ++v) {
-                    if (inTree[v]) continue;
-                    const uint32_t d = Distance(At(next), At(v));
-                    if (d < best[v]) {
-                        best[v] = d;
+                    if (!inTree[v] && row[v] < best[v]) {
+                        best[v] = row[v];
                         parent[v] = static_cast<uint32_t>(next);
                     }
                 }
@@ -134,16 +203,15 @@ private:
                 const uint32_t at = stack.back();
                 stack.pop_back();
                 for (const auto& [to, weight] : tree[at]) {
-                    if (to == from[at] && at != u) continue;
-                    if (to == u) continue;
+                    if (to == from[at] || to == u) continue;
                     from[to] = at;
                     bottleneck[to] = std::max(bottleneck[at], weight);
                     stack.push_back(to);
                 }
             }
+            rows.Row(u, row);
             for (size_t v = u + 1; v < n; ++v) {
-                const uint32_t d = Distance(At(u), At(v));
-                if (static_cast<int64_t>(d) - epsilon <= static_cast<int64_t>(bottleneck[v]))
+                if (static_cast<int64_t>(row[v]) - epsilon <= static_cast<int64_t>(bottleneck[v]))
                     links.emplace_back(static_cast<uint32_t>(u), static_cast<uint32_t>(v));
             }
         }
@@ -324,6 +392,7 @@ private:
     size_t limit;
     size_t added = 0;  // median vectors added, all rounds counted
     std::vector<uint64_t> data;
+    std::vector<uint64_t> consensus;  // one row
 };
 
 template <int Planes>

@@ -50,9 +50,10 @@ TEST(HaplotypeNetworkBuild, SitesAreThePositionsEveryRowDetermines)
 {
     // Position 1 all A (used, not variable); 2 has an N (masked); 3 a gap
     // as a state; 4 a gap taken as missing (? while grouped); 5 an R
-    // (masked); 6 all N (left out, not variable); 7 U as T (not variable).
+    // (masked); 6 an A and Ns (left out, not variable: the Ns are
+    // wildcards); 7 U as T (not variable).
     const NetworkOutcome outcome =
-        Make({{"H1", "AAAAANT", 2}, {"H2", "ANCCANU", 1}, {"H3", "AC-?RNT", 1}, {"H4", "ACCCANT", 1}});
+        Make({{"H1", "AAAAAAT", 2}, {"H2", "ANCCANU", 1}, {"H3", "AC-?RNT", 1}, {"H4", "ACCCANT", 1}});
     ASSERT_TRUE(outcome.network);
     const HaplotypeNetwork& network = *outcome.network;
     EXPECT_EQ(network.sites, (std::vector<size_t>{1, 3, 7}));
@@ -73,7 +74,8 @@ TEST(HaplotypeNetworkBuild, SitesAreThePositionsEveryRowDetermines)
 
 TEST(HaplotypeNetworkBuild, NoWarningWhenHalfOrFewerAreMasked)
 {
-    const NetworkOutcome outcome = Make({{"H1", "AACA", 1}, {"H2", "CANA", 1}});
+    // 1 of 2 masked (the R); C against N is no difference.
+    const NetworkOutcome outcome = Make({{"H1", "AACAC", 1}, {"H2", "CARAN", 1}});
     ASSERT_TRUE(outcome.network);
     EXPECT_EQ(outcome.network->sitesMasked, 1u);
     EXPECT_EQ(outcome.warning, "");
