@@ -230,10 +230,9 @@ std::unique_ptr<Parser> MakeParser(const std::string& program, CommandLine& line
         ->group("Statistics");
 
     parser->network = app.add_option("--network", outputs.networkPath,
-                                     "write the haplotype network, in the format its\n"
-                                     "extension names: " +
-                                         NetworkFormatExtensions() +
-                                         "\n(.svg, .pdf, .png: a figure; .graphml, .dot: the graph)")
+                                     "write the haplotype network: a figure (.svg,\n"
+                                     ".pdf, .png) or the graph (.graphml, .dot), as\n"
+                                     "the extension of FILE names")
                           ->type_name("FILE")
                           ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
                           ->group("Network");
@@ -245,16 +244,19 @@ std::unique_ptr<Parser> MakeParser(const std::string& program, CommandLine& line
             ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
             ->group("Network");
     };
-    addNetworkChoice("--network-format", parser->networkFormat, NetworkFormatWords(),
-                     "write the network in this format, whatever the\nextension of its FILE");
+    addNetworkChoice(
+        "--network-format", parser->networkFormat, "FORMAT",
+        Wrapped("write the network as " + NetworkFormatWords() + ", whatever the extension of FILE",
+                kOptionWidth));
     addNetworkChoice("--network-method", parser->networkMethod, "mjn|msn",
-                     "mjn: median-joining, with inferred ancestors\n"
-                     "(median vectors; default); msn: minimum spanning\n"
-                     "network, the haplotypes only. mjn stops at " +
-                         std::to_string(kMedianVectorLimit / 1000) + ",000\nmedian vectors and advises msn");
+                     "mjn: median-joining, which infers missing\n"
+                     "ancestors (median vectors; default); msn:\n"
+                     "minimum spanning network of the haplotypes alone.\n"
+                     "mjn gives up past " +
+                         std::to_string(kMedianVectorLimit) + " median vectors");
     addNetworkChoice("--epsilon", parser->epsilonText, "N",
-                     "the median-joining tolerance, a whole number\n"
-                     "from 0 (default 0): larger adds more median vectors");
+                     "median-joining tolerance, a whole number from 0\n"
+                     "(default 0); a larger one adds more median vectors");
 
     parser->populationField = app.add_option("--population-field", parser->populationFieldText,
                                              "the population is field K (from 1) of each record\nname")

@@ -21,12 +21,8 @@ void WriteNetworkFile(const HaplotypeNetwork& network, NetworkFormat format, Tex
 std::string NetworkFormatProblem(NetworkFormat format)
 {
     if (!IsNetworkFigure(format)) return {};
-    std::string text =
-        "The network figures (.svg, .pdf, .png) are not built yet, cannot continue.\nWrite the "
-        "network as .graphml or .dot, which Graphviz, Cytoscape or Gephi draw; not ";
-    text += NetworkFormatWord(format);
-    text += '.';
-    return text;
+    return "The network figures (.svg, .pdf, .png) are not built yet, cannot continue.\nWrite the network as "
+           ".graphml or .dot, which Graphviz, Cytoscape and Gephi draw.";
 }
 
 }  // namespace Rozideve
