@@ -139,13 +139,14 @@ NetworkOutcome MakeHaplotypeNetwork(const NetworkSource& source, const NetworkCh
     }
     if (network.nodes.size() < 2) {
         outcome.tooFew = true;
+        std::string why;
+        if (rows.size() > 1 && sites.empty())
+            why = ", as no position holds a base in every haplotype";
+        else if (rows.size() > 1)
+            why = ", as the haplotypes are all the same at the " +
+                  Plural(sites.size(), "position", "positions") + " where every one holds a base";
         outcome.refusal = "No network was written (--network): it would have " +
-                          Plural(network.nodes.size(), "node", "nodes") +
-                          (rows.size() > 1 ? ", as the haplotypes are all the same at the " +
-                                                 Plural(sites.size(), "position", "positions") +
-                                                 " where every one holds a base"
-                                           : "") +
-                          ", and a network needs two.";
+                          Plural(network.nodes.size(), "node", "nodes") + why + ", and a network needs two.";
         return outcome;
     }
 

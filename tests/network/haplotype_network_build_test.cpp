@@ -135,6 +135,9 @@ TEST(HaplotypeNetworkBuild, FewerThanTwoNodesGiveNoNetwork)
     const std::vector<Case> cases{
         {{{"H1", "ACGT", 4}},
          "No network was written (--network): it would have 1 node, and a network needs two."},
+        {{{"H1", "ANGT", 4}, {"H2", "ACNT", 1}, {"H3", "ACGN", 1}, {"H4", "NCGT", 1}},
+         "No network was written (--network): it would have 1 node, as no position holds a base in every "
+         "haplotype, and a network needs two."},
         {{{"H1", "ACGT", 4}, {"H2", "ACNT", 1}, {"H3", "RCGT", 1}},
          "No network was written (--network): it would have 1 node, as the haplotypes are all the same at "
          "the "
