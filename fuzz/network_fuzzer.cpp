@@ -54,7 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     NetworkSource source;
     if (populations) source.populations = {"one", "two & <three>"};
     for (size_t i = 0; i < sequences.size(); ++i) {
-        NetworkHaplotype row{"H" + std::to_string(i + 1), sequences[i], i + 1, {}};
+        // Built by appending: GCC 12 at -O3 misreads "H" + std::string as an overlapping copy.
+        std::string label = "H";
+        label += std::to_string(i + 1);
+        NetworkHaplotype row{label, sequences[i], i + 1, {}};
         if (populations) row.populationCounts = {i, 1};
         source.haplotypes.push_back(row);
     }

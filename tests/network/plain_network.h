@@ -88,7 +88,11 @@ inline std::set<std::string> PlainQuasiMedians(const std::string& a, const std::
             choices = {a[s], b[s], c[s]};
         std::set<std::string> longer;
         for (const std::string& m : medians)
-            for (const char choice : choices) longer.insert(m + choice);
+            for (const char choice : choices) {
+                std::string next = m;
+                next += choice;
+                longer.insert(next);
+            }
         medians = std::move(longer);
     }
     return medians;
