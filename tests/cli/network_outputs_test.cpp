@@ -163,6 +163,8 @@ TEST(NetworkOutputs, TooManyMedianVectorsStopTheNetworkAndAdviseMsn)
 {
     TempDir dir;
     WriteFileBytes(dir / "in.fasta", std::string(">a\nAAAAAAAAA\n>b\nCCCCCCCCC\n>c\nGGGGGGGGG\n"));
+    // A network of an earlier run stays as it was.
+    WriteFileBytes(dir / "n.graphml", std::string("earlier"));
     const NetworkRun run = Convert(dir, {"in.fasta", "t.xls", "--network", "n.graphml", "--map", "m.tsv"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "");
@@ -172,11 +174,12 @@ TEST(NetworkOutputs, TooManyMedianVectorsStopTheNetworkAndAdviseMsn)
         "(--network); --network-method msn draws the minimum spanning network of the same haplotypes, which "
         "needs none.\n"
         "  Written all the same: the table (t.xls), the map (--map) (m.tsv).\n");
-    EXPECT_EQ(ListFolder(dir.path()), (std::vector<std::string>{"in.fasta", "m.tsv", "t.xls"}));
+    EXPECT_EQ(ListFolder(dir.path()), (std::vector<std::string>{"in.fasta", "m.tsv", "n.graphml", "t.xls"}));
+    EXPECT_EQ(Text(dir / "n.graphml"), "earlier");
     const NetworkRun msn = Convert(
         dir, {"in.fasta", "t.xls", "--network", "n.graphml", "--map", "m.tsv", "--network-method", "msn"});
     EXPECT_EQ(msn.exitCode, 0) << msn.err;
-    EXPECT_TRUE(fs::exists(dir / "n.graphml"));
+    EXPECT_NE(Text(dir / "n.graphml"), "earlier");
 }
 
 TEST(NetworkOutputs, RefusedBeforeAnythingIsWritten)

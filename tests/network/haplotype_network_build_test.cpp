@@ -6,8 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
+
+#include "tests/network/plain_network.h"
 
 namespace {
 
@@ -164,6 +168,103 @@ TEST(HaplotypeNetworkBuild, TooManyMedianVectorsGiveNoNetworkAndTheAdvice)
     EXPECT_TRUE(Make({{"H1", "AAAAAAAAA", 1}, {"H2", "CCCCCCCCC", 1}, {"H3", "GGGGGGGGG", 1}},
                      NetworkMethod::MinimumSpanning)
                     .network);
+}
+
+}  // namespace
+
+namespace {
+
+using Rozideve::HaplotypeNetwork;
+using Rozideve::NetworkMethod;
+using Rozideve::NetworkOutcome;
+
+// Random tables with masked positions (N, R, ?) and gaps, U beside T: the
+// network sites, the nodes and the links against the plain networks of the
+// rows cut down to the positions where every row holds A, C, G, T, U or -.
+TEST(HaplotypeNetworkBuild, RandomTablesMatchThePlainNetworks)
+{
+    std::mt19937 random(1219);
+    const std::string bytes = "ACGT-NR?U";
+    size_t masked = 0, withMedians = 0;
+    for (int round = 0; round < 120; ++round) {
+        const size_t length = 2 + round % 12;
+        const size_t count = 2 + round % 7;
+        const std::string states = round % 2 ? "AC" : "ACGT-";
+        std::string root;
+        for (size_t s = 0; s < length; ++s) root += states[random() % states.size()];
+        std::vector<std::string> rows;
+        for (size_t i = 0; i < count; ++i) {
+            std::string row = root;
+            for (int m = 0; m < 3; ++m) row[random() % length] = states[random() % states.size()];
+            if (random() % 3 == 0) row[random() % length] = bytes[5 + random() % 4];
+            rows.push_back(row);
+        }
+        // The plain reading of the sites rule.
+        std::vector<size_t> sites;
+        for (size_t s = 0; s < length; ++s) {
+            bool all = true;
+            for (const std::string& row : rows)
+                all = all && std::string("ACGTU-").find(row[s]) != std::string::npos;
+            if (all) sites.push_back(s);
+        }
+        std::set<std::string> given;
+        std::vector<std::string> cut;
+        for (const std::string& row : rows) {
+            std::string c;
+            for (const size_t s : sites) c += row[s] == 'U' ? 'T' : row[s];
+            cut.push_back(c);
+            given.insert(c);
+        }
+        const NetworkMethod method =
+            round % 3 == 0 ? NetworkMethod::MinimumSpanning : NetworkMethod::MedianJoining;
+        std::vector<Row> table;
+        std::vector<std::string> labels;
+        for (size_t i = 0; i < rows.size(); ++i) labels.push_back("R" + std::to_string(i + 1));
+        for (size_t i = 0; i < rows.size(); ++i) table.push_back({labels[i].c_str(), rows[i].c_str(), i + 1});
+        const NetworkOutcome outcome = Make(table, method);
+        const std::string what = "round " + std::to_string(round);
+        if (given.size() < 2) {
+            EXPECT_TRUE(outcome.tooFew) << what;
+            continue;
+        }
+        ASSERT_TRUE(outcome.network) << what << ": " << outcome.refusal;
+        const HaplotypeNetwork& network = *outcome.network;
+        std::vector<size_t> positions;
+        for (const size_t s : sites) positions.push_back(s + 1);
+        EXPECT_EQ(network.sites, positions) << what;
+
+        std::set<std::string> haplotypes, medians;
+        for (const auto& node : network.nodes) {
+            (node.median ? medians : haplotypes).insert(node.sequence);
+            // Each node holds the rows equal to it over the sites, with their counts.
+            uint64_t total = 0;
+            std::vector<std::string> held;
+            for (size_t i = 0; i < rows.size(); ++i)
+                if (cut[i] == node.sequence) {
+                    held.push_back(labels[i]);
+                    total += i + 1;
+                }
+            EXPECT_EQ(node.labels, held) << what;
+            EXPECT_EQ(node.count, total) << what;
+        }
+        EXPECT_EQ(haplotypes, given) << what;
+        const rozideve_test::PlainNetwork plain = method == NetworkMethod::MinimumSpanning
+                                                      ? rozideve_test::PlainMinimumSpanning(given)
+                                                      : rozideve_test::PlainMedianJoining(given, 0);
+        EXPECT_EQ(medians, plain.medians) << what;
+        std::set<rozideve_test::PlainLink> links;
+        for (const auto& link : network.links) {
+            const std::string& a = network.nodes[link.from].sequence;
+            const std::string& b = network.nodes[link.to].sequence;
+            links.insert(a < b ? rozideve_test::PlainLink{a, b} : rozideve_test::PlainLink{b, a});
+        }
+        EXPECT_EQ(links, plain.links) << what;
+        masked += network.sitesMasked > 0;
+        withMedians += !medians.empty();
+    }
+    // The cases reach both the masking and the median vectors.
+    EXPECT_GT(masked, 20u);
+    EXPECT_GT(withMedians, 10u);
 }
 
 }  // namespace
