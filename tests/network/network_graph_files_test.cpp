@@ -52,6 +52,34 @@ TEST(NetworkGraphFiles, DotQuotesWhatNeedsIt)
         "}\n");
 }
 
+TEST(NetworkGraphFiles, DotReadsBackInGraphviz)
+{
+    rozideve_test::TempDir folder;
+    StringOutput out;
+    WriteNetworkDot(SmallNetwork(), out);
+    rozideve_test::WriteFileBytes(folder / "network.dot", out.text);
+    // gvpr, Graphviz's own reader, lists what it parsed; a backslash stays
+    // doubled in the values, as DOT keeps it for labels to read as one.
+    const rozideve_test::CommandResult read = rozideve_test::RunCommand(
+        "gvpr 'BEG_G{printf(\"%s %s %s %s\\n\", $G.method, $G.epsilon, $G.sites_used, $G.sites_masked)} "
+        "N{printf(\"%s [%s] [%s] %s %s %s %s %s\\n\", $.name, $.label, $.labels, $.count, $.median, "
+        "$.sequence, "
+        "aget($, \"pop_North Sea\"), aget($, \"pop_say \\\"hi\\\"\"))} "
+        "E{printf(\"%s %s %s [%s]\\n\", $.tail.name, $.head.name, $.weight, $.positions)}' " +
+        rozideve_test::Quote((folder / "network.dot").string()));
+    if (read.exitCode == 127) GTEST_SKIP() << "Graphviz is not installed";
+    EXPECT_EQ(read.exitCode, 0) << read.output;
+    EXPECT_EQ(read.output,
+              "mjn 1 3 1\n"
+              // Each node, then its edges.
+              "n0 [A&B<1>] [A&B<1> back\\\\slash] 3 false ACG 2 0\n"
+              "n0 n1 1 [4]\n"
+              "n0 n2 1 [1]\n"
+              "n1 [H\"2\"] [H\"2\"] 1 false AC- 0 1\n"
+              "n1 n2 2 [1 4]\n"
+              "n2 [mv1] [] 0 true TCG 0 0\n");
+}
+
 TEST(NetworkGraphFiles, GraphMlReadsBackInNetworkx)
 {
     rozideve_test::TempDir folder;
