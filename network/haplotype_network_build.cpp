@@ -153,9 +153,13 @@ NetworkOutcome MakeHaplotypeNetwork(const NetworkSource& source, const NetworkCh
     const NetworkLinks links = ConnectSequences(distinct, choice.method, network.epsilon, choice.medianLimit);
     if (links.limitReached) {
         outcome.refusal =
-            "The median-joining network would need more than " + std::to_string(choice.medianLimit) +
-            " median vectors, so it was not written (--network); --network-method msn draws the "
-            "minimum spanning network of the same haplotypes, which needs none.";
+            "The median-joining network is too large to work out: it would need more than " +
+            std::to_string(choice.medianLimit) + " median vectors, or more than " +
+            std::to_string(kLinkPairLimit) +
+            " pairs of links to find them from, so it was not written (--network); "
+            "--network-method msn draws the minimum spanning network of the same haplotypes, which "
+            "needs none" +
+            (network.epsilon > 0 ? std::string(", and a smaller --epsilon a smaller network.") : ".");
         return outcome;
     }
     // Median vectors: the common byte at each site where the rows agree.

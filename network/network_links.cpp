@@ -28,12 +28,13 @@ using Link = std::pair<uint32_t, uint32_t>;
 template <int Planes>
 class Connector {
 public:
-    Connector(const std::vector<std::string>& sequences, size_t medianLimit)
+    Connector(const std::vector<std::string>& sequences, size_t medianLimit, size_t linkPairLimit)
         : length(sequences.empty() ? 0 : sequences.front().size()),
           words((length + 63) / 64),
           stride(words * Planes),
           given(sequences.size()),
-          limit(medianLimit)
+          limit(medianLimit),
+          pairLimit(linkPairLimit)
     {
         data.resize(stride * sequences.size());
         // The consensus: the commonest state at each site of the sequences given.
@@ -285,7 +286,17 @@ private:
             }
             bool operator==(const Triplet& other) const = default;
         };
+        // A relaxed network can be dense: its pairs of links, each held
+        // here, are bounded as the median vectors are.
+        size_t pairs = 0;
+        for (size_t u = 0; u < n; ++u)
+            pairs += next[u].size() * (next[u].size() - (next[u].empty() ? 0 : 1)) / 2;
+        if (pairs > pairLimit) {
+            limitReached = true;
+            return true;
+        }
         std::vector<Triplet> triplets;
+        triplets.reserve(pairs);
         for (size_t u = 0; u < n; ++u) {
             for (size_t i = 0; i < next[u].size(); ++i) {
                 for (size_t j = i + 1; j < next[u].size(); ++j) {
@@ -390,6 +401,7 @@ private:
     size_t length, words, stride;
     size_t given;  // the sequences given come first and are never removed
     size_t limit;
+    size_t pairLimit;
     size_t added = 0;  // median vectors added, all rounds counted
     std::vector<uint64_t> data;
     std::vector<uint64_t> consensus;  // one row
@@ -397,9 +409,9 @@ private:
 
 template <int Planes>
 NetworkLinks Connect(const std::vector<std::string>& sequences, NetworkMethod method, int epsilon,
-                     size_t medianLimit)
+                     size_t medianLimit, size_t linkPairLimit)
 {
-    Connector<Planes> connector(sequences, medianLimit);
+    Connector<Planes> connector(sequences, medianLimit, linkPairLimit);
     return method == NetworkMethod::MinimumSpanning ? connector.MinimumSpanning()
                                                     : connector.MedianJoining(epsilon);
 }
@@ -407,12 +419,12 @@ NetworkLinks Connect(const std::vector<std::string>& sequences, NetworkMethod me
 }  // namespace
 
 NetworkLinks ConnectSequences(const std::vector<std::string>& sequences, NetworkMethod method, int epsilon,
-                              size_t medianLimit)
+                              size_t medianLimit, size_t linkPairLimit)
 {
     bool gaps = false;
     for (const std::string& sequence : sequences) gaps = gaps || sequence.find('-') != std::string::npos;
-    return gaps ? Connect<3>(sequences, method, epsilon, medianLimit)
-                : Connect<2>(sequences, method, epsilon, medianLimit);
+    return gaps ? Connect<3>(sequences, method, epsilon, medianLimit, linkPairLimit)
+                : Connect<2>(sequences, method, epsilon, medianLimit, linkPairLimit);
 }
 
 const char* NetworkMethodWord(NetworkMethod method)

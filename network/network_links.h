@@ -33,6 +33,10 @@ namespace Rozideve {
 // The median vectors a median-joining network may add, all rounds counted,
 // before it gives up.
 inline constexpr size_t kMedianVectorLimit = 10000;
+// The pairs of links that share a sequence, whose quasi-medians one round
+// of median-joining works out (16 bytes each): a tolerance that makes the
+// network dense passes this before it passes the median vectors.
+inline constexpr size_t kLinkPairLimit = 4000000;
 
 struct NetworkLinks {
     // The sequences given, in their order, then the median vectors kept, in
@@ -40,12 +44,13 @@ struct NetworkLinks {
     std::vector<std::string> sequences;
     // Pairs of indexes into `sequences`, first < second, ascending.
     std::vector<std::pair<uint32_t, uint32_t>> links;
-    // The median vectors would have passed the limit: no links.
+    // The median vectors, or the pairs of links they are found from, would
+    // have passed their limits: no links.
     bool limitReached = false;
 };
 
 // `sequences` distinct, of one length, of the characters A, C, G, T, -.
 NetworkLinks ConnectSequences(const std::vector<std::string>& sequences, NetworkMethod method, int epsilon,
-                              size_t medianLimit = kMedianVectorLimit);
+                              size_t medianLimit = kMedianVectorLimit, size_t linkPairLimit = kLinkPairLimit);
 
 }  // namespace Rozideve

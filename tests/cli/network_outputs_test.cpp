@@ -170,9 +170,9 @@ TEST(NetworkOutputs, TooManyMedianVectorsStopTheNetworkAndAdviseMsn)
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(
         run.err,
-        "Error: The median-joining network would need more than 10000 median vectors, so it was not written "
-        "(--network); --network-method msn draws the minimum spanning network of the same haplotypes, which "
-        "needs none.\n"
+        "Error: The median-joining network is too large to work out: it would need more than 10000 median "
+        "vectors, or more than 4000000 pairs of links to find them from, so it was not written (--network); "
+        "--network-method msn draws the minimum spanning network of the same haplotypes, which needs none.\n"
         "  Written all the same: the table (t.xls), the map (--map) (m.tsv).\n");
     EXPECT_EQ(ListFolder(dir.path()), (std::vector<std::string>{"in.fasta", "m.tsv", "n.graphml", "t.xls"}));
     EXPECT_EQ(Text(dir / "n.graphml"), "earlier");

@@ -162,9 +162,16 @@ TEST(HaplotypeNetworkBuild, TooManyMedianVectorsGiveNoNetworkAndTheAdvice)
     EXPECT_FALSE(outcome.network);
     EXPECT_FALSE(outcome.tooFew);
     EXPECT_EQ(outcome.refusal,
-              "The median-joining network would need more than 10000 median vectors, so it was not written "
+              "The median-joining network is too large to work out: it would need more than 10000 median "
+              "vectors, or more than 4000000 pairs of links to find them from, so it was not written "
               "(--network); --network-method msn draws the minimum spanning network of the same haplotypes, "
               "which needs none.");
+    // With a tolerance, the advice names it too.
+    const NetworkOutcome relaxed =
+        Make({{"H1", "AAAAAAAAA", 1}, {"H2", "CCCCCCCCC", 1}, {"H3", "GGGGGGGGG", 1}},
+             NetworkMethod::MedianJoining, 1);
+    EXPECT_TRUE(relaxed.refusal.ends_with("which needs none, and a smaller --epsilon a smaller network."))
+        << relaxed.refusal;
     EXPECT_TRUE(Make({{"H1", "AAAAAAAAA", 1}, {"H2", "CCCCCCCCC", 1}, {"H3", "GGGGGGGGG", 1}},
                      NetworkMethod::MinimumSpanning)
                     .network);

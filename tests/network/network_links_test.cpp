@@ -16,6 +16,7 @@
 namespace {
 
 using Rozideve::ConnectSequences;
+using Rozideve::kMedianVectorLimit;
 using Rozideve::NetworkLinks;
 using Rozideve::NetworkMethod;
 using rozideve_test::PlainLink;
@@ -185,6 +186,15 @@ TEST(NetworkLinks, MedianVectorsPastTheLimitStopTheNetwork)
     EXPECT_TRUE(ConnectSequences(example, NetworkMethod::MedianJoining, 2, 5).limitReached);
     EXPECT_FALSE(ConnectSequences(example, NetworkMethod::MedianJoining, 2, 6).limitReached);
     EXPECT_TRUE(ConnectSequences(example, NetworkMethod::MedianJoining, 0, 0).limitReached);
+
+    // A tolerance that links every pair: 4 x 3 pairs of links share a sequence.
+    const std::vector<std::string> square{"AC", "CA", "AA", "CC"};
+    const auto dense = [&](size_t pairs) {
+        return ConnectSequences(square, NetworkMethod::MedianJoining, 5, kMedianVectorLimit, pairs)
+            .limitReached;
+    };
+    EXPECT_TRUE(dense(11));
+    EXPECT_FALSE(dense(12));
 }
 
 // Random sets: haplotypes a few mutations from a common root (ties of
