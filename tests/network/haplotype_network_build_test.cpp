@@ -226,10 +226,15 @@ TEST(HaplotypeNetworkBuild, RandomTablesMatchThePlainNetworks)
             round % 3 == 0 ? NetworkMethod::MinimumSpanning : NetworkMethod::MedianJoining;
         std::vector<Row> table;
         std::vector<std::string> labels;
-        for (size_t i = 0; i < rows.size(); ++i) labels.push_back("R" + std::to_string(i + 1));
+        for (size_t i = 0; i < rows.size(); ++i) {
+            // Built by appending: GCC 12 at -O3 misreads "R" + std::string as an overlapping copy.
+            labels.emplace_back("R");
+            labels.back() += std::to_string(i + 1);
+        }
         for (size_t i = 0; i < rows.size(); ++i) table.push_back({labels[i].c_str(), rows[i].c_str(), i + 1});
         const NetworkOutcome outcome = Make(table, method);
-        const std::string what = "round " + std::to_string(round);
+        std::string what = "round ";
+        what += std::to_string(round);
         if (given.size() < 2) {
             EXPECT_TRUE(outcome.tooFew) << what;
             continue;
