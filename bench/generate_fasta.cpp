@@ -81,6 +81,13 @@ constexpr Shape kShapes[] = {
     {"huge", "100,000 x 29,903: a table far larger than an .xls file can hold", 100000, 29903, 60, 4000, 1, 4,
      30000, 3, 9, {230000, 50000, 10000}, 50000, 3, 700000, 60, 700000, 120, {300000, 150000, 50000}, 100,
      400},
+    // For the haplotype network, whose sites are the positions where every
+    // haplotype holds a base: mito and viral without N or other codes, as
+    // consensus sequences are.
+    {"mito-net", "2,000 x 1,500: a mitochondrial sample without N or other codes (for --network)", 2000, 1500,
+     60, 120, 1, 3, 20000, 1, 6, {220000, 40000, 0}, 0, 0, 0, 0, 0, 0, {0, 0, 0}, 0, 0},
+    {"viral-net", "10,000 x 29,903: a viral sample without N or other codes (for --network)", 10000, 29903, 60,
+     1200, 1, 4, 30000, 3, 9, {230000, 50000, 10000}, 0, 0, 0, 0, 0, 0, {0, 0, 0}, 0, 0},
 };
 // clang-format on
 

@@ -7,12 +7,15 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <system_error>
 #include <type_traits>
 #include <utility>
 
 #include "haplotypes/identifier.h"
+#include "network/network_formats.h"
+#include "network/network_links.h"
 #include "table/table_formats.h"
 #include "text/utf8_text.h"
 
@@ -126,6 +129,8 @@ struct Parser {
     CLI::Option* populations = nullptr;
     std::string separatorText;
     std::string ambiguity, gaps, dots, order, sites, format;
+    CLI::Option* network = nullptr;
+    std::string networkFormat, networkMethod, epsilonText;
     CLI::Option* stats = nullptr;
     // Read here rather than by CLI11, so that a word is refused in our words.
     std::string populationFieldText;
@@ -238,6 +243,35 @@ std::unique_ptr<Parser> MakeParser(const std::string& program, CommandLine& line
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
         ->group("Statistics");
 
+    parser->network = app.add_option("--network", outputs.networkPath,
+                                     "write the haplotype network: a figure (.svg,\n"
+                                     ".pdf, .png) or the graph (.graphml, .dot), as\n"
+                                     "the extension of FILE names")
+                          ->type_name("FILE")
+                          ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+                          ->group("Network");
+    parser->files.push_back(parser->network);
+    const auto addNetworkChoice = [&](const std::string& name, std::string& text, const std::string& words,
+                                      const std::string& description) {
+        app.add_option(name, text, description)
+            ->type_name(words)
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+            ->group("Network");
+    };
+    addNetworkChoice(
+        "--network-format", parser->networkFormat, "FORMAT",
+        Wrapped("write the network as " + NetworkFormatWords() + ", whatever the extension of FILE",
+                kOptionWidth));
+    addNetworkChoice("--network-method", parser->networkMethod, "mjn|msn",
+                     "mjn: median-joining, which infers missing\n"
+                     "ancestors (median vectors; default); msn:\n"
+                     "minimum spanning network of the haplotypes alone.\n"
+                     "mjn gives up past " +
+                         std::to_string(kMedianVectorLimit) + " median vectors");
+    addNetworkChoice("--epsilon", parser->epsilonText, "N",
+                     "median-joining tolerance, a whole number from 0\n"
+                     "(default 0); a larger one adds more median vectors");
+
     parser->populationField = app.add_option("--population-field", parser->populationFieldText,
                                              "the population is field K (from 1) of each record\nname")
                                   ->type_name("K")
@@ -321,7 +355,7 @@ std::string TakeStandardOutput(CommandLine& line)
         {"OUTPUT", &line.options.outputPath}, {"--map", &outputs.mapPath},
         {"--haplotypes", &outputs.fastaPath}, {"--counts", &outputs.countsPath},
         {"--nexus", &outputs.nexusPath},      {"--arlequin", &outputs.arlequinPath},
-        {"--stats", &outputs.statsPath}};
+        {"--stats", &outputs.statsPath},     {"--network", &outputs.networkPath}};
     std::string taken;  // the output that has standard output
     for (const auto& [name, path] : paths) {
         switch (KindOfOutput(*path)) {
@@ -449,6 +483,70 @@ std::string LeftoverProblem(const CLI::App& app, const std::vector<std::string>&
     return extraPath ? "too many arguments" : "";
 }
 
+// The network's format, method and tolerance; false with `line.error` set
+// when they are refused.
+bool TakeNetworkOptions(Parser& parser, CommandLine& line)
+{
+    OutputRequest& outputs = line.options.outputs;
+    const bool asked = parser.network->count() > 0;
+    const bool formatGiven = parser.app.get_option("--network-format")->count() > 0;
+    const bool methodGiven = parser.app.get_option("--network-method")->count() > 0;
+    const bool epsilonGiven = parser.app.get_option("--epsilon")->count() > 0;
+    for (const auto& [given, name] :
+         {std::pair{formatGiven, "--network-format"}, std::pair{methodGiven, "--network-method"},
+          std::pair{epsilonGiven, "--epsilon"}}) {
+        if (given && !asked) {
+            line.error = "option ";
+            line.error += name;
+            line.error += " needs --network";
+            return false;
+        }
+    }
+    if (!asked) return true;
+    if (formatGiven) {
+        const std::optional<NetworkFormat> format = NetworkFormatOfWord(parser.networkFormat);
+        if (!format) {
+            line.error = "option --network-format takes " + NetworkFormatWords() + ", not \"" +
+                         parser.networkFormat + "\"";
+            return false;
+        }
+        outputs.networkFormat = *format;
+    } else if (const std::optional<NetworkFormat> format = NetworkFormatOfPath(outputs.networkPath)) {
+        outputs.networkFormat = *format;
+    } else if (!outputs.networkPath.empty()) {
+        line.error = "the network file " + outputs.networkPath + " does not end in " +
+                     NetworkFormatExtensions() + ": give a name with one of them, or --network-format " +
+                     NetworkFormatWords();
+        return false;
+    }
+    if (methodGiven) {
+        if (parser.networkMethod == "mjn") {
+            outputs.networkMethod = NetworkMethod::MedianJoining;
+        } else if (parser.networkMethod == "msn") {
+            outputs.networkMethod = NetworkMethod::MinimumSpanning;
+        } else {
+            line.error = "option --network-method takes mjn or msn, not \"" + parser.networkMethod + "\"";
+            return false;
+        }
+    }
+    if (epsilonGiven) {
+        if (outputs.networkMethod != NetworkMethod::MedianJoining) {
+            line.error = "option --epsilon needs --network-method mjn";
+            return false;
+        }
+        const std::string& text = parser.epsilonText;
+        int epsilon = 0;
+        const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), epsilon);
+        if (text.empty() || end != text.data() + text.size() || problem != std::errc() || epsilon < 0 ||
+            text[0] == '-') {
+            line.error = "option --epsilon takes a whole number from 0, not \"" + text + "\"";
+            return false;
+        }
+        outputs.epsilon = epsilon;
+    }
+    return true;
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
@@ -526,6 +624,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
         line.error = "option --sites needs --stats";
         return line;
     }
+    if (!TakeNetworkOptions(*parser, line)) return line;
     if (parser->app.get_option("--format")->count() > 0) {
         line.options.format = FormatOfWord(parser->format);
         if (!line.options.format) {

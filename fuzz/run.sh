@@ -7,13 +7,13 @@
 # leaks or hangs is saved there as finding-<kind>-<hash> and the script
 # stops with its name. Replaying the corpora is part of scripts/test.sh.
 #
-#   bash fuzz/run.sh [SECONDS] [TARGET...]     targets: conversion record_parse model_calls outputs
+#   bash fuzz/run.sh [SECONDS] [TARGET...]     targets: conversion record_parse model_calls outputs network
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-1800}
 [ $# -gt 0 ] && shift
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(conversion record_parse model_calls outputs)
+[ ${#targets[@]} -eq 0 ] && targets=(conversion record_parse model_calls outputs network)
 build=${ROZIDEVE_FUZZ_BUILD:-build-fuzz}
 
 bash scripts/install-deps.sh scripts/debian-packages.txt fuzz/debian-packages.txt
@@ -28,6 +28,7 @@ max_len() {
   case "$1" in
     record_parse) echo 20000 ;;  # room for a record with CONTINUEs
     conversion|outputs) echo 8192 ;;
+    network) echo 96 ;;  # 2 bytes of choices, 9 rows of 10 positions
     *) echo 4096 ;;
   esac
 }

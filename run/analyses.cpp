@@ -69,4 +69,22 @@ StatisticsTable WorkOutStatistics(const Grouping& grouping, const RecordPopulati
     return ComputeStatistics(sequences, StatisticsGroups(grouping.records, populations), rule);
 }
 
+NetworkOutcome WorkOutNetwork(const TableOrder& order, const std::string& identifier,
+                              const RecordPopulations* populations, const OutputRequest& request,
+                              MessageService& messages)
+{
+    std::optional<PopulationCounts> counts;
+    if (populations) counts.emplace(populations->Count(order));
+    NetworkChoice choice;
+    choice.method = request.networkMethod;
+    choice.epsilon = request.epsilon;
+    NetworkOutcome outcome =
+        MakeHaplotypeNetwork(TableNetworkSource(order, identifier, counts ? &*counts : nullptr), choice);
+    if (!outcome.warning.empty())
+        messages.ShowMessage(MessageOwner::None, outcome.warning, "Warning", MessageIcon::Warning);
+    if (outcome.tooFew)
+        messages.ShowMessage(MessageOwner::None, outcome.refusal, "Warning", MessageIcon::Warning);
+    return outcome;
+}
+
 }  // namespace Rozideve

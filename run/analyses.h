@@ -9,7 +9,9 @@
 #include "haplotypes/grouping.h"
 #include "haplotypes/reference_sites.h"
 #include "messages/message_service.h"
+#include "network/haplotype_network_build.h"
 #include "populations/record_populations.h"
+#include "run/conversion_options.h"
 #include "stats/site_rule.h"
 #include "stats/statistics_table.h"
 
@@ -41,5 +43,13 @@ std::optional<RecordPopulations> AssignPopulations(const Grouping& grouping, con
 // order of the counts' columns. Needs Grouping::missingSites.
 StatisticsTable WorkOutStatistics(const Grouping& grouping, const RecordPopulations* populations,
                                   SiteRule rule);
+
+// The haplotype network `request` asks for, of the table's rows. Before
+// RestoreGaps of the grouping `order` reads: the gaps taken as missing leave their positions out. Tells
+// `messages` when most variable positions are masked and when there are
+// too few nodes for a network.
+NetworkOutcome WorkOutNetwork(const TableOrder& order, const std::string& identifier,
+                              const RecordPopulations* populations, const OutputRequest& request,
+                              MessageService& messages);
 
 }  // namespace Rozideve

@@ -8,6 +8,8 @@
 
 #include "haplotypes/grouping_rules.h"
 #include "platform/output_set.h"
+#include "network/haplotype_network.h"
+#include "network/network_formats.h"
 #include "populations/record_populations.h"
 #include "stats/site_rule.h"
 #include "table/table_formats.h"
@@ -33,6 +35,11 @@ struct OutputRequest {
     // Where populations come from; Kind::List reads `populationsPath`.
     PopulationRule rule;
     std::string populationsPath;
+    // The haplotype network, in `networkFormat`, when `networkPath` is set.
+    std::string networkPath;
+    NetworkFormat networkFormat = NetworkFormat::GraphMl;
+    NetworkMethod networkMethod = NetworkMethod::MedianJoining;
+    int epsilon = 0;
 
     static constexpr const char* kStandardStream = Platform::kStandardOutput;
     bool StatisticsAsked() const { return !statsPath.empty(); }

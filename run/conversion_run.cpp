@@ -4,6 +4,7 @@
 #include <new>
 
 #include "messages/status_texts.h"
+#include "network/network_file.h"
 #include "populations/population_list.h"
 #include "run/analyses.h"
 #include "run/further_files.h"
@@ -73,6 +74,23 @@ ReadSettings ReadSettingsFor(const ConversionOptions& options, TableFormat forma
 
 // After a file of a run of several failed: the files are put in place
 // together or not at all.
+// The files put in place when the network could not be made.
+std::string WrittenAllTheSame(const ConversionOptions& options)
+{
+    std::string text = "\nWritten all the same: the table (";
+    text += options.outputPath;
+    text += ")";
+    for (const FurtherFile& file : FurtherFiles(options.outputs)) {
+        if (file.kind == FurtherFile::Kind::Network) continue;
+        text += ", ";
+        text += file.what;
+        text += " (";
+        text += file.path;
+        text += ")";
+    }
+    return text + ".";
+}
+
 std::string NothingReplaced(const ConversionOptions& options)
 {
     return FurtherFiles(options.outputs).empty() ? ""
@@ -176,6 +194,8 @@ ConversionResult Convert(ByteSource& input, const ConversionOptions& asked, Mess
     if (!written.table.written) return Refuse(messages, written.table.error + NothingReplaced(options));
     if (!written.files.error.empty()) return Refuse(messages, written.files.error + NothingReplaced(options));
     if (!written.placeError.empty()) return Refuse(messages, written.placeError);
+    if (written.network && !written.network->network && !written.network->tooFew)
+        return Refuse(messages, written.network->refusal + WrittenAllTheSame(options));
     ReportSuccess(grouping, sites, written, options, messages);
     ConversionResult result;
     result.converted = true;

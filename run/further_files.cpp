@@ -2,8 +2,11 @@
 
 #include <array>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "messages/write_error_text.h"
+#include "network/network_file.h"
 #include "outputs/arlequin_file.h"
 #include "outputs/haplotype_fasta.h"
 #include "outputs/nexus_file.h"
@@ -21,8 +24,8 @@ using Kind = FurtherFile::Kind;
 
 // The order the files are written in: the map last, as it was the one that
 // waited for the order check when that ran beside the files.
-constexpr std::array kWritingOrder{Kind::Statistics, Kind::Fasta,    Kind::Counts,
-                                   Kind::Nexus,      Kind::Arlequin, Kind::Map};
+constexpr std::array kWritingOrder{Kind::Statistics, Kind::Fasta,   Kind::Counts, Kind::Nexus,
+                                   Kind::Arlequin,   Kind::Network, Kind::Map};
 
 }  // namespace
 
@@ -38,6 +41,7 @@ std::vector<FurtherFile> FurtherFiles(const OutputRequest& request)
     add(Kind::Nexus, "the NEXUS file (--nexus)", request.nexusPath);
     add(Kind::Arlequin, "the Arlequin project (--arlequin)", request.arlequinPath);
     if (!request.StatisticsToScreen()) add(Kind::Statistics, "the statistics (--stats)", request.statsPath);
+    add(Kind::Network, "the network (--network)", request.networkPath);
     return files;
 }
 
@@ -50,27 +54,38 @@ FilesWritten WriteFurtherFiles(std::span<const FurtherFile> files, const Further
     const OutputTable table{grouped.order, grouped.identifier, counts ? &*counts : nullptr,
                             grouped.inputName};
 
-    const auto write = [&](TextOutput& out, Kind kind) {
+    // Empty, or why the file could not be made (a figure Graphviz could not
+    // draw), its temporary file then dropped.
+    const auto write = [&](TextOutput& out, Kind kind) -> std::string {
         switch (kind) {
             case Kind::Map:
-                return WriteRecordMap(grouped, values.populations, out);
+                WriteRecordMap(grouped, values.populations, out);
+                return {};
             case Kind::Fasta:
-                return WriteHaplotypeFasta(table, out);
+                WriteHaplotypeFasta(table, out);
+                return {};
             case Kind::Counts:
-                return WritePopulationCounts(table, out);
+                WritePopulationCounts(table, out);
+                return {};
             case Kind::Nexus:
-                return WriteNexus(table, out);
+                WriteNexus(table, out);
+                return {};
             case Kind::Arlequin:
-                return WriteArlequin(table, out);
+                WriteArlequin(table, out);
+                return {};
             case Kind::Statistics:
                 if (values.statistics) WriteStatistics(*values.statistics, out);
-                return;
+                return {};
+            case Kind::Network:
+                return WriteNetworkFile(*values.network, values.networkFormat, out);
         }
+        return {};
     };
     FilesWritten result;
     for (const Kind kind : kWritingOrder) {
         for (const FurtherFile& file : files) {
             if (file.kind != kind) continue;
+            if (kind == Kind::Network && !values.network) continue;
             if (messages.StopRequested()) {
                 result.stopped = true;
                 return result;
@@ -82,7 +97,11 @@ FilesWritten WriteFurtherFiles(std::span<const FurtherFile> files, const Further
                 result.error = WriteErrorText(file.path, out.Failure());
                 return result;
             }
-            write(out, kind);
+            if (std::string failed = write(out, kind); !failed.empty()) {
+                out.Discard();
+                result.error = std::move(failed);
+                return result;
+            }
             const std::string shown = file.path == Platform::kStandardOutput ? "standard output" : file.path;
             if (!out.Finish(set, file.path, std::string(file.what) + " (" + shown + ")")) {
                 result.error = WriteErrorText(file.path, out.Failure());

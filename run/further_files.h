@@ -11,6 +11,8 @@
 #include "haplotypes/grouping.h"
 #include "messages/message_service.h"
 #include "platform/output_set.h"
+#include "network/haplotype_network.h"
+#include "network/network_formats.h"
 #include "populations/record_populations.h"
 #include "run/conversion_options.h"
 #include "stats/statistics_table.h"
@@ -18,7 +20,7 @@
 namespace Rozideve {
 
 struct FurtherFile {
-    enum class Kind { Map, Fasta, Counts, Nexus, Arlequin, Statistics };
+    enum class Kind { Map, Fasta, Counts, Nexus, Arlequin, Statistics, Network };
     Kind kind;
     const char* what;  // for messages: "the map (--map)"
     std::string path;
@@ -33,6 +35,8 @@ struct FurtherValues {
     const GroupedRecords& grouped;
     const RecordPopulations* populations = nullptr;  // null when none are known
     const StatisticsTable* statistics = nullptr;     // null when not asked for
+    const HaplotypeNetwork* network = nullptr;       // null when there is none: no file
+    NetworkFormat networkFormat = NetworkFormat::GraphMl;
 };
 
 // Why the files were not all written; all fields unset when they were.

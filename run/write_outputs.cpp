@@ -22,6 +22,11 @@ OutputsWritten WriteOutputs(Grouping& grouping, const WriterInputs& inputs, cons
         if (request.StatisticsAsked() && !written.statistics)
             written.statistics = WorkOutStatistics(grouping, inputs.populations, request.sites);
     };
+    // The network leaves out the positions of gaps taken as missing, which
+    // it tells from the others until they get their "-" back.
+    if (!request.networkPath.empty())
+        written.network =
+            WorkOutNetwork(inputs.order, options.identifier, inputs.populations, request, messages);
     // The order check reads gaps taken as missing as the wildcards they were
     // for the grouping; it must be done before they get their "-" back.
     const bool restoreGaps = options.rules.gaps != GapRule::State;
@@ -69,8 +74,10 @@ OutputsWritten WriteOutputs(Grouping& grouping, const WriterInputs& inputs, cons
                     if (!restoreGaps) CheckOrder(grouping);
                     workOutStatistics();
                     if (!files.empty()) {
-                        const FurtherValues values{grouped, inputs.populations,
-                                                   written.statistics ? &*written.statistics : nullptr};
+                        const FurtherValues values{
+                            grouped, inputs.populations, written.statistics ? &*written.statistics : nullptr,
+                            written.network && written.network->network ? &*written.network->network : nullptr,
+                            request.networkFormat};
                         written.files = WriteFurtherFiles(files, values, messages, filesSet);
                     }
                 } catch (...) {

@@ -33,6 +33,8 @@ struct OutputsWritten {
     std::string placeError;
     // Worked out when asked for, whether for a file, the table or the screen.
     std::optional<StatisticsTable> statistics;
+    // Worked out when a network file is asked for.
+    std::optional<NetworkOutcome> network;
 };
 
 // Runs the order check, restores the gaps taken as missing, works out the

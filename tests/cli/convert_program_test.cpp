@@ -239,6 +239,33 @@ TEST_F(ConvertProgram, UsageErrorsExitWithTwoAndNameTheArgument)
          "option --population-field takes a whole number from 1, not \"0x2\""},
         {{"--population-field=", "in.fasta", "out.xls"},
          "option --population-field takes a whole number from 1, not \"\""},
+        // The network's file names its format, or the format is given.
+        {{"--network", "net.txt", "in.fasta", "out.xls"},
+         "the network file net.txt does not end in .svg, .pdf, .png, .graphml or .dot: give a name with one "
+         "of "
+         "them, or --network-format svg|pdf|png|graphml|dot"},
+        {{"--network", "network", "in.fasta", "out.xls"},
+         "the network file network does not end in .svg, .pdf, .png, .graphml or .dot: give a name with one "
+         "of "
+         "them, or --network-format svg|pdf|png|graphml|dot"},
+        {{"--network", "n.dot", "--network-format", "gml", "in.fasta", "out.xls"},
+         "option --network-format takes svg|pdf|png|graphml|dot, not \"gml\""},
+        {{"--network", "n.dot", "--network-method", "nj", "in.fasta", "out.xls"},
+         "option --network-method takes mjn or msn, not \"nj\""},
+        {{"--network", "n.dot", "--network-method", "msn", "--epsilon", "1", "in.fasta", "out.xls"},
+         "option --epsilon needs --network-method mjn"},
+        {{"--network", "n.dot", "--epsilon", "-1", "in.fasta", "out.xls"},
+         "option --epsilon takes a whole number from 0, not \"-1\""},
+        {{"--network", "n.dot", "--epsilon", "1.5", "in.fasta", "out.xls"},
+         "option --epsilon takes a whole number from 0, not \"1.5\""},
+        {{"--network", "n.dot", "--epsilon=", "in.fasta", "out.xls"},
+         "option --epsilon takes a whole number from 0, not \"\""},
+        {{"--network", "n.dot", "--epsilon", "99999999999", "in.fasta", "out.xls"},
+         "option --epsilon takes a whole number from 0, not \"99999999999\""},
+        {{"--network-method", "msn", "in.fasta", "out.xls"}, "option --network-method needs --network"},
+        {{"--network-format", "dot", "in.fasta", "out.xls"}, "option --network-format needs --network"},
+        {{"--epsilon", "2", "in.fasta", "out.xls"}, "option --epsilon needs --network"},
+        {{"--network=", "in.fasta", "out.xls"}, "option --network needs a file name"},
         {{"--population-field", "18446744073709551616", "in.fasta", "out.xls"},
          "option --population-field takes a whole number from 1 to 18446744073709551615, not "
          "\"18446744073709551616\""},
@@ -327,6 +354,19 @@ TEST_F(ConvertProgram, HelpListsTheOptionsByGroup)
         "  --sites complete|pairwise         complete: only sites where every sequence holds\n"
         "                                    A, C, G or T (default); pairwise: each pair at\n"
         "                                    the sites where both do\n"
+        "\n"
+        "Network:\n"
+        "  --network FILE                    write the haplotype network: a figure (.svg,\n"
+        "                                    .pdf, .png) or the graph (.graphml, .dot), as\n"
+        "                                    the extension of FILE names\n"
+        "  --network-format FORMAT           write the network as svg|pdf|png|graphml|dot,\n"
+        "                                    whatever the extension of FILE\n"
+        "  --network-method mjn|msn          mjn: median-joining, which infers missing\n"
+        "                                    ancestors (median vectors; default); msn:\n"
+        "                                    minimum spanning network of the haplotypes alone.\n"
+        "                                    mjn gives up past 10000 median vectors\n"
+        "  --epsilon N                       median-joining tolerance, a whole number from 0\n"
+        "                                    (default 0); a larger one adds more median vectors\n"
         "\n"
         "Populations:\n"
         "  --population-field K              the population is field K (from 1) of each record\n"
