@@ -69,4 +69,11 @@ StatisticsTable WorkOutStatistics(const Grouping& grouping, const RecordPopulati
     return ComputeStatistics(sequences, StatisticsGroups(grouping.records, populations), rule);
 }
 
+MismatchTable WorkOutMismatch(const Grouping& grouping, const RecordPopulations* populations, SiteRule rule)
+{
+    const RecordSequences sequences{grouping.list, grouping.records, *grouping.missingSites,
+                                    grouping.alignmentLength};
+    return ComputeMismatchTable(sequences, StatisticsGroups(grouping.records, populations), rule);
+}
+
 }  // namespace Rozideve

@@ -10,6 +10,7 @@
 #include "haplotypes/reference_sites.h"
 #include "messages/message_service.h"
 #include "populations/record_populations.h"
+#include "stats/mismatch_distribution.h"
 #include "stats/site_rule.h"
 #include "stats/statistics_table.h"
 
@@ -41,5 +42,9 @@ std::optional<RecordPopulations> AssignPopulations(const Grouping& grouping, con
 // order of the counts' columns. Needs Grouping::missingSites.
 StatisticsTable WorkOutStatistics(const Grouping& grouping, const RecordPopulations* populations,
                                   SiteRule rule);
+
+// The mismatch distributions of the same sets of records. Needs
+// Grouping::missingSites.
+MismatchTable WorkOutMismatch(const Grouping& grouping, const RecordPopulations* populations, SiteRule rule);
 
 }  // namespace Rozideve

@@ -21,6 +21,8 @@ struct OutputRequest {
     std::string arlequinPath;
     // kStandardStream: the statistics go to standard output.
     std::string statsPath;
+    std::string mismatchPath;
+    // The sites of the statistics and of the mismatch distributions.
     SiteRule sites = SiteRule::Complete;
     // Where populations come from; Kind::List reads `populationsPath`.
     PopulationRule rule;
@@ -29,6 +31,7 @@ struct OutputRequest {
     static constexpr char kStandardStream[] = "-";
     bool StatisticsAsked() const { return !statsPath.empty(); }
     bool StatisticsToScreen() const { return statsPath == kStandardStream; }
+    bool MismatchAsked() const { return !mismatchPath.empty(); }
 };
 
 struct ConversionOptions {

@@ -6,6 +6,7 @@
 #include "messages/write_error_text.h"
 #include "outputs/arlequin_file.h"
 #include "outputs/haplotype_fasta.h"
+#include "outputs/mismatch_file.h"
 #include "outputs/nexus_file.h"
 #include "outputs/output_file.h"
 #include "outputs/output_table.h"
@@ -21,7 +22,7 @@ using Kind = FurtherFile::Kind;
 
 // The order the files are written in: the map last, as it was the one that
 // waited for the order check when that ran beside the files.
-constexpr std::array kWritingOrder{Kind::Statistics, Kind::Fasta,    Kind::Counts,
+constexpr std::array kWritingOrder{Kind::Statistics, Kind::Mismatch, Kind::Fasta, Kind::Counts,
                                    Kind::Nexus,      Kind::Arlequin, Kind::Map};
 
 }  // namespace
@@ -38,6 +39,7 @@ std::vector<FurtherFile> FurtherFiles(const OutputRequest& request)
     add(Kind::Nexus, "the NEXUS file (--nexus)", request.nexusPath);
     add(Kind::Arlequin, "the Arlequin project (--arlequin)", request.arlequinPath);
     if (!request.StatisticsToScreen()) add(Kind::Statistics, "the statistics (--stats)", request.statsPath);
+    add(Kind::Mismatch, "the mismatch distributions (--mismatch)", request.mismatchPath);
     return files;
 }
 
@@ -64,6 +66,9 @@ FilesWritten WriteFurtherFiles(std::span<const FurtherFile> files, const Further
                 return WriteArlequin(table, out);
             case Kind::Statistics:
                 if (values.statistics) WriteStatistics(*values.statistics, out);
+                return;
+            case Kind::Mismatch:
+                if (values.mismatch) WriteMismatch(*values.mismatch, out);
                 return;
         }
     };

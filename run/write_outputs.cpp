@@ -1,5 +1,6 @@
 #include "run/write_outputs.h"
 
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -55,9 +56,13 @@ OutputsWritten WriteOutputs(Grouping& grouping, const WriterInputs& inputs, cons
         const std::jthread beside([&] {
             if (!restoreGaps) CheckOrder(grouping);
             workOutStatistics();
+            std::optional<MismatchTable> mismatch;
+            if (request.MismatchAsked())
+                mismatch = WorkOutMismatch(grouping, inputs.populations, request.sites);
             if (!files.empty()) {
                 const FurtherValues values{grouped, inputs.populations,
-                                           written.statistics ? &*written.statistics : nullptr};
+                                           written.statistics ? &*written.statistics : nullptr,
+                                           mismatch ? &*mismatch : nullptr};
                 written.files = WriteFurtherFiles(files, values, messages);
             }
         });
