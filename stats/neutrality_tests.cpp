@@ -21,9 +21,10 @@ constexpr double kMinusInfinity = -std::numeric_limits<double>::infinity();
 // P(K = j) under Ewens' sampling formula, K being the sum of independent
 // draws that are 1 with chance theta / (theta + i), i from 0 to n - 1:
 // P_1(1) = 1, P_{m+1}(j) = P_m(j) m/(theta+m) + P_m(j-1) theta/(theta+m).
-// Probabilities never overflow; the values below 1e-30 of the largest are
-// dropped as they appear, which keeps the work to the few hundred values
-// around the mean and loses less than 1e-25 of the whole.
+// Probabilities never overflow; the values below 1e-24 of the largest are
+// dropped as they appear, which keeps the work to the values within about
+// ten standard deviations of the mean and loses less than 1e-18 of the
+// whole.
 struct EwensWindow {
     size_t lo = 1, hi = 1;      // the values kept, j from lo to hi
     std::vector<double> value;  // by j
@@ -34,7 +35,7 @@ EwensWindow Distribution(size_t n, double theta)
     EwensWindow w;
     w.value.assign(n + 2, 0.0);
     w.value[1] = 1;
-    std::vector<double>& p = w.value;
+    double* p = w.value.data();
     for (size_t m = 1; m < n; ++m) {
         const double mm = static_cast<double>(m);
         const double stay = mm / (theta + mm);
@@ -48,7 +49,7 @@ EwensWindow Distribution(size_t n, double theta)
         p[w.lo] *= stay;
         most = std::max(most, p[w.lo]);
         ++w.hi;
-        const double floor = most * 1e-30;
+        const double floor = most * 1e-24;
         while (w.lo < w.hi && p[w.lo] < floor) p[w.lo++] = 0;
         while (w.hi > w.lo && p[w.hi] < floor) p[w.hi--] = 0;
     }
@@ -129,9 +130,9 @@ EwensTails EwensTailsOf(size_t n, double theta, size_t distinct)
     const EwensWindow w = Distribution(n, theta);
     double below = 0, atLeast = 0;
     for (size_t j = w.lo; j <= w.hi; ++j) (j < distinct ? below : atLeast) += w.value[j];
-    // Either tail may be too small for the window: 1e-12 is far above what
-    // the window loses, so above it the sums are exact to rounding.
-    constexpr double kSmall = 1e-12;
+    // Either tail may be too small for the window: above 1e-6, what the
+    // window loses is below 1e-12 of the tail.
+    constexpr double kSmall = 1e-6;
     EwensTails tails;
     tails.logAtLeast = distinct <= 1      ? 0
                        : atLeast > kSmall ? std::log(atLeast)
