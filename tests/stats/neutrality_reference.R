@@ -90,3 +90,23 @@ for (case in list(c(4, 5, 6, 3), c(30, 7, 2, 12), c(60, 1, 2, 40), c(60, 30, 1, 
                   c(50, 1, 10, 50), c(200, 40, 1, 199)))
     cat(sprintf("Fs(n %d, theta %d/%d, h %d) = %.17g\n", case[1], case[2], case[3], case[4],
                 fs_exact(case[1], case[2], case[3], case[4])))
+
+# The mismatch distribution of woodmouse over the complete rule's sites: the
+# moments over the pairs, the estimates of Rogers (1995) and both expected
+# distributions at a few distances, summed term by term.
+w <- neutrality(as.character(woodmouse))
+m <- mean(w$d)
+v <- mean((w$d - m)^2)
+theta0 <- if (v > m) sqrt(v - m) else 0
+tau <- m - theta0
+if (tau < 0) { tau <- 0; theta0 <- m }
+cat(sprintf("woodmouse mismatch: mean %.17g variance %.17g tau %.17g theta0 %.17g\n", m, v, tau, theta0))
+for (i in c(0, 2, 11, 20))
+    cat(sprintf("  i %d: constant %.17g expansion %.17g\n", i, m^i / (1 + m)^(i + 1),
+                exp(-tau) * sum(sapply(0:i, function(j)
+                    tau^j / factorial(j) * theta0^(i - j) / (1 + theta0)^(i - j + 1)))))
+
+# Under the pairwise rule, each pair's differences at the sites both hold a
+# base: ape's dist.dna with pairwise deletion.
+pd <- as.vector(dist.dna(woodmouse, "N", pairwise.deletion = TRUE))
+cat("woodmouse pairwise pairs by distance:", tabulate(pd + 1, nbins = max(pd) + 1), "\n")
