@@ -193,10 +193,16 @@ std::optional<double> FuLiFStar(size_t n, double k, size_t eta, size_t etaS)
 
 NeutralityRow ComputeNeutrality(const RecordSequences& sequences, std::span<const uint32_t> numbers)
 {
+    if (numbers.size() < 4) return {};
+    return ComputeNeutrality(sequences, numbers, SiteCounts(sequences, numbers));
+}
+
+NeutralityRow ComputeNeutrality(const RecordSequences& sequences, std::span<const uint32_t> numbers,
+                                const SiteCounts& counts)
+{
     namespace F = NeutralityFormulas;
     NeutralityRow row;
     if (numbers.size() < 4) return row;
-    const SiteCounts counts(sequences, numbers);
     const CompleteSiteClasses classes(sequences, numbers, counts);
     if (classes.segregating == 0) return row;
     const size_t n = numbers.size();

@@ -11,6 +11,7 @@
 #include <span>
 
 #include "stats/record_sequences.h"
+#include "stats/site_counts.h"
 
 namespace Rozideve {
 
@@ -20,6 +21,9 @@ struct NeutralityRow {
 
 // `numbers`: records of the table (from 1), none twice.
 NeutralityRow ComputeNeutrality(const RecordSequences& sequences, std::span<const uint32_t> numbers);
+// The same from the site counts of `numbers`, for a caller that has them.
+NeutralityRow ComputeNeutrality(const RecordSequences& sequences, std::span<const uint32_t> numbers,
+                                const SiteCounts& counts);
 
 namespace NeutralityFormulas {
 

@@ -10,9 +10,12 @@ StatisticsTable ComputeStatistics(const RecordSequences& sequences, std::span<co
 {
     StatisticsTable table;
     table.rule = rule;
-    for (const RecordGroup& group : groups)
-        table.rows.push_back({group.population, ComputeDiversity(sequences, group.numbers, rule),
-                              ComputeNeutrality(sequences, group.numbers)});
+    for (const RecordGroup& group : groups) {
+        // Worked out once for both.
+        const SiteCounts counts(sequences, group.numbers);
+        table.rows.push_back({group.population, ComputeDiversity(sequences, group.numbers, rule, counts),
+                              ComputeNeutrality(sequences, group.numbers, counts)});
+    }
     return table;
 }
 
