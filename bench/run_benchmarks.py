@@ -67,6 +67,10 @@ def parse_arguments():
     parser.add_argument("--stats", action="store_true",
                         help="also time rozideve-convert working out the statistics by population (name "
                              "field 2) under each site rule, complete and pairwise")
+    parser.add_argument("--mismatch", action="store_true",
+                        help="also time rozideve-convert writing the mismatch distributions beside the "
+                             "statistics by population under each site rule, against the statistics alone "
+                             "(implies --stats)")
     parser.add_argument("--formats", action="store_true",
                         help="also time rozideve-convert writing the table as .xlsx (rozideve-xlsx) and "
                              "as .tsv (rozideve-tsv), against the .xls")
@@ -103,6 +107,8 @@ def gzip_copy(path):
 
 # The statistics' runs, by their site rule.
 STATS_TOOLS = {"rozideve-stats": "complete", "rozideve-pairwise": "pairwise"}
+# The same with the mismatch distributions beside, and the run each is compared with.
+MISMATCH_TOOLS = {"rozideve-mismatch": "rozideve-stats", "rozideve-mismatch-pairwise": "rozideve-pairwise"}
 
 
 def command_for(tool, paths, output, build):
@@ -117,6 +123,10 @@ def command_for(tool, paths, output, build):
     if tool in STATS_TOOLS:
         return [os.path.join(build, "cli", "rozideve-convert"), "--population-field", "2",
                 "--stats", output[:-len(".xls")] + ".tsv", "--sites", STATS_TOOLS[tool], paths["fasta"], output]
+    if tool in MISMATCH_TOOLS:
+        return [os.path.join(build, "cli", "rozideve-convert"), "--population-field", "2",
+                "--stats", output[:-len(".xls")] + ".tsv", "--mismatch", output[:-len(".xls")] + ".mismatch.tsv",
+                "--sites", STATS_TOOLS[MISMATCH_TOOLS[tool]], paths["fasta"], output]
     if tool == "rozideve-gz":
         return [os.path.join(build, "cli", "rozideve-convert"), paths["gz"], output]
     if tool == "zcat":
@@ -207,7 +217,8 @@ def describe_workbook(path):
 def run_shape(arguments, shape, memory_limit):
     paths = generate(arguments.build, arguments.data, shape)
     tools = (TOOLS + (GZIP_TOOLS if arguments.gzip else []) + (["rozideve-all"] if arguments.outputs else [])
-             + (list(STATS_TOOLS) if arguments.stats else []) + (FORMAT_TOOLS if arguments.formats else []))
+             + (list(STATS_TOOLS) if arguments.stats or arguments.mismatch else [])
+             + (list(MISMATCH_TOOLS) if arguments.mismatch else []) + (FORMAT_TOOLS if arguments.formats else []))
     if arguments.gzip:
         paths["gz"] = gzip_copy(paths["fasta"])
     output = os.path.join(arguments.data, "out", shape + ".xls")
@@ -224,6 +235,8 @@ def run_shape(arguments, shape, memory_limit):
             target = {"rozideve-gz": output + ".gz.xls", "rozideve-all": output[:-4] + ".all.xls",
                       "rozideve-stats": output[:-4] + ".stats.xls",
                       "rozideve-pairwise": output[:-4] + ".pairwise.xls",
+                      "rozideve-mismatch": output[:-4] + ".mismatch.xls",
+                      "rozideve-mismatch-pairwise": output[:-4] + ".mismatch-pairwise.xls",
                       "rozideve-xlsx": output[:-4] + ".xlsx", "rozideve-tsv": output[:-4] + ".tsv"}.get(tool, output)
             if tool.startswith("rozideve") and os.path.exists(target):
                 os.remove(target)
@@ -309,6 +322,12 @@ def summarise(result):
             lines.append(f"  statistics by population, {rule} sites: {walls[tool]:.3f} s against "
                          f"{walls['rozideve']:.3f} s for the workbook alone "
                          f"(+{walls[tool] - walls['rozideve']:.3f} s)")
+    for tool, beside in MISMATCH_TOOLS.items():
+        if tool in runs:
+            lines.append(f"  with the mismatch distributions, {STATS_TOOLS[beside]} sites: {walls[tool]:.3f} s "
+                         f"against {walls[beside]:.3f} s for the statistics alone "
+                         f"(+{walls[tool] - walls[beside]:.3f} s); peak "
+                         f"{max(r['peak_mb'] for r in runs[tool]):.0f} MB")
     for tool in FORMAT_TOOLS:
         if tool in runs and walls["rozideve"] > 0:
             lines.append(f"  {tool[len('rozideve-'):]}: {walls[tool]:.3f} s, {walls[tool] / walls['rozideve']:.2f}x the "

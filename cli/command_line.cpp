@@ -132,6 +132,7 @@ struct Parser {
     CLI::Option* network = nullptr;
     std::string networkFormat, networkMethod, epsilonText;
     CLI::Option* stats = nullptr;
+    CLI::Option* mismatch = nullptr;
     // Read here rather than by CLI11, so that a word is refused in our words.
     std::string populationFieldText;
     CLI::Option* maxRecordLength = nullptr;
@@ -229,16 +230,27 @@ std::unique_ptr<Parser> MakeParser(const std::string& program, CommandLine& line
             "write an Arlequin project (.arp), one sample per\npopulation");
 
     parser->stats = app.add_option("--stats", outputs.statsPath,
-                                   "write diversity statistics (tab-separated), for\n"
-                                   "all records and by population; - prints them as\n"
-                                   "a table, and the summary line goes to stderr")
+                                   "write diversity statistics and tests of\n"
+                                   "neutrality (tab-separated), for all records and\n"
+                                   "by population; - prints them as a table, and the\n"
+                                   "summary line goes to stderr")
                         ->type_name("FILE")
                         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
                         ->group("Statistics");
     parser->files.push_back(parser->stats);
+    parser->mismatch = app.add_option("--mismatch", outputs.mismatchPath,
+                                      "write the mismatch distributions (tab-separated):\n"
+                                      "pairs by number of differences, for all records\n"
+                                      "and by population, beside those expected under\n"
+                                      "a constant size and a sudden expansion")
+                           ->type_name("FILE")
+                           ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+                           ->group("Statistics");
+    parser->files.push_back(parser->mismatch);
     app.add_option("--sites", parser->sites,
-                   "complete: only sites where every sequence holds\n"
-                   "A, C, G or T (default); pairwise: each pair at\nthe sites where both do")
+                   "the sites of --stats and --mismatch: complete:\n"
+                   "only sites where every sequence holds A, C, G or\n"
+                   "T (default); pairwise: each pair at the sites\nwhere both do")
         ->type_name("complete|pairwise")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
         ->group("Statistics");
@@ -355,7 +367,8 @@ std::string TakeStandardOutput(CommandLine& line)
         {"OUTPUT", &line.options.outputPath}, {"--map", &outputs.mapPath},
         {"--haplotypes", &outputs.fastaPath}, {"--counts", &outputs.countsPath},
         {"--nexus", &outputs.nexusPath},      {"--arlequin", &outputs.arlequinPath},
-        {"--stats", &outputs.statsPath},     {"--network", &outputs.networkPath}};
+        {"--stats", &outputs.statsPath},      {"--network", &outputs.networkPath},
+        {"--mismatch", &outputs.mismatchPath}};
     std::string taken;  // the output that has standard output
     for (const auto& [name, path] : paths) {
         switch (KindOfOutput(*path)) {
@@ -620,8 +633,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
                    {std::string(SiteRuleName(SiteRule::Pairwise)), SiteRule::Pairwise}})) {
         return line;
     }
-    if (parser->app.get_option("--sites")->count() > 0 && parser->stats->count() == 0) {
-        line.error = "option --sites needs --stats";
+    if (parser->app.get_option("--sites")->count() > 0 && parser->stats->count() == 0 &&
+        parser->mismatch->count() == 0) {
+        line.error = "option --sites needs --stats or --mismatch";
         return line;
     }
     if (!TakeNetworkOptions(*parser, line)) return line;

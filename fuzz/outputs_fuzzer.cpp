@@ -6,9 +6,12 @@
 // grouped by the run's own stages (with the check of where the order
 // decides), and every further
 // output written into memory: the map, the haplotype FASTA, the counts,
-// NEXUS and the Arlequin project, and the statistics under both site rules.
+// NEXUS and the Arlequin project, and the statistics and mismatch
+// distributions under both site rules.
 // What they write must agree on the counts.
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -22,6 +25,7 @@
 #include "input/byte_source.h"
 #include "outputs/arlequin_file.h"
 #include "outputs/haplotype_fasta.h"
+#include "outputs/mismatch_file.h"
 #include "outputs/nexus_file.h"
 #include "outputs/population_counts_file.h"
 #include "outputs/record_map.h"
@@ -155,6 +159,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         WriteStatistics(statistics, file);
         Require(Lines(file.text) >= statistics.rows.size() + 1);
         StatisticsScreenText(statistics);
+
+        // The tests of neutrality: defined exactly when the complete rule's
+        // sites vary among 4 records or more (the same under either rule);
+        // R2 and the raggedness are never below 0.
+        for (const StatisticsTable::Row& row : statistics.rows) {
+            const NeutralityRow& tests = row.neutrality;
+            Require(tests.r2.has_value() == tests.raggedness.has_value());
+            Require(!tests.fs || std::isfinite(*tests.fs));
+            Require(!tests.r2 || *tests.r2 >= 0);
+            Require(!tests.raggedness || (*tests.raggedness >= 0 && *tests.raggedness <= 2));
+            Require(!tests.r2 || row.values.n >= 4);
+        }
+
+        // The mismatch distributions of the same rows: every pair once, the
+        // mean that k is, a line per distance.
+        const MismatchTable mismatch =
+            WorkOutMismatch(grouping, populations ? &*populations : nullptr, siteRule);
+        Require(mismatch.rows.size() == statistics.rows.size());
+        size_t lines = 1;
+        for (size_t r = 0; r < mismatch.rows.size(); ++r) {
+            const MismatchDistribution& distribution = mismatch.rows[r].distribution;
+            const DiversityRow& row = statistics.rows[r].values;
+            Require(distribution.Pairs() == uint64_t{row.n} * (row.n - 1) / 2);
+            Require(distribution.sitesUsed == row.sitesUsed || row.n < 2);
+            const std::optional<double> mean = distribution.Mean();
+            Require(mean.has_value() == (row.n >= 2 && row.sitesUsed > 0));
+            Require(!mean || std::fabs(*mean - *row.k) <= 1e-9 * std::max(1.0, *row.k));
+            lines += mean ? distribution.pairs.size() : 1;
+        }
+        StringOutput mismatchFile;
+        WriteMismatch(mismatch, mismatchFile);
+        Require(Lines(mismatchFile.text) >= lines);
     }
     return 0;
 }

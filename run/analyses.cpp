@@ -87,4 +87,11 @@ NetworkOutcome WorkOutNetwork(const TableOrder& order, const std::string& identi
     return outcome;
 }
 
+MismatchTable WorkOutMismatch(const Grouping& grouping, const RecordPopulations* populations, SiteRule rule)
+{
+    const RecordSequences sequences{grouping.list, grouping.records, *grouping.missingSites,
+                                    grouping.alignmentLength};
+    return ComputeMismatchTable(sequences, StatisticsGroups(grouping.records, populations), rule);
+}
+
 }  // namespace Rozideve

@@ -12,6 +12,7 @@
 #include "network/haplotype_network_build.h"
 #include "populations/record_populations.h"
 #include "run/conversion_options.h"
+#include "stats/mismatch_distribution.h"
 #include "stats/site_rule.h"
 #include "stats/statistics_table.h"
 
@@ -51,5 +52,9 @@ StatisticsTable WorkOutStatistics(const Grouping& grouping, const RecordPopulati
 NetworkOutcome WorkOutNetwork(const TableOrder& order, const std::string& identifier,
                               const RecordPopulations* populations, const OutputRequest& request,
                               MessageService& messages);
+
+// The mismatch distributions of the same sets of records. Needs
+// Grouping::missingSites.
+MismatchTable WorkOutMismatch(const Grouping& grouping, const RecordPopulations* populations, SiteRule rule);
 
 }  // namespace Rozideve

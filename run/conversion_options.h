@@ -7,9 +7,9 @@
 #include <string>
 
 #include "haplotypes/grouping_rules.h"
-#include "platform/output_set.h"
 #include "network/haplotype_network.h"
 #include "network/network_formats.h"
+#include "platform/output_set.h"
 #include "populations/record_populations.h"
 #include "stats/site_rule.h"
 #include "table/table_formats.h"
@@ -31,6 +31,8 @@ struct OutputRequest {
     // kStandardStream: the statistics go to standard output, as a table to
     // read (every other path of an output: that output goes there).
     std::string statsPath;
+    std::string mismatchPath;
+    // The sites of the statistics and of the mismatch distributions.
     SiteRule sites = SiteRule::Complete;
     // Where populations come from; Kind::List reads `populationsPath`.
     PopulationRule rule;
@@ -44,6 +46,7 @@ struct OutputRequest {
     static constexpr const char* kStandardStream = Platform::kStandardOutput;
     bool StatisticsAsked() const { return !statsPath.empty(); }
     bool StatisticsToScreen() const { return statsPath == kStandardStream; }
+    bool MismatchAsked() const { return !mismatchPath.empty(); }
 };
 
 struct ConversionOptions {

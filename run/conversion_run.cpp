@@ -65,7 +65,7 @@ ReadSettings ReadSettingsFor(const ConversionOptions& options, TableFormat forma
     settings.rules = options.rules;
     settings.dots = options.dots;
     settings.findOrderDependence = options.findOrderDependence;
-    settings.noteMissingSites = options.outputs.StatisticsAsked();
+    settings.noteMissingSites = options.outputs.StatisticsAsked() || options.outputs.MismatchAsked();
     settings.maxHaplotypes = InfoOf(format).maxHaplotypes;
     settings.tooManyHaplotypes = TooManyHaplotypesText(format);
     settings.maxRecordLength = options.maxRecordLength;

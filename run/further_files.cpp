@@ -9,6 +9,7 @@
 #include "network/network_file.h"
 #include "outputs/arlequin_file.h"
 #include "outputs/haplotype_fasta.h"
+#include "outputs/mismatch_file.h"
 #include "outputs/nexus_file.h"
 #include "outputs/output_file.h"
 #include "outputs/output_table.h"
@@ -24,8 +25,8 @@ using Kind = FurtherFile::Kind;
 
 // The order the files are written in: the map last, as it was the one that
 // waited for the order check when that ran beside the files.
-constexpr std::array kWritingOrder{Kind::Statistics, Kind::Fasta,   Kind::Counts, Kind::Nexus,
-                                   Kind::Arlequin,   Kind::Network, Kind::Map};
+constexpr std::array kWritingOrder{Kind::Statistics, Kind::Mismatch, Kind::Fasta,   Kind::Counts,
+                                   Kind::Nexus,      Kind::Arlequin, Kind::Network, Kind::Map};
 
 }  // namespace
 
@@ -42,6 +43,7 @@ std::vector<FurtherFile> FurtherFiles(const OutputRequest& request)
     add(Kind::Arlequin, "the Arlequin project (--arlequin)", request.arlequinPath);
     if (!request.StatisticsToScreen()) add(Kind::Statistics, "the statistics (--stats)", request.statsPath);
     add(Kind::Network, "the network (--network)", request.networkPath);
+    add(Kind::Mismatch, "the mismatch distributions (--mismatch)", request.mismatchPath);
     return files;
 }
 
@@ -78,6 +80,9 @@ FilesWritten WriteFurtherFiles(std::span<const FurtherFile> files, const Further
                 return {};
             case Kind::Network:
                 return WriteNetworkFile(*values.network, values.networkFormat, out);
+            case Kind::Mismatch:
+                if (values.mismatch) WriteMismatch(*values.mismatch, out);
+                return {};
         }
         return {};
     };

@@ -10,17 +10,18 @@
 
 #include "haplotypes/grouping.h"
 #include "messages/message_service.h"
-#include "platform/output_set.h"
 #include "network/haplotype_network.h"
 #include "network/network_formats.h"
+#include "platform/output_set.h"
 #include "populations/record_populations.h"
 #include "run/conversion_options.h"
+#include "stats/mismatch_distribution.h"
 #include "stats/statistics_table.h"
 
 namespace Rozideve {
 
 struct FurtherFile {
-    enum class Kind { Map, Fasta, Counts, Nexus, Arlequin, Statistics, Network };
+    enum class Kind { Map, Fasta, Counts, Nexus, Arlequin, Statistics, Mismatch, Network };
     Kind kind;
     const char* what;  // for messages: "the map (--map)"
     std::string path;
@@ -35,6 +36,7 @@ struct FurtherValues {
     const GroupedRecords& grouped;
     const RecordPopulations* populations = nullptr;  // null when none are known
     const StatisticsTable* statistics = nullptr;     // null when not asked for
+    const MismatchTable* mismatch = nullptr;         // null when not asked for
     const HaplotypeNetwork* network = nullptr;       // null when there is none: no file
     NetworkFormat networkFormat = NetworkFormat::GraphMl;
 };

@@ -190,7 +190,8 @@ void WarnAboutFormulaNames(const Grouping& grouping, const RecordPopulations* po
     const bool table = options.TableFormatAsked() == TableFormat::Tsv;
     const bool map = !outputs.mapPath.empty();
     const bool counts = !outputs.countsPath.empty();
-    const bool statistics = outputs.StatisticsAsked() && !outputs.StatisticsToScreen();
+    const bool statistics =
+        (outputs.StatisticsAsked() && !outputs.StatisticsToScreen()) || outputs.MismatchAsked();
     size_t found = 0;
     std::string first;
     const auto note = [&](std::string_view text, const std::string& what) {

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <exception>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -73,11 +74,18 @@ OutputsWritten WriteOutputs(Grouping& grouping, const WriterInputs& inputs, cons
                 try {
                     if (!restoreGaps) CheckOrder(grouping);
                     workOutStatistics();
+                    std::optional<MismatchTable> mismatch;
+                    if (request.MismatchAsked())
+                        mismatch = WorkOutMismatch(grouping, inputs.populations, request.sites);
                     if (!files.empty()) {
-                        const FurtherValues values{
-                            grouped, inputs.populations, written.statistics ? &*written.statistics : nullptr,
-                            written.network && written.network->network ? &*written.network->network : nullptr,
-                            request.networkFormat};
+                        const FurtherValues values{grouped,
+                                                   inputs.populations,
+                                                   written.statistics ? &*written.statistics : nullptr,
+                                                   mismatch ? &*mismatch : nullptr,
+                                                   written.network && written.network->network
+                                                       ? &*written.network->network
+                                                       : nullptr,
+                                                   request.networkFormat};
                         written.files = WriteFurtherFiles(files, values, messages, filesSet);
                     }
                 } catch (...) {

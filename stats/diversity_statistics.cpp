@@ -13,6 +13,12 @@ namespace Rozideve {
 DiversityRow ComputeDiversity(const RecordSequences& sequences, std::span<const uint32_t> numbers,
                               SiteRule rule)
 {
+    return ComputeDiversity(sequences, numbers, rule, SiteCounts(sequences, numbers));
+}
+
+DiversityRow ComputeDiversity(const RecordSequences& sequences, std::span<const uint32_t> numbers,
+                              SiteRule rule, const SiteCounts& counts)
+{
     namespace F = DiversityFormulas;
     DiversityRow row;
     row.n = numbers.size();
@@ -24,7 +30,6 @@ DiversityRow ComputeDiversity(const RecordSequences& sequences, std::span<const 
     }
     if (numbers.empty()) return row;
 
-    const SiteCounts counts(sequences, numbers);
     // The sites used, and what differs there: pairs that differ add up
     // over sites, so k needs no pair of records.
     std::vector<uint8_t> used(sequences.length, 0);

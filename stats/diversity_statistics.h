@@ -9,6 +9,7 @@
 #include <string>
 
 #include "stats/record_sequences.h"
+#include "stats/site_counts.h"
 #include "stats/site_rule.h"
 
 namespace Rozideve {
@@ -28,5 +29,8 @@ struct DiversityRow {
 // `numbers`: records of the table (from 1), none twice.
 DiversityRow ComputeDiversity(const RecordSequences& sequences, std::span<const uint32_t> numbers,
                               SiteRule rule);
+// The same from the site counts of `numbers`, for a caller that has them.
+DiversityRow ComputeDiversity(const RecordSequences& sequences, std::span<const uint32_t> numbers,
+                              SiteRule rule, const SiteCounts& counts);
 
 }  // namespace Rozideve

@@ -1,214 +1,36 @@
 #include "stats/pairwise_diversity.h"
 
-#include <algorithm>
-#include <array>
-#include <numeric>
-#include <string>
-#include <thread>
-#include <unordered_map>
 #include <vector>
 
-#include "haplotypes/sequence_words.h"
-#include "platform/worker_threads.h"
-#include "stats/sequence_hashes.h"
+#include "stats/pairwise_records.h"
 
 namespace Rozideve {
-
-namespace {
-
-// A base that differs from the consensus.
-struct Difference {
-    uint32_t site;
-    uint8_t symbol;
-};
-
-// One distinct record and how many of the records are like it.
-struct RecordClass {
-    uint32_t number;  // a record of the class
-    uint64_t weight;
-    size_t missing;           // sites without a base
-    size_t differencesBegin;  // into the flat list of differences
-    size_t differencesEnd;
-};
-
-// What a record's symbol at a site is to the consensus there.
-constexpr uint8_t kAtConsensus = kMissingSymbol + 1;
-
-// How much a difference of the other record adds, by this record's symbol
-// there (a base, missing or at the consensus) and the other's base: see
-// PairRow::Meet.
-constexpr std::array<std::array<int8_t, 4>, 6> kAdded = {{
-    {-1, 0, 0, 0},
-    {0, -1, 0, 0},
-    {0, 0, -1, 0},
-    {0, 0, 0, -1},
-    {0, 0, 0, 0},  // missing here
-    {1, 1, 1, 1},  // the consensus here
-}};
-
-// One record laid out over the sites, to be met by every record after it.
-class PairRow {
-public:
-    explicit PairRow(size_t length) : relative(length), before(length + 1) {}
-
-    // `differences` and `runs` are the record's.
-    void Lay(std::span<const Difference> differences, std::span<const MissingSites::Run> runs)
-    {
-        std::fill(relative.begin(), relative.end(), kAtConsensus);
-        for (const MissingSites::Run& run : runs)
-            std::fill(relative.begin() + run.begin, relative.begin() + run.end, kMissingSymbol);
-        for (const Difference& d : differences) relative[d.site] = d.symbol;
-        uint32_t missing = 0, different = 0;
-        for (size_t s = 0; s < relative.size(); ++s) {
-            before[s] = {missing, different};
-            missing += relative[s] == kMissingSymbol;
-            different += relative[s] < kMissingSymbol;
-        }
-        before[relative.size()] = {missing, different};
-        ownDifferences = different;
-    }
-
-    // With A and B the two records' differences and M their missing sites,
-    // the differences where both hold a base are |A| - |A in M_b| + |B not
-    // in M_a| - |A and B| - |A and B with the same base|; the last three
-    // come from B alone, site by site (kAdded), the second from b's runs,
-    // which also give the sites missing in both.
-    struct Met {
-        size_t differences;
-        size_t sharedMissing;
-    };
-    Met Meet(std::span<const Difference> other, std::span<const MissingSites::Run> otherRuns) const
-    {
-        ptrdiff_t count = static_cast<ptrdiff_t>(ownDifferences);
-        size_t shared = 0;
-        for (const MissingSites::Run& run : otherRuns) {
-            const Before& from = before[run.begin];
-            const Before& to = before[run.end];
-            count -= static_cast<ptrdiff_t>(to.differences - from.differences);
-            shared += to.missing - from.missing;
-        }
-        for (const Difference& d : other) count += kAdded[relative[d.site]][d.symbol];
-        return {static_cast<size_t>(count), shared};
-    }
-
-private:
-    struct Before {
-        uint32_t missing;
-        uint32_t differences;
-    };
-    std::vector<uint8_t> relative;  // a base, kMissingSymbol or kAtConsensus
-    std::vector<Before> before;     // counts over the sites before each one
-    size_t ownDifferences = 0;
-};
-
-}  // namespace
 
 std::optional<double> PairwiseNucleotideDiversity(const RecordSequences& sequences,
                                                   std::span<const uint32_t> numbers,
                                                   std::span<const SymbolHash> hashes,
                                                   const SiteCounts& counts)
 {
-    const size_t length = sequences.length;
-    // The most common base of each site (missing where none is).
-    std::vector<uint8_t> consensus(length, kMissingSymbol);
-    for (size_t s = 0; s < length; ++s) {
-        const SiteCounts::Counts& c = counts.At(s);
-        uint32_t most = 0;
-        for (uint8_t b = 0; b < 4; ++b)
-            if (c[b] > most) {
-                most = c[b];
-                consensus[s] = b;
-            }
-    }
-
-    // The consensus as bytes, so that most words of a haplotype compare
-    // whole; then each haplotype's differences from it, each record's being
-    // its haplotype's outside its missing runs.
-    std::string consensusBytes(length, 'N');
-    for (size_t s = 0; s < length; ++s)
-        if (consensus[s] != kMissingSymbol) consensusBytes[s] = "ACGT"[consensus[s]];
-    std::unordered_map<uint32_t, std::vector<Difference>> ofHaplotype;
-    const auto haplotypeDifferences = [&](uint32_t haplotype) -> const std::vector<Difference>& {
-        const auto found = ofHaplotype.try_emplace(haplotype);
-        std::vector<Difference>& list = found.first->second;
-        if (!found.second) return list;
-        const std::string& through = sequences.list.At(haplotype).sequence;
-        SequenceWords::ForEachDifference(through, consensusBytes, [&](size_t s) {
-            const uint8_t symbol = SymbolOf(through[s]);
-            if (symbol != kMissingSymbol && symbol != consensus[s])
-                list.push_back({static_cast<uint32_t>(s), symbol});
-        });
-        return list;
-    };
-
-    std::vector<RecordClass> classes;
-    std::vector<Difference> differences;
-    {
-        std::vector<uint32_t> byHash(numbers.size());
-        std::iota(byHash.begin(), byHash.end(), 0u);
-        std::sort(byHash.begin(), byHash.end(), [&](uint32_t a, uint32_t b) {
-            return hashes[a] != hashes[b] ? hashes[a] < hashes[b] : a < b;
-        });
-        for (size_t i = 0; i < byHash.size();) {
-            size_t j = i;
-            while (j < byHash.size() && hashes[byHash[j]] == hashes[byHash[i]]) ++j;
-            const uint32_t number = numbers[byHash[i]];
-            const std::span<const MissingSites::Run> runs = sequences.missing.Of(number);
-            RecordClass c{number, j - i, sequences.missing.MissingCount(number), differences.size(), 0};
-            size_t run = 0;
-            for (const Difference& d : haplotypeDifferences(sequences.records.HaplotypeOf(number))) {
-                while (run < runs.size() && runs[run].end <= d.site) ++run;
-                if (run < runs.size() && runs[run].begin <= d.site) continue;
-                differences.push_back(d);
-            }
-            c.differencesEnd = differences.size();
-            classes.push_back(c);
-            i = j;
+    const PairwiseRecords records(sequences, numbers, hashes, counts);
+    // The sums of a row are added in row order whatever thread made them, so
+    // the result does not depend on the number of threads.
+    std::vector<double> rowSums(records.Classes(), 0);
+    std::vector<uint64_t> rowPairs(records.Classes(), 0);
+    records.MeetAll([&](unsigned, size_t row, std::span<const PairwiseRecords::Meeting> meetings) {
+        double sum = 0;
+        uint64_t pairs = 0;
+        for (const PairwiseRecords::Meeting& met : meetings) {
+            if (met.shared == 0) continue;
+            pairs += met.weight;
+            sum += static_cast<double>(met.weight) * static_cast<double>(met.differences) /
+                   static_cast<double>(met.shared);
         }
-    }
-    const auto differencesOf = [&](const RecordClass& c) {
-        return std::span<const Difference>(differences.data() + c.differencesBegin,
-                                           differences.data() + c.differencesEnd);
-    };
-
-    // Each class against the classes after it; the sums of a row are added
-    // in row order whatever thread made them, so the result does not depend
-    // on the number of threads.
-    std::vector<double> rowSums(classes.size(), 0);
-    std::vector<uint64_t> rowPairs(classes.size(), 0);
-    const auto doRows = [&](size_t first, size_t step) {
-        PairRow row(length);
-        for (size_t a = first; a < classes.size(); a += step) {
-            const RecordClass& ca = classes[a];
-            row.Lay(differencesOf(ca), sequences.missing.Of(ca.number));
-            double sum = 0;
-            uint64_t pairs = ca.missing < length ? ca.weight * (ca.weight - 1) / 2 : 0;
-            for (size_t b = a + 1; b < classes.size(); ++b) {
-                const RecordClass& cb = classes[b];
-                const PairRow::Met met = row.Meet(differencesOf(cb), sequences.missing.Of(cb.number));
-                const size_t missingEither = ca.missing + cb.missing - met.sharedMissing;
-                if (missingEither >= length) continue;
-                const uint64_t weight = ca.weight * cb.weight;
-                pairs += weight;
-                sum += static_cast<double>(weight) * static_cast<double>(met.differences) /
-                       static_cast<double>(length - missingEither);
-            }
-            rowSums[a] = sum;
-            rowPairs[a] = pairs;
-        }
-    };
-    const unsigned threads = std::max(1u, std::min<unsigned>(Platform::WorkerThreads(), 2));
-    if (threads == 1 || classes.size() < 256) {
-        doRows(0, 1);
-    } else {
-        // Rows shorten as a grows: dealt out in turn, they balance.
-        std::vector<std::jthread> helpers;
-        for (unsigned t = 1; t < threads; ++t) helpers.emplace_back([&, t] { doRows(t, threads); });
-        doRows(0, threads);
-    }
+        rowSums[row] = sum;
+        rowPairs[row] = pairs;
+    });
     double sum = 0;
     uint64_t pairs = 0;
-    for (size_t a = 0; a < classes.size(); ++a) {
+    for (size_t a = 0; a < rowSums.size(); ++a) {
         sum += rowSums[a];
         pairs += rowPairs[a];
     }

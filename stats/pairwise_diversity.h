@@ -2,12 +2,8 @@
 // Nucleotide diversity under the pairwise site rule: the mean, over the pairs
 // of records that both hold a base at one site at least, of their differences
 // divided by the sites where both hold a base. The ratio does not add up over
-// sites, so pairs are met one by one, but once per pair of distinct records
-// and without walking the alignment: a record is its list of bases that
-// differ from the consensus plus its missing runs, and one record of each
-// pair is laid out over the sites (its symbols and running counts of its
-// differences and missing sites), so that a pair costs the other record's
-// differences and runs.
+// sites, so pairs are met one by one (PairwiseRecords), but once per pair of
+// distinct records and without walking the alignment.
 
 #include <cstdint>
 #include <optional>

@@ -10,8 +10,12 @@ StatisticsTable ComputeStatistics(const RecordSequences& sequences, std::span<co
 {
     StatisticsTable table;
     table.rule = rule;
-    for (const RecordGroup& group : groups)
-        table.rows.push_back({group.population, ComputeDiversity(sequences, group.numbers, rule)});
+    for (const RecordGroup& group : groups) {
+        // Worked out once for both.
+        const SiteCounts counts(sequences, group.numbers);
+        table.rows.push_back({group.population, ComputeDiversity(sequences, group.numbers, rule, counts),
+                              ComputeNeutrality(sequences, group.numbers, counts)});
+    }
     return table;
 }
 
@@ -51,7 +55,14 @@ StatisticsCell OverSites(const Row& row, size_t count)
     return uint64_t{count};
 }
 
-constexpr std::array<StatisticsColumn, 17> kColumns{{
+// The tests of neutrality hold their own sites, the complete rule's.
+StatisticsCell Neutrality(const std::optional<double>& value)
+{
+    if (!value) return {};
+    return *value;
+}
+
+constexpr std::array<StatisticsColumn, 22> kColumns{{
     {"sites", Kind::Text,
      [](const StatisticsTable& t, const Row&) -> StatisticsCell {
          return std::string(SiteRuleName(t.rule));
@@ -81,6 +92,14 @@ constexpr std::array<StatisticsColumn, 17> kColumns{{
     {"D", Kind::Decimal, [](const StatisticsTable&, const Row& r) { return Decimal(r, r.values.tajimaD); }},
     {"haplotypes", Kind::Count,
      [](const StatisticsTable&, const Row& r) -> StatisticsCell { return uint64_t{r.values.haplotypes}; }},
+    {"Fs", Kind::Decimal, [](const StatisticsTable&, const Row& r) { return Neutrality(r.neutrality.fs); }},
+    {"D_star", Kind::Decimal,
+     [](const StatisticsTable&, const Row& r) { return Neutrality(r.neutrality.dStar); }},
+    {"F_star", Kind::Decimal,
+     [](const StatisticsTable&, const Row& r) { return Neutrality(r.neutrality.fStar); }},
+    {"R2", Kind::Decimal, [](const StatisticsTable&, const Row& r) { return Neutrality(r.neutrality.r2); }},
+    {"raggedness", Kind::Decimal,
+     [](const StatisticsTable&, const Row& r) { return Neutrality(r.neutrality.raggedness); }},
 }};
 
 }  // namespace

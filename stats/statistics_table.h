@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "stats/diversity_statistics.h"
+#include "stats/neutrality_tests.h"
 #include "stats/site_rule.h"
 
 namespace Rozideve {
@@ -33,6 +34,7 @@ struct StatisticsTable {
     struct Row {
         std::string population;  // empty on the row of all records
         DiversityRow values;
+        NeutralityRow neutrality;  // over the complete rule's sites, whatever `rule`
     };
     SiteRule rule = SiteRule::Complete;
     std::vector<Row> rows;

@@ -153,8 +153,8 @@ TEST(InputWarnings, TheStatisticsOfARowWithoutSitesAreEmptyNotZero)
     const std::vector<uint8_t> bytes = rozideve_test::ReadFileBytes(dir / "s.tsv");
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()),
               "sites\tpopulation\tn\tL\tL_net\th\tHd\tHd_sd\tS\teta\tk\tpi\tpi_sd\tthetaW\tthetaW_"
-              "site\tD\thaplotypes\n"
-              "complete\t\t4\t4\t0\t\t\t\t\t\t\t\t\t\t\t\t1\n");
+              "site\tD\thaplotypes\tFs\tD_star\tF_star\tR2\traggedness\n"
+              "complete\t\t4\t4\t0\t\t\t\t\t\t\t\t\t\t\t\t1\t\t\t\t\t\n");
 }
 
 TEST(InputWarnings, InputPlainlyNotFastaIsRefusedBeforeAnythingIsWritten)

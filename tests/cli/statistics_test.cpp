@@ -160,10 +160,10 @@ TEST(Statistics, DashPrintsTheTableAloneOnStandardOutput)
     ASSERT_EQ(run.exitCode, 0);
     const std::vector<uint8_t> out = ReadFileBytes(dir / "out.txt");
     // Text to the left, numbers to the right; n = 1 leaves every diversity
-    // blank.
+    // blank, n < 4 every test of neutrality.
     // clang-format off
     EXPECT_EQ(std::string(out.begin(), out.end()),
-        "sites     population  n  L  L_net  h  Hd     Hd_sd  S  eta        k        pi     pi_sd   thetaW  thetaW_site  D  haplotypes\n"
+        "sites     population  n  L  L_net  h  Hd     Hd_sd  S  eta        k        pi     pi_sd   thetaW  thetaW_site  D  haplotypes  Fs  D_star  F_star  R2  raggedness\n"
         "complete              3  4      4  3   1  0.272166  2    2  1.33333  0.333333  0.342467  1.33333     0.333333              3\n"
         "complete  P           2  4      4  2   1       0.5  1    1        1      0.25  0.353553        1         0.25              2\n"
         "complete  Q           1  4      4  1                0    0                                                                 1\n");
@@ -215,7 +215,7 @@ TEST(Statistics, MistakesAreRefused)
     const std::vector<std::pair<std::vector<std::string>, std::string>> mistakes = {
         {{"--stats", "s.tsv", "--sites", "pair"},
          "rozideve-convert: option --sites takes complete or pairwise, not \"pair\""},
-        {{"--sites", "pairwise"}, "rozideve-convert: option --sites needs --stats"},
+        {{"--sites", "pairwise"}, "rozideve-convert: option --sites needs --stats or --mismatch"},
         {{"--stats="}, "rozideve-convert: option --stats needs a file name"},
         {{"--stats", "out.xls"}, "Error: Two outputs name the same file, cannot continue."},
         {{"--stats", "in.fasta"}, "Error: The output file is the input file, cannot continue."},

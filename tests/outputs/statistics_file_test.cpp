@@ -37,7 +37,14 @@ StatisticsTable SmallTable()
     one.sitesUsed = 0;
     one.distinct = 1;
     one.haplotypes = 1;
-    table.rows = {{"", all}, {"North\tEast", one}};
+    // The tests of neutrality are empty or not whatever the other columns.
+    NeutralityRow tests;
+    tests.fs = -2.0 / 3;
+    tests.dStar = 0.25;
+    tests.fStar = -1e-7;
+    tests.r2 = 0.125;
+    tests.raggedness = 1.0 / 3;
+    table.rows = {{"", all, tests}, {"North\tEast", one, {}}};
     return table;
 }
 
@@ -47,18 +54,18 @@ TEST(StatisticsFile, WritesTheHeaderThenARowPerSet)
     WriteStatistics(SmallTable(), out);
     EXPECT_EQ(out.text,
               "sites\tpopulation\tn\tL\tL_net\th\tHd\tHd_sd\tS\teta\tk\tpi\tpi_sd\tthetaW\tthetaW_"
-              "site\tD\thaplotypes\n"
+              "site\tD\thaplotypes\tFs\tD_star\tF_star\tR2\traggedness\n"
               "pairwise\t\t5\t12\t11\t3\t0.7\t0.1366260102\t2\t3\t1.2\t0.1090909091\t0.0761\t0.96\t0."
-              "08727272727\t0\t2\n"
-              "pairwise\t\"North\tEast\"\t1\t12\t0\t\t\t\t\t\t\t\t\t\t\t\t1\n");
+              "08727272727\t0\t2\t-0.6666666667\t0.25\t-1e-07\t0.125\t0.3333333333\n"
+              "pairwise\t\"North\tEast\"\t1\t12\t0\t\t\t\t\t\t\t\t\t\t\t\t1\t\t\t\t\t\n");
 }
 
 TEST(StatisticsFile, ScreenAlignsTheSameCells)
 {
     // clang-format off
     EXPECT_EQ(StatisticsScreenText(SmallTable()),
-        "sites     population  n   L  L_net  h   Hd     Hd_sd  S  eta    k        pi   pi_sd  thetaW  thetaW_site  D  haplotypes\n"
-        "pairwise              5  12     11  3  0.7  0.136626  2    3  1.2  0.109091  0.0761    0.96    0.0872727  0           2\n"
+        "sites     population  n   L  L_net  h   Hd     Hd_sd  S  eta    k        pi   pi_sd  thetaW  thetaW_site  D  haplotypes         Fs  D_star  F_star     R2  raggedness\n"
+        "pairwise              5  12     11  3  0.7  0.136626  2    3  1.2  0.109091  0.0761    0.96    0.0872727  0           2  -0.666667    0.25  -1e-07  0.125    0.333333\n"
         "pairwise  North?East  1  12      0                                                                                    1\n");
     // clang-format on
 }
