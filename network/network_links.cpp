@@ -427,9 +427,4 @@ NetworkLinks ConnectSequences(const std::vector<std::string>& sequences, Network
                 : Connect<2>(sequences, method, epsilon, medianLimit, linkPairLimit);
 }
 
-const char* NetworkMethodWord(NetworkMethod method)
-{
-    return method == NetworkMethod::MinimumSpanning ? "msn" : "mjn";
-}
-
 }  // namespace Rozideve
