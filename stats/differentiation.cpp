@@ -1,0 +1,255 @@
+#include "stats/differentiation.h"
+
+#include <array>
+
+#include "stats/labelled_records.h"
+#include "stats/parallel_blocks.h"
+#include "stats/permutation_rng.h"
+
+namespace Rozideve {
+
+namespace {
+
+constexpr size_t kPermutationsPerBlock = 16;
+constexpr size_t kClassesPerBlock = 64;
+
+struct Values {
+    std::optional<double> fst, phiST, snn;
+};
+
+// The statistics of one row's populations under any labelling of its
+// records: the nearest neighbours of each class among the row's records do
+// not depend on the labels, so they are found once.
+class RowStatistics {
+public:
+    explicit RowStatistics(const LabelledRecords& records) : records(records)
+    {
+        const std::vector<uint32_t>& classes = records.Classes();
+        const size_t k = classes.size();
+        const size_t blocks = (k + kClassesPerBlock - 1) / kClassesPerBlock;
+        std::vector<std::vector<uint32_t>> lists(k);
+        ForEachBlock(blocks, [&] {
+            return [&, distances = std::vector<uint32_t>()](size_t block) mutable {
+                for (size_t h = block * kClassesPerBlock; h < std::min(k, (block + 1) * kClassesPerBlock);
+                     ++h) {
+                    records.Distances().DistancesFrom(classes[h], classes, distances);
+                    uint32_t least = records.Weight(h) >= 2 ? 0 : UINT32_MAX;
+                    for (size_t g = 0; g < k; ++g)
+                        if (g != h) least = std::min(least, distances[g]);
+                    for (size_t g = 0; g < k; ++g)
+                        if (g != h && distances[g] == least) lists[h].push_back(static_cast<uint32_t>(g));
+                }
+            };
+        });
+        neighboursBegin.push_back(0);
+        for (size_t h = 0; h < k; ++h) {
+            uint64_t count = records.Weight(h) >= 2 ? records.Weight(h) - 1 : 0;
+            for (const uint32_t g : lists[h]) count += records.Weight(g);
+            neighbourCount.push_back(static_cast<double>(count));
+            neighbours.insert(neighbours.end(), lists[h].begin(), lists[h].end());
+            neighboursBegin.push_back(neighbours.size());
+        }
+    }
+
+    struct Scratch {
+        explicit Scratch(const PopulationDistances& distances) : sums(distances) {}
+        PopulationDistances::PairSums sums;
+        std::vector<uint32_t> counts;
+        std::vector<uint64_t> labelSums;
+    };
+
+    Values Evaluate(std::span<const uint32_t> labels, Scratch& scratch) const
+    {
+        records.CountClasses(labels, scratch.counts);
+        records.LabelSums(scratch.counts, scratch.sums, scratch.labelSums);
+        Values values;
+        const size_t p = records.Labels();
+        // Fst.
+        double hw = 0, n = 0, squares = 0, within = 0;
+        bool defined = true;
+        for (size_t label = 0; label < p; ++label) {
+            const double size = static_cast<double>(records.Size(label));
+            n += size;
+            squares += size * size;
+            within += static_cast<double>(scratch.labelSums[label]);
+            if (records.Size(label) < 2) {
+                defined = false;
+                continue;
+            }
+            hw += static_cast<double>(scratch.labelSums[label]) / (size * (size - 1) / 2);
+        }
+        const double betweenPairs = (n * n - squares) / 2;
+        if (defined && betweenPairs > 0) {
+            const double hb = (static_cast<double>(records.Total()) - within) / betweenPairs;
+            if (hb != 0) values.fst = 1 - (hw / static_cast<double>(p)) / hb;
+        }
+        // PhiST.
+        AmovaSums in;
+        for (size_t label = 0; label < p; ++label) in.sizes.push_back(records.Size(label));
+        in.sums = scratch.labelSums;
+        in.total = records.Total();
+        values.phiST = SolveAmova(in).phiST;
+        // Snn.
+        const size_t k = records.Classes().size();
+        double snn = 0;
+        for (size_t h = 0; h < k; ++h) {
+            double share = 0;
+            for (size_t label = 0; label < p; ++label) {
+                const uint32_t* counts = scratch.counts.data() + label * k;
+                if (counts[h] == 0) continue;
+                // The other records of the class are neighbours at 0 (none
+                // when the class has one record).
+                uint64_t same = counts[h] - 1;
+                for (size_t i = neighboursBegin[h]; i < neighboursBegin[h + 1]; ++i)
+                    same += counts[neighbours[i]];
+                share += static_cast<double>(counts[h]) * static_cast<double>(same);
+            }
+            snn += share / neighbourCount[h];
+        }
+        if (n > 0) values.snn = snn / n;
+        return values;
+    }
+
+private:
+    const LabelledRecords& records;
+    std::vector<size_t> neighboursBegin;
+    std::vector<uint32_t> neighbours;
+    std::vector<double> neighbourCount;  // T of each class
+};
+
+struct Tested {
+    Values observed, p;
+};
+
+Tested Test(const LabelledRecords& records, const PermutationSettings& settings, uint64_t test)
+{
+    const RowStatistics statistics(records);
+    Tested result;
+    {
+        RowStatistics::Scratch scratch(records.Distances());
+        result.observed = statistics.Evaluate(records.Observed(), scratch);
+    }
+    const uint64_t n = settings.permutations;
+    if (n == 0) return result;
+    std::vector<std::optional<double>> fst(n), phi(n), snn(n);
+    const size_t blocks = static_cast<size_t>((n + kPermutationsPerBlock - 1) / kPermutationsPerBlock);
+    ForEachBlock(blocks, [&] {
+        return [&, scratch = RowStatistics::Scratch(records.Distances()),
+                labels = std::vector<uint32_t>()](size_t block) mutable {
+            for (uint64_t i = block * kPermutationsPerBlock;
+                 i < std::min<uint64_t>(n, (block + 1) * kPermutationsPerBlock); ++i) {
+                labels = records.Observed();
+                PermutationRng rng(settings.seed, test, i);
+                Shuffle(std::span<uint32_t>(labels), rng);
+                const Values values = statistics.Evaluate(labels, scratch);
+                fst[i] = values.fst;
+                phi[i] = values.phiST;
+                snn[i] = values.snn;
+            }
+        };
+    });
+    result.p.fst = PermutationP(result.observed.fst, fst);
+    result.p.phiST = PermutationP(result.observed.phiST, phi);
+    result.p.snn = PermutationP(result.observed.snn, snn);
+    return result;
+}
+
+void Fill(DifferentiationTable::Row& row, const Tested& tested)
+{
+    row.fst = tested.observed.fst;
+    row.fstP = tested.p.fst;
+    row.phiST = tested.observed.phiST;
+    row.phiSTP = tested.p.phiST;
+    row.snn = tested.observed.snn;
+    row.snnP = tested.p.snn;
+}
+
+}  // namespace
+
+DifferentiationTable ComputeDifferentiation(const PopulationDistances& distances,
+                                            std::span<const std::string> names,
+                                            const PermutationSettings& settings)
+{
+    DifferentiationTable table;
+    const size_t count = distances.Populations();
+    {
+        std::vector<uint32_t> all(count);
+        for (size_t p = 0; p < count; ++p) all[p] = static_cast<uint32_t>(p);
+        const LabelledRecords records(distances, all);
+        DifferentiationTable::Row row;
+        row.population1 = "all";
+        row.n1 = records.Records();
+        Fill(row, Test(records, settings, 1));
+        table.rows.push_back(std::move(row));
+    }
+    // Each population's sum over its pairs, for pi under the complete rule.
+    std::vector<uint64_t> within(count);
+    for (size_t p = 0; p < count; ++p) {
+        const uint32_t one[] = {static_cast<uint32_t>(p)};
+        within[p] = LabelledRecords(distances, one).Total();
+    }
+    const double sites = static_cast<double>(distances.SitesUsed());
+    const auto perSite = [&](size_t a, size_t b) -> std::optional<double> {
+        // The mean distance per site over the pairs of a record of a and one of b.
+        if (distances.Rule() == SiteRule::Pairwise) {
+            const auto& sums = distances.PairwisePerSite();
+            const size_t at = a * count + b;
+            if (sums.pairs.empty() || sums.pairs[at] == 0) return std::nullopt;
+            return sums.sums[at] / static_cast<double>(sums.pairs[at]);
+        }
+        if (sites == 0) return std::nullopt;
+        const double na = static_cast<double>(distances.PopulationSize(a));
+        if (a == b) {
+            if (na < 2) return std::nullopt;
+            return static_cast<double>(within[a]) / (na * (na - 1) / 2) / sites;
+        }
+        const uint32_t both[] = {static_cast<uint32_t>(a), static_cast<uint32_t>(b)};
+        const uint64_t between = LabelledRecords(distances, both).Total() - within[a] - within[b];
+        const double nb = static_cast<double>(distances.PopulationSize(b));
+        return static_cast<double>(between) / (na * nb) / sites;
+    };
+    uint64_t test = 2;
+    for (size_t a = 0; a < count; ++a) {
+        for (size_t b = a + 1; b < count; ++b, ++test) {
+            const uint32_t both[] = {static_cast<uint32_t>(a), static_cast<uint32_t>(b)};
+            const LabelledRecords records(distances, both);
+            DifferentiationTable::Row row;
+            row.population1 = names[a];
+            row.population2 = names[b];
+            row.n1 = distances.PopulationSize(a);
+            row.n2 = distances.PopulationSize(b);
+            row.dxy = perSite(a, b);
+            const std::optional<double> piA = perSite(a, a), piB = perSite(b, b);
+            if (row.dxy && piA && piB) row.da = *row.dxy - (*piA + *piB) / 2;
+            Fill(row, Test(records, settings, test));
+            if (row.fst && *row.fst > 0) row.nm = (1 / *row.fst - 1) / 2;
+            table.rows.push_back(std::move(row));
+        }
+    }
+    return table;
+}
+
+std::span<const std::string_view> DifferentiationColumns()
+{
+    static constexpr std::array<std::string_view, 13> kColumns{
+        "population1", "population2", "n1",      "n2",  "Dxy",   "Da", "Fst",
+        "Fst_p",       "PhiST",       "PhiST_p", "Snn", "Snn_p", "Nm"};
+    return kColumns;
+}
+
+std::vector<StatisticsCell> DifferentiationCells(const DifferentiationTable::Row& row)
+{
+    const auto decimal = [](std::optional<double> value) -> StatisticsCell {
+        if (!value) return {};
+        return *value;
+    };
+    return {row.population1,    row.population2,
+            uint64_t{row.n1},   row.n2 ? StatisticsCell(*row.n2) : StatisticsCell(),
+            decimal(row.dxy),   decimal(row.da),
+            decimal(row.fst),   decimal(row.fstP),
+            decimal(row.phiST), decimal(row.phiSTP),
+            decimal(row.snn),   decimal(row.snnP),
+            decimal(row.nm)};
+}
+
+}  // namespace Rozideve
