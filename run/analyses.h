@@ -9,7 +9,11 @@
 #include "haplotypes/grouping.h"
 #include "haplotypes/reference_sites.h"
 #include "messages/message_service.h"
+#include "populations/population_list.h"
 #include "populations/record_populations.h"
+#include "run/conversion_options.h"
+#include "stats/amova.h"
+#include "stats/differentiation.h"
 #include "stats/site_rule.h"
 #include "stats/statistics_table.h"
 
@@ -41,5 +45,22 @@ std::optional<RecordPopulations> AssignPopulations(const Grouping& grouping, con
 // order of the counts' columns. Needs Grouping::missingSites.
 StatisticsTable WorkOutStatistics(const Grouping& grouping, const RecordPopulations* populations,
                                   SiteRule rule);
+
+// The populations the statistics between populations compare: those of the
+// counts' columns but "unknown", in their order. Fewer than two leave
+// nothing to compare.
+std::vector<std::string> ComparedPopulations(const RecordPopulations& populations);
+
+// The differentiation and the AMOVA, each when asked for.
+struct BetweenPopulations {
+    std::string differentiationPath;  // which file is which, for the writers
+    std::optional<DifferentiationTable> differentiation;
+    std::optional<AmovaTable> amova;
+};
+
+// Needs Grouping::missingSites and two compared populations; `list` gives
+// the groups of the AMOVA when it has them.
+BetweenPopulations WorkOutBetweenPopulations(const Grouping& grouping, const RecordPopulations& populations,
+                                             const PopulationList* list, const OutputRequest& request);
 
 }  // namespace Rozideve

@@ -2,6 +2,7 @@
 // Everything a user can ask of one conversion, as both front ends fill it:
 // the command line from its arguments, the dialog from its controls.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -22,6 +23,12 @@ struct OutputRequest {
     // kStandardStream: the statistics go to standard output.
     std::string statsPath;
     SiteRule sites = SiteRule::Complete;
+    // Between populations: the differentiation and the AMOVA, each empty
+    // when not asked for, and their permutation tests.
+    std::string differentiationPath;
+    std::string amovaPath;
+    uint64_t permutations = 1000;
+    uint64_t seed = 1;
     // Where populations come from; Kind::List reads `populationsPath`.
     PopulationRule rule;
     std::string populationsPath;
@@ -29,6 +36,7 @@ struct OutputRequest {
     static constexpr char kStandardStream[] = "-";
     bool StatisticsAsked() const { return !statsPath.empty(); }
     bool StatisticsToScreen() const { return statsPath == kStandardStream; }
+    bool BetweenPopulationsAsked() const { return !differentiationPath.empty() || !amovaPath.empty(); }
 };
 
 struct ConversionOptions {

@@ -63,10 +63,24 @@ ReadSettings ReadSettingsFor(const ConversionOptions& options, TableFormat forma
     settings.rules = options.rules;
     settings.dots = options.dots;
     settings.findOrderDependence = options.findOrderDependence;
-    settings.noteMissingSites = options.outputs.StatisticsAsked();
+    settings.noteMissingSites =
+        options.outputs.StatisticsAsked() || options.outputs.BetweenPopulationsAsked();
     settings.maxHaplotypes = InfoOf(format).maxHaplotypes;
     settings.tooManyHaplotypes = TooManyHaplotypesText(format);
     return settings;
+}
+
+// Between populations with fewer than two to compare.
+std::string FewPopulationsText(const OutputRequest& request, size_t compared)
+{
+    std::string asked = !request.differentiationPath.empty() && !request.amovaPath.empty()
+                            ? "--differentiation and --amova compare"
+                        : !request.differentiationPath.empty() ? "--differentiation compares"
+                                                               : "--amova compares";
+    return "Too few populations, cannot continue.\n" + asked +
+           " two populations at least, and the records have " +
+           (compared == 0 ? std::string("none") : std::string("only one")) +
+           " (records without a population take no part).";
 }
 
 // After a further file failed: what is in place all the same.
@@ -151,6 +165,10 @@ ConversionResult RunConversion(ByteSource& input, const ConversionOptions& asked
     const TableOrder order(grouping.list, options.rules.order);
     const std::optional<RecordPopulations> populations =
         AssignPopulations(grouping, options.outputs.rule, messages);
+    if (options.outputs.BetweenPopulationsAsked() && populations) {
+        if (const size_t compared = ComparedPopulations(*populations).size(); compared < 2)
+            return Refuse(messages, FewPopulationsText(options.outputs, compared));
+    }
     WarnAboutFormulaNames(grouping, populations ? &*populations : nullptr, options, messages);
     if (messages.StopRequested()) return Stopped(messages);
 

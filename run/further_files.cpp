@@ -5,6 +5,7 @@
 
 #include "messages/write_error_text.h"
 #include "outputs/arlequin_file.h"
+#include "outputs/between_populations_files.h"
 #include "outputs/haplotype_fasta.h"
 #include "outputs/nexus_file.h"
 #include "outputs/output_file.h"
@@ -21,8 +22,8 @@ using Kind = FurtherFile::Kind;
 
 // The order the files are written in: the map last, as it was the one that
 // waited for the order check when that ran beside the files.
-constexpr std::array kWritingOrder{Kind::Statistics, Kind::Fasta,    Kind::Counts,
-                                   Kind::Nexus,      Kind::Arlequin, Kind::Map};
+constexpr std::array kWritingOrder{Kind::Statistics, Kind::BetweenPopulations, Kind::Fasta, Kind::Counts,
+                                   Kind::Nexus,      Kind::Arlequin,           Kind::Map};
 
 }  // namespace
 
@@ -38,6 +39,8 @@ std::vector<FurtherFile> FurtherFiles(const OutputRequest& request)
     add(Kind::Nexus, "the NEXUS file (--nexus)", request.nexusPath);
     add(Kind::Arlequin, "the Arlequin project (--arlequin)", request.arlequinPath);
     if (!request.StatisticsToScreen()) add(Kind::Statistics, "the statistics (--stats)", request.statsPath);
+    add(Kind::BetweenPopulations, "the differentiation (--differentiation)", request.differentiationPath);
+    add(Kind::BetweenPopulations, "the AMOVA (--amova)", request.amovaPath);
     return files;
 }
 
@@ -50,7 +53,7 @@ FilesWritten WriteFurtherFiles(std::span<const FurtherFile> files, const Further
     const OutputTable table{grouped.order, grouped.identifier, counts ? &*counts : nullptr,
                             grouped.inputName};
 
-    const auto write = [&](TextOutput& out, Kind kind) {
+    const auto write = [&](TextOutput& out, Kind kind, const std::string& path) {
         switch (kind) {
             case Kind::Map:
                 return WriteRecordMap(grouped, values.populations, out);
@@ -64,6 +67,13 @@ FilesWritten WriteFurtherFiles(std::span<const FurtherFile> files, const Further
                 return WriteArlequin(table, out);
             case Kind::Statistics:
                 if (values.statistics) WriteStatistics(*values.statistics, out);
+                return;
+            case Kind::BetweenPopulations:
+                if (!values.between) return;
+                if (path == values.between->differentiationPath && values.between->differentiation)
+                    WriteDifferentiation(*values.between->differentiation, out);
+                else if (values.between->amova)
+                    WriteAmova(*values.between->amova, out);
                 return;
         }
     };
@@ -80,7 +90,7 @@ FilesWritten WriteFurtherFiles(std::span<const FurtherFile> files, const Further
                 result.error = WriteErrorText(file.path, out.Failure());
                 return result;
             }
-            write(out, kind);
+            write(out, kind, file.path);
             if (!out.Commit()) {
                 result.error = WriteErrorText(file.path, out.Failure());
                 return result;

@@ -10,13 +10,14 @@
 #include "haplotypes/grouping.h"
 #include "messages/message_service.h"
 #include "populations/record_populations.h"
+#include "run/analyses.h"
 #include "run/conversion_options.h"
 #include "stats/statistics_table.h"
 
 namespace Rozideve {
 
 struct FurtherFile {
-    enum class Kind { Map, Fasta, Counts, Nexus, Arlequin, Statistics };
+    enum class Kind { Map, Fasta, Counts, Nexus, Arlequin, Statistics, BetweenPopulations };
     Kind kind;
     const char* what;  // for messages: "the map (--map)"
     std::string path;
@@ -31,6 +32,7 @@ struct FurtherValues {
     const GroupedRecords& grouped;
     const RecordPopulations* populations = nullptr;  // null when none are known
     const StatisticsTable* statistics = nullptr;     // null when not asked for
+    const BetweenPopulations* between = nullptr;     // null when not asked for
 };
 
 // Why the files were not all written; all fields unset when they were.

@@ -16,6 +16,9 @@ OutputsWritten WriteOutputs(Grouping& grouping, const WriterInputs& inputs, cons
     const auto workOutStatistics = [&] {
         if (request.StatisticsAsked() && !written.statistics)
             written.statistics = WorkOutStatistics(grouping, inputs.populations, request.sites);
+        if (request.BetweenPopulationsAsked() && inputs.populations && !written.between)
+            written.between =
+                WorkOutBetweenPopulations(grouping, *inputs.populations, request.rule.list, request);
     };
     // The order check reads gaps taken as missing as the wildcards they were
     // for the grouping; it must be done before they get their "-" back.
@@ -34,18 +37,21 @@ OutputsWritten WriteOutputs(Grouping& grouping, const WriterInputs& inputs, cons
                                  inputs.inputName,
                                  grouping.orderDependence ? &*grouping.orderDependence : nullptr,
                                  grouping.missingSites ? &*grouping.missingSites : nullptr};
-    const TableFacts facts{grouped,
-                           inputs.sites.positions,
-                           options.rules,
-                           options.reverseComplement,
-                           grouping.recordsRead,
-                           grouping.sequences,
-                           grouping.alignmentLength,
-                           options.outputPath,
-                           inputs.populations,
-                           written.statistics ? &*written.statistics : nullptr,
-                           request.rule,
-                           request.populationsPath};
+    const TableFacts facts{
+        grouped,
+        inputs.sites.positions,
+        options.rules,
+        options.reverseComplement,
+        grouping.recordsRead,
+        grouping.sequences,
+        grouping.alignmentLength,
+        options.outputPath,
+        inputs.populations,
+        written.statistics ? &*written.statistics : nullptr,
+        written.between && written.between->differentiation ? &*written.between->differentiation : nullptr,
+        written.between && written.between->amova ? &*written.between->amova : nullptr,
+        request.rule,
+        request.populationsPath};
     messages.SetStatusText(kStatusWriting);
     {
         // Beside the table, on a thread of its own: the order check, the
@@ -57,7 +63,8 @@ OutputsWritten WriteOutputs(Grouping& grouping, const WriterInputs& inputs, cons
             workOutStatistics();
             if (!files.empty()) {
                 const FurtherValues values{grouped, inputs.populations,
-                                           written.statistics ? &*written.statistics : nullptr};
+                                           written.statistics ? &*written.statistics : nullptr,
+                                           written.between ? &*written.between : nullptr};
                 written.files = WriteFurtherFiles(files, values, messages);
             }
         });

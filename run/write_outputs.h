@@ -30,6 +30,7 @@ struct OutputsWritten {
     FilesWritten files;
     // Worked out when asked for, whether for a file, the table or the screen.
     std::optional<StatisticsTable> statistics;
+    std::optional<BetweenPopulations> between;
 };
 
 // Runs the order check, restores the gaps taken as missing, works out the

@@ -16,8 +16,15 @@ std::optional<double> Ratio(std::optional<double> a, std::optional<double> b)
     return *a / *b;
 }
 
-// Tests of the AMOVA, each with permutations of its own.
-enum Test : uint64_t { kRecordsAmongPopulations = 1ULL << 40, kRecordsWithinGroups, kPopulationsAmongGroups };
+// Tests of the AMOVA, each with permutations of its own. Records among all
+// populations are shuffled as for the first row of the differentiation
+// (ComputeDifferentiation's test 1), so that the one-level PhiST gets the
+// same p-value in both files.
+enum Test : uint64_t {
+    kRecordsAmongPopulations = 1,
+    kRecordsWithinGroups = 1ULL << 40,
+    kPopulationsAmongGroups
+};
 
 constexpr size_t kPermutationsPerBlock = 16;
 
@@ -164,7 +171,7 @@ AmovaTable ComputeAmova(const PopulationDistances& distances, std::span<const ui
             groupRecords[groupOf[records.Observed()[r]]].push_back(static_cast<uint32_t>(r));
 
     const uint64_t n = settings.permutations;
-    std::vector<std::optional<double>> st(n), sc(groupOf.empty() ? 0 : n), ct(groupOf.empty() ? 0 : n);
+    AtLeastObserved st(observed.phiST), sc(observed.phiSC), ct(observed.phiCT);
     const size_t blocks = static_cast<size_t>((n + kPermutationsPerBlock - 1) / kPermutationsPerBlock);
     ForEachBlock(blocks, [&] {
         return
@@ -175,7 +182,7 @@ AmovaTable ComputeAmova(const PopulationDistances& distances, std::span<const ui
                     labels = records.Observed();
                     PermutationRng amongAll(settings.seed, kRecordsAmongPopulations, i);
                     Shuffle(std::span<uint32_t>(labels), amongAll);
-                    st[i] = work.Solve(labels).phiST;
+                    st.Note(work.Solve(labels).phiST);
                     if (groupOf.empty()) continue;
                     labels = records.Observed();
                     PermutationRng withinGroups(settings.seed, kRecordsWithinGroups, i);
@@ -185,11 +192,11 @@ AmovaTable ComputeAmova(const PopulationDistances& distances, std::span<const ui
                         Shuffle(std::span<uint32_t>(gathered), withinGroups);
                         for (size_t k = 0; k < members.size(); ++k) labels[members[k]] = gathered[k];
                     }
-                    sc[i] = work.Solve(labels).phiSC;
+                    sc.Note(work.Solve(labels).phiSC);
                     grouping.assign(groupOf.begin(), groupOf.end());
                     PermutationRng amongGroups(settings.seed, kPopulationsAmongGroups, i);
                     Shuffle(std::span<uint32_t>(grouping), amongGroups);
-                    ct[i] = work.Solve(records.Observed(), grouping).phiCT;
+                    ct.Note(work.Solve(records.Observed(), grouping).phiCT);
                 }
             };
     });
@@ -207,10 +214,10 @@ AmovaTable ComputeAmova(const PopulationDistances& distances, std::span<const ui
         table.rows.push_back(row);
     }
     const auto mark = [&](size_t row, std::string_view name, std::optional<double> phi,
-                          const std::vector<std::optional<double>>& values) {
+                          const AtLeastObserved& values) {
         table.rows[row].phiName = name;
         table.rows[row].phi = phi;
-        table.rows[row].p = PermutationP(phi, values);
+        table.rows[row].p = values.P(n);
     };
     if (groupOf.empty()) {
         mark(1, "PhiST", observed.phiST, st);

@@ -131,7 +131,7 @@ Tested Test(const LabelledRecords& records, const PermutationSettings& settings,
     }
     const uint64_t n = settings.permutations;
     if (n == 0) return result;
-    std::vector<std::optional<double>> fst(n), phi(n), snn(n);
+    AtLeastObserved fst(result.observed.fst), phi(result.observed.phiST), snn(result.observed.snn);
     const size_t blocks = static_cast<size_t>((n + kPermutationsPerBlock - 1) / kPermutationsPerBlock);
     ForEachBlock(blocks, [&] {
         return [&, scratch = RowStatistics::Scratch(records.Distances()),
@@ -142,15 +142,15 @@ Tested Test(const LabelledRecords& records, const PermutationSettings& settings,
                 PermutationRng rng(settings.seed, test, i);
                 Shuffle(std::span<uint32_t>(labels), rng);
                 const Values values = statistics.Evaluate(labels, scratch);
-                fst[i] = values.fst;
-                phi[i] = values.phiST;
-                snn[i] = values.snn;
+                fst.Note(values.fst);
+                phi.Note(values.phiST);
+                snn.Note(values.snn);
             }
         };
     });
-    result.p.fst = PermutationP(result.observed.fst, fst);
-    result.p.phiST = PermutationP(result.observed.phiST, phi);
-    result.p.snn = PermutationP(result.observed.snn, snn);
+    result.p.fst = fst.P(n);
+    result.p.phiST = phi.P(n);
+    result.p.snn = snn.P(n);
     return result;
 }
 

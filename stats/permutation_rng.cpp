@@ -60,14 +60,20 @@ uint64_t PermutationRng::Below(uint64_t bound)
     return static_cast<uint64_t>(product >> 64);
 }
 
-std::optional<double> PermutationP(std::optional<double> observed,
-                                   std::span<const std::optional<double>> values)
+AtLeastObserved::AtLeastObserved(std::optional<double> observed_) : observed(observed_)
 {
-    if (!observed || values.empty()) return std::nullopt;
-    const double slack = 1e-12 * std::max(1.0, std::abs(*observed));
-    uint64_t atLeast = 0;
-    for (const std::optional<double>& value : values) atLeast += value && *value >= *observed - slack;
-    return static_cast<double>(atLeast + 1) / static_cast<double>(values.size() + 1);
+    if (observed) slack = 1e-12 * std::max(1.0, std::abs(*observed));
+}
+
+void AtLeastObserved::Note(std::optional<double> value)
+{
+    if (observed && value && *value >= *observed - slack) count.fetch_add(1, std::memory_order_relaxed);
+}
+
+std::optional<double> AtLeastObserved::P(uint64_t permutations) const
+{
+    if (!observed || permutations == 0) return std::nullopt;
+    return static_cast<double>(count.load() + 1) / static_cast<double>(permutations + 1);
 }
 
 }  // namespace Rozideve

@@ -10,6 +10,7 @@
 // the test it belongs to and its index, so that the permutations can be
 // dealt out to any number of threads and still be the same ones.
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -42,11 +43,22 @@ void Shuffle(std::span<T> values, PermutationRng& rng)
     }
 }
 
-// The p-value of `observed` among the permutations' values: (1 + those at
-// least as large) / (permutations + 1). A value that differs from the
-// observed one by rounding alone counts as equal; an undefined value never
-// counts. Empty when `observed` is undefined or there are no permutations.
-std::optional<double> PermutationP(std::optional<double> observed,
-                                   std::span<const std::optional<double>> values);
+// The permutations whose value is at least the observed one, counted from
+// any number of threads (a sum of counts does not depend on their order).
+// A value that differs from the observed one by rounding alone counts as
+// equal; an undefined value never counts.
+class AtLeastObserved {
+public:
+    explicit AtLeastObserved(std::optional<double> observed);
+    void Note(std::optional<double> value);
+    // (1 + those counted) / (permutations + 1); empty when the observed
+    // value is undefined or there were no permutations.
+    std::optional<double> P(uint64_t permutations) const;
+
+private:
+    std::optional<double> observed;
+    double slack = 0;
+    std::atomic<uint64_t> count{0};
+};
 
 }  // namespace Rozideve

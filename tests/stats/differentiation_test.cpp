@@ -444,6 +444,8 @@ TEST(Differentiation, PermutationPValuesApproachTheEnumeration)
     EXPECT_NEAR(*table.rows[0].fstP, fst / count, 0.03);
     EXPECT_NEAR(*table.rows[0].phiSTP, phi / count, 0.03);
     EXPECT_NEAR(*table.rows[0].snnP, snn / count, 0.03);
+    // The one-level AMOVA shuffles the records as the first row does.
+    EXPECT_EQ(ComputeAmova(product.distances, {}, {permutations, 5}).rows[1].p, table.rows[0].phiSTP);
     // And the p-values are on the grid (1 + k) / (N + 1).
     const double k = *table.rows[0].fstP * static_cast<double>(permutations + 1) - 1;
     EXPECT_NEAR(k, std::round(k), 1e-6);
