@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -242,6 +246,76 @@ TEST(BetweenPopulations, MistakesAreRefusedBeforeAnythingIsWritten)
         for (const char* file : {"out.xls", "d.tsv", "a.tsv"})
             EXPECT_FALSE(fs::exists(dir / file)) << c.output;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A cell of a sheet read back against the file's: the same text, or the same
+// number to the file's ten digits.
+void ExpectSameCell(const std::string& sheet, const std::string& file, const std::string& where)
+{
+    if (file.empty() || sheet.empty() || !(std::isdigit(static_cast<unsigned char>(file.back())))) {
+        EXPECT_EQ(sheet, file) << where;
+        return;
+    }
+    char* end = nullptr;
+    const double expected = std::strtod(file.c_str(), &end);
+    if (*end != '\0') {
+        EXPECT_EQ(sheet, file) << where;
+        return;
+    }
+    EXPECT_NEAR(std::stod(sheet), expected, 1e-9 * std::max(1.0, std::fabs(expected))) << where;
+}
+
+TEST(BetweenPopulations, TheWorkbookShowsThemAsNumbers)
+{
+    TempDir dir;
+    const CommandResult run =
+        RunConvert({Example(), "out.xlsx", "--population-field", "2", "--differentiation", "d.tsv", "--amova",
+                    "a.tsv", "--permutations", "99"},
+                   dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const CommandResult amova =
+        rozideve_test::RunPython("xlsx_read.py", {"openpyxl", (dir / "out.xlsx").string(), "AMOVA"});
+    ASSERT_EQ(amova.exitCode, 0) << amova.output;
+    const auto file = Rows(Text(dir / "a.tsv"));
+    const auto sheet = Rows(amova.output);
+    ASSERT_EQ(sheet.size(), file.size());
+    for (size_t r = 0; r < file.size(); ++r)
+        for (size_t c = 0; c < file[r].size(); ++c)
+            ExpectSameCell(c < sheet[r].size() ? sheet[r][c] : "", file[r][c], "AMOVA " + std::to_string(r));
+
+    const CommandResult differentiation = rozideve_test::RunPython(
+        "xlsx_read.py", {"openpyxl", (dir / "out.xlsx").string(), "Differentiation"});
+    ASSERT_EQ(differentiation.exitCode, 0) << differentiation.output;
+    const auto table = Rows(Text(dir / "d.tsv"));
+    const auto shown = Rows(differentiation.output);
+    // Fst: title, names, 5 rows, a blank row; then PhiST likewise; then the table.
+    ASSERT_EQ(shown.size(), 2 * 8 + table.size());
+    EXPECT_EQ(shown[0][0], "Fst below the diagonal, its p-value above");
+    EXPECT_EQ(shown[8][0], "PhiST below the diagonal, its p-value above");
+    const std::vector<std::string> names(shown[1].begin() + 1, shown[1].end());
+    ASSERT_EQ(names.size(), 5u);
+    for (size_t r = 2; r < table.size(); ++r) {
+        const size_t a =
+            static_cast<size_t>(std::find(names.begin(), names.end(), table[r][0]) - names.begin());
+        const size_t b =
+            static_cast<size_t>(std::find(names.begin(), names.end(), table[r][1]) - names.begin());
+        ASSERT_LT(a, b);
+        const auto cell = [&](size_t row, size_t column) {
+            return column < shown[row].size() ? shown[row][column] : std::string();
+        };
+        ExpectSameCell(cell(2 + b, 1 + a), table[r][6], "Fst");
+        ExpectSameCell(cell(2 + a, 1 + b), table[r][7], "Fst_p");
+        ExpectSameCell(cell(10 + b, 1 + a), table[r][8], "PhiST");
+        ExpectSameCell(cell(10 + a, 1 + b), table[r][9], "PhiST_p");
+    }
+    for (size_t r = 0; r < table.size(); ++r)
+        for (size_t c = 0; c < table[r].size(); ++c)
+            ExpectSameCell(c < shown[16 + r].size() ? shown[16 + r][c] : "", table[r][c],
+                           "table " + std::to_string(r));
 }
 
 }  // namespace
