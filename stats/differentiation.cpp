@@ -26,8 +26,54 @@ public:
     {
         const std::vector<uint32_t>& classes = records.Classes();
         const size_t k = classes.size();
-        const size_t blocks = (k + kClassesPerBlock - 1) / kClassesPerBlock;
         std::vector<std::vector<uint32_t>> lists(k);
+        if (records.Distances().KeepsDistances())
+            FromKeptDistances(lists);
+        else
+            FromEachClass(lists);
+        neighboursBegin.push_back(0);
+        for (size_t h = 0; h < k; ++h) {
+            uint64_t count = records.Weight(h) >= 2 ? records.Weight(h) - 1 : 0;
+            for (const uint32_t g : lists[h]) count += records.Weight(g);
+            neighbourCount.push_back(static_cast<double>(count));
+            neighbours.insert(neighbours.end(), lists[h].begin(), lists[h].end());
+            neighboursBegin.push_back(neighbours.size());
+        }
+    }
+
+private:
+    // Along the rows of the kept triangle, in the classes' order there:
+    // once for the least distances, once for the classes at them.
+    void FromKeptDistances(std::vector<std::vector<uint32_t>>& lists) const
+    {
+        const std::vector<uint32_t>& classes = records.Classes();
+        const size_t k = classes.size();
+        std::vector<uint32_t> order(k);
+        for (size_t i = 0; i < k; ++i) order[i] = static_cast<uint32_t>(i);
+        std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return classes[a] < classes[b]; });
+        std::vector<uint32_t> least(k);
+        for (size_t h = 0; h < k; ++h) least[h] = records.Weight(h) >= 2 ? 0 : UINT32_MAX;
+        const PopulationDistances& distances = records.Distances();
+        for (size_t i = 0; i < k; ++i)
+            for (size_t j = i + 1; j < k; ++j) {
+                const uint32_t d = distances.Kept(classes[order[i]], classes[order[j]]);
+                least[order[i]] = std::min(least[order[i]], d);
+                least[order[j]] = std::min(least[order[j]], d);
+            }
+        for (size_t i = 0; i < k; ++i)
+            for (size_t j = i + 1; j < k; ++j) {
+                const uint32_t d = distances.Kept(classes[order[i]], classes[order[j]]);
+                if (d == least[order[i]]) lists[order[i]].push_back(order[j]);
+                if (d == least[order[j]]) lists[order[j]].push_back(order[i]);
+            }
+    }
+
+    // Each class met with every other again, on the worker threads.
+    void FromEachClass(std::vector<std::vector<uint32_t>>& lists) const
+    {
+        const std::vector<uint32_t>& classes = records.Classes();
+        const size_t k = classes.size();
+        const size_t blocks = (k + kClassesPerBlock - 1) / kClassesPerBlock;
         ForEachBlock(blocks, [&] {
             return [&, distances = std::vector<uint32_t>()](size_t block) mutable {
                 for (size_t h = block * kClassesPerBlock; h < std::min(k, (block + 1) * kClassesPerBlock);
@@ -41,15 +87,9 @@ public:
                 }
             };
         });
-        neighboursBegin.push_back(0);
-        for (size_t h = 0; h < k; ++h) {
-            uint64_t count = records.Weight(h) >= 2 ? records.Weight(h) - 1 : 0;
-            for (const uint32_t g : lists[h]) count += records.Weight(g);
-            neighbourCount.push_back(static_cast<double>(count));
-            neighbours.insert(neighbours.end(), lists[h].begin(), lists[h].end());
-            neighboursBegin.push_back(neighbours.size());
-        }
     }
+
+public:
 
     struct Scratch {
         explicit Scratch(const PopulationDistances& distances) : sums(distances) {}

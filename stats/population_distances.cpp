@@ -104,7 +104,7 @@ private:
 
 PopulationDistances::PopulationDistances(const RecordSequences& sequences_,
                                          std::span<const std::vector<uint32_t>> populations, SiteRule rule_,
-                                         bool perSite)
+                                         bool perSite, size_t keptBytes)
     : sequences(sequences_), rule(rule_)
 {
     std::vector<uint32_t> numbers;
@@ -211,7 +211,7 @@ PopulationDistances::PopulationDistances(const RecordSequences& sequences_,
         classes.push_back(c);
         i = j;
     }
-    MeetPairs(perSite && rule == SiteRule::Pairwise);
+    MeetPairs(perSite && rule == SiteRule::Pairwise, keptBytes);
 }
 
 std::span<const MissingSites::Run> PopulationDistances::RunsOf(const Class& c) const
@@ -220,12 +220,13 @@ std::span<const MissingSites::Run> PopulationDistances::RunsOf(const Class& c) c
     return sequences.missing.Of(c.number);
 }
 
-void PopulationDistances::MeetPairs(bool perSite)
+void PopulationDistances::MeetPairs(bool perSite, size_t keptBytes)
 {
     const size_t k = classes.size();
     const size_t pairs = k * (k - 1) / 2;
     const bool small = sequences.length <= UINT16_MAX;
-    const bool keep = pairs * (small ? sizeof(uint16_t) : sizeof(uint32_t)) <= kMaxDistanceBytes;
+    const bool keep = pairs * (small ? sizeof(uint16_t) : sizeof(uint32_t)) <= keptBytes;
+    keeps = keep;
     if (!keep && !perSite) return;
     if (keep) (small ? narrow.resize(pairs) : wide.resize(pairs));
     const size_t p = Populations();

@@ -42,8 +42,10 @@ public:
     // none in two populations.
     // With `perSite` (under the pairwise rule), PairwisePerSite is worked
     // out along with the distances.
+    // The distances between classes are kept when they take at most
+    // `keptBytes`.
     PopulationDistances(const RecordSequences& sequences, std::span<const std::vector<uint32_t>> populations,
-                        SiteRule rule, bool perSite = false);
+                        SiteRule rule, bool perSite = false, size_t keptBytes = kMaxDistanceBytes);
 
     SiteRule Rule() const { return rule; }
     size_t Populations() const { return populationSizes.size(); }
@@ -81,6 +83,15 @@ public:
 
     // The distance between two classes.
     uint32_t Distance(uint32_t a, uint32_t b) const;
+    // Whether the distances between classes are kept, and one of them
+    // (a < b) when they are: read along a row of the triangle, b rising,
+    // they come from consecutive places.
+    bool KeepsDistances() const { return keeps; }
+    uint32_t Kept(size_t a, size_t b) const
+    {
+        const size_t at = a * (2 * classes.size() - a - 1) / 2 + b - a - 1;
+        return narrow.empty() ? wide[at] : narrow[at];
+    }
     // The distances from class `from` to each of `to`, into `out`.
     void DistancesFrom(uint32_t from, std::span<const uint32_t> to, std::vector<uint32_t>& out) const;
 
@@ -122,7 +133,7 @@ private:
     std::span<const MissingSites::Run> RunsOf(const Class& c) const;
     // Meets every pair of classes once: keeps their distances when they fit,
     // and sums the per-site distances when asked.
-    void MeetPairs(bool perSite);
+    void MeetPairs(bool perSite, size_t keptBytes);
 
     const RecordSequences sequences;  // its references must outlive this
     SiteRule rule;
@@ -139,6 +150,7 @@ private:
     // bits when the alignment allows; both empty when they would not fit.
     std::vector<uint16_t> narrow;
     std::vector<uint32_t> wide;
+    bool keeps = false;
     PerSiteSums perSiteSums;
 };
 

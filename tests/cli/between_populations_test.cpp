@@ -75,8 +75,8 @@ TEST(BetweenPopulations, WriteTheirFilesAndLeaveEveryOtherOutputAsItWas)
     run("plain", {});
     run("between", {"--differentiation", "d.tsv", "--amova", "a.tsv"});
     for (const char* extension : {".xls", ".counts", ".stats"})
-        EXPECT_EQ(ReadFileBytes(dir / ("plain" + std::string(extension))),
-                  ReadFileBytes(dir / ("between" + std::string(extension))))
+        EXPECT_EQ(ReadFileBytes(dir / std::string("plain").append(extension)),
+                  ReadFileBytes(dir / std::string("between").append(extension)))
             << extension;
 
     const auto differentiation = Rows(Text(dir / "d.tsv"));
@@ -285,7 +285,8 @@ TEST(BetweenPopulations, TheWorkbookShowsThemAsNumbers)
     ASSERT_EQ(sheet.size(), file.size());
     for (size_t r = 0; r < file.size(); ++r)
         for (size_t c = 0; c < file[r].size(); ++c)
-            ExpectSameCell(c < sheet[r].size() ? sheet[r][c] : "", file[r][c], "AMOVA " + std::to_string(r));
+            ExpectSameCell(c < sheet[r].size() ? sheet[r][c] : "", file[r][c],
+                           std::string("AMOVA ").append(std::to_string(r)));
 
     const CommandResult differentiation = rozideve_test::RunPython(
         "xlsx_read.py", {"openpyxl", (dir / "out.xlsx").string(), "Differentiation"});
@@ -315,7 +316,7 @@ TEST(BetweenPopulations, TheWorkbookShowsThemAsNumbers)
     for (size_t r = 0; r < table.size(); ++r)
         for (size_t c = 0; c < table[r].size(); ++c)
             ExpectSameCell(c < shown[16 + r].size() ? shown[16 + r][c] : "", table[r][c],
-                           "table " + std::to_string(r));
+                           std::string("table ").append(std::to_string(r)));
 }
 
 }  // namespace

@@ -36,7 +36,12 @@ std::vector<std::vector<uint32_t>> ByPopulation(const std::vector<size_t>& popul
 std::vector<std::string> Names(size_t count)
 {
     std::vector<std::string> names;
-    for (size_t p = 0; p < count; ++p) names.push_back("P" + std::to_string(p + 1));
+    for (size_t p = 0; p < count; ++p) {
+        // Appended: GCC 12 at -O3 takes "P" + ... for an overlapping copy.
+        std::string name = "P";
+        name += std::to_string(p + 1);
+        names.push_back(name);
+    }
     return names;
 }
 
@@ -366,7 +371,7 @@ TEST(Differentiation, MatchesThePlainImplementationOnRandomAlignments)
         const RandomSample s = MakeSample(random);
         for (const SiteRule rule : {SiteRule::Complete, SiteRule::Pairwise}) {
             const std::string where =
-                "round " + std::to_string(round) + " " + std::string(SiteRuleName(rule));
+                std::string("round ").append(std::to_string(round)).append(" ").append(SiteRuleName(rule));
             const Plain plain{rule, s.sequences, s.populationOf, s.populations};
             const Product product(s.sequences, s.populationOf, s.populations, rule);
             const DifferentiationTable table =
@@ -380,7 +385,11 @@ TEST(Differentiation, MatchesThePlainImplementationOnRandomAlignments)
             size_t r = 1;
             for (size_t a = 0; a < s.populations; ++a) {
                 for (size_t b = a + 1; b < s.populations; ++b, ++r) {
-                    const std::string pair = where + " " + std::to_string(a) + "-" + std::to_string(b);
+                    const std::string pair = std::string(where)
+                                                 .append(" ")
+                                                 .append(std::to_string(a))
+                                                 .append("-")
+                                                 .append(std::to_string(b));
                     const DifferentiationTable::Row& row = table.rows[r];
                     const Plain::Row expected = plain.Statistics({a, b}, s.populationOf);
                     ExpectClose(row.fst, expected.fst, pair + " Fst");
@@ -494,6 +503,28 @@ TEST(Amova, PermutationPValuesApproachTheEnumeration)
         } while (std::next_permutation(b.begin(), b.end()));
     } while (std::next_permutation(first.begin(), first.end()));
     EXPECT_NEAR(*table.rows[1].p, sc / within, 0.03);
+}
+
+TEST(Differentiation, DistancesWorkedOutAgainGiveTheSameNumbersAsKeptOnes)
+{
+    std::mt19937 random(11);
+    for (int round = 0; round < 10; ++round) {
+        const RandomSample s = MakeSample(random);
+        for (const SiteRule rule : {SiteRule::Complete, SiteRule::Pairwise}) {
+            const GroupedSample sample(s.sequences);
+            const auto members = ByPopulation(s.populationOf, s.populations);
+            const PopulationDistances kept(sample.Sequences(), members, rule, true);
+            const PopulationDistances again(sample.Sequences(), members, rule, true, 0);
+            if (again.Classes() > 1) EXPECT_FALSE(again.KeepsDistances());
+            const auto values = [&](const PopulationDistances& distances) {
+                std::vector<std::optional<double>> all;
+                for (const auto& row : ComputeDifferentiation(distances, Names(s.populations), {50, 2}).rows)
+                    all.insert(all.end(), {row.dxy, row.fst, row.phiST, row.snn, row.snnP});
+                return all;
+            };
+            EXPECT_EQ(values(kept), values(again)) << round;
+        }
+    }
 }
 
 TEST(Differentiation, SameSeedSameNumbersWhateverTheThreads)
