@@ -134,6 +134,9 @@ PopulationDistances::PopulationDistances(const RecordSequences& sequences_,
         sitesUsed += included[s];
         if (included[s] && bases > most) entrySite[s] = static_cast<uint32_t>(entrySites++);
     }
+    std::vector<uint32_t> entriesBefore(length + 1, 0);
+    for (size_t s = 0; s < length; ++s)
+        entriesBefore[s + 1] = entriesBefore[s] + (entrySite[s] != UINT32_MAX);
 
     // Classes: records alike over the sites used.
     const std::vector<SymbolHash> hashes = RecordHashes(sequences, numbers, included);
@@ -167,7 +170,7 @@ PopulationDistances::PopulationDistances(const RecordSequences& sequences_,
         size_t j = i;
         while (j < byHash.size() && hashes[byHash[j]] == hashes[byHash[i]]) ++j;
         const uint32_t number = numbers[byHash[i]];
-        Class c{number, 0, entries.size(), 0, differences.size(), 0};
+        Class c{number, 0, entries.size(), 0, 0, 0, differences.size(), 0};
         const std::span<const MissingSites::Run> runs = sequences.missing.Of(number);
         size_t run = 0;
         for (const Difference& d : haplotypeDifferences(sequences.records.HaplotypeOf(number))) {
@@ -176,25 +179,19 @@ PopulationDistances::PopulationDistances(const RecordSequences& sequences_,
             differences.push_back(d);
         }
         c.differencesEnd = differences.size();
-        // The entries: the differences, and the missing sites among the
-        // entry sites, in site order.
-        size_t next = c.differencesBegin;
-        const auto addDifferencesBefore = [&](size_t site) {
-            for (; next < c.differencesEnd && differences[next].site < site; ++next)
-                entries.push_back({entrySite[differences[next].site], differences[next].symbol});
-        };
+        // The entries: the differences, and the runs of missing sites as
+        // runs of entry sites.
+        for (size_t d = c.differencesBegin; d < c.differencesEnd; ++d)
+            entries.push_back({entrySite[differences[d].site], differences[d].symbol});
+        c.entriesEnd = entries.size();
+        c.missingRunsBegin = missingRuns.size();
         if (rule == SiteRule::Pairwise) {
             c.missing = sequences.missing.MissingCount(number);
-            for (const MissingSites::Run& r : runs) {
-                for (size_t s = r.begin; s < r.end; ++s) {
-                    if (entrySite[s] == UINT32_MAX) continue;
-                    addDifferencesBefore(s);
-                    entries.push_back({entrySite[s], kMissingSymbol});
-                }
-            }
+            for (const MissingSites::Run& r : runs)
+                if (entriesBefore[r.begin] < entriesBefore[r.end])
+                    missingRuns.push_back({entriesBefore[r.begin], entriesBefore[r.end]});
         }
-        addDifferencesBefore(length);
-        c.entriesEnd = entries.size();
+        c.missingRunsEnd = missingRuns.size();
         std::vector<std::pair<uint32_t, uint32_t>> in;
         for (size_t k = i; k < j; ++k) {
             const uint32_t record = byHash[k];
@@ -319,17 +316,27 @@ void PopulationDistances::DistancesFrom(uint32_t from, std::span<const uint32_t>
 }
 
 PopulationDistances::PairSums::PairSums(const PopulationDistances& distances)
-    : of(distances), counts(distances.entrySites, std::array<uint32_t, kSymbols>{})
+    : of(distances),
+      counts(distances.entrySites, std::array<uint32_t, 4>{}),
+      missingChange(distances.rule == SiteRule::Pairwise ? distances.entrySites + 1 : 0, 0)
 {
 }
 
 void PopulationDistances::PairSums::Add(uint32_t cls, uint32_t count)
 {
     size += count;
-    for (const Entry& e : of.EntriesOf(of.classes[cls])) {
-        std::array<uint32_t, kSymbols>& c = counts[e.site];
-        if ((c[0] | c[1] | c[2] | c[3] | c[4]) == 0) touched.push_back(e.site);
-        c[e.symbol] += count;
+    const Class& c = of.classes[cls];
+    for (const Entry& e : of.EntriesOf(c)) {
+        std::array<uint32_t, 4>& at = counts[e.site];
+        if ((at[0] | at[1] | at[2] | at[3]) == 0) touched.push_back(e.site);
+        at[e.symbol] += count;
+    }
+    for (size_t r = c.missingRunsBegin; r < c.missingRunsEnd; ++r) {
+        const MissingRun& run = of.missingRuns[r];
+        missingChange[run.begin] += count;
+        missingChange[run.end] -= count;
+        first = std::min(first, run.begin);
+        last = std::max(last, run.end);
     }
 }
 
@@ -337,21 +344,39 @@ uint64_t PopulationDistances::PairSums::End()
 {
     // At a site, the records without an entry hold the consensus: with m of
     // the bases elsewhere (n_b each) among B bases, the pairs that differ are
-    // (B^2 - (B - m)^2 - sum n_b^2) / 2.
-    uint64_t sum = 0;
-    for (const uint32_t site : touched) {
-        std::array<uint32_t, kSymbols>& c = counts[site];
-        const uint64_t bases = size - c[kMissingSymbol];
+    // (B^2 - (B - m)^2 - sum n_b^2) / 2, B being the set's records less those
+    // missing there. Runs of missing sites go in as changes at their ends,
+    // read back in site order over the sites they span.
+    const auto differing = [&](std::array<uint32_t, 4>& c, uint64_t missing) {
+        const uint64_t bases = size - missing;
         uint64_t m = 0, squares = 0;
         for (size_t b = 0; b < 4; ++b) {
             m += c[b];
             squares += uint64_t{c[b]} * c[b];
         }
-        sum += (m * (2 * bases - m) - squares) / 2;
         c = {};
+        return (m * (2 * bases - m) - squares) / 2;
+    };
+    uint64_t sum = 0;
+    if (first <= last) {
+        int64_t missing = 0;
+        for (uint32_t site = first; site < last; ++site) {
+            missing += missingChange[site];
+            missingChange[site] = 0;
+            std::array<uint32_t, 4>& c = counts[site];
+            if ((c[0] | c[1] | c[2] | c[3]) != 0) sum += differing(c, static_cast<uint64_t>(missing));
+        }
+        missingChange[last] = 0;
+    }
+    // The sites outside the runs (or all of them when the set had none).
+    for (const uint32_t site : touched) {
+        std::array<uint32_t, 4>& c = counts[site];
+        if ((c[0] | c[1] | c[2] | c[3]) != 0) sum += differing(c, 0);
     }
     touched.clear();
     size = 0;
+    first = UINT32_MAX;
+    last = 0;
     return sum;
 }
 

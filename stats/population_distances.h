@@ -11,11 +11,13 @@
 // records adds up over sites (at a site, the pairs that differ there come
 // from the counts of each base), so a set is a list of classes with their
 // counts, and a permutation of records among populations only changes
-// those counts: no pair of records is met. Each class keeps its entries, the
-// sites where it differs from the consensus (the most common base) and,
-// under the pairwise rule, where it holds no base, among the sites where
-// some record differs from the consensus; elsewhere every record of a set
-// holds the consensus and adds nothing.
+// those counts: no pair of records is met. Only the entry sites count, where
+// some record differs from the consensus (the most common base); elsewhere
+// every record of a set holds the consensus or nothing and adds nothing.
+// Each class keeps its entries, the entry sites where it differs from the
+// consensus, and under the pairwise rule its runs of missing sites as runs
+// of entry sites (missing data comes in long runs: as single sites they
+// would outnumber the differences several times over).
 //
 // The nearest neighbours need distances between classes, which are worked
 // out once, pair by pair, and kept when they fit in kMaxDistanceBytes.
@@ -76,8 +78,10 @@ public:
 
     private:
         const PopulationDistances& of;
-        std::vector<std::array<uint32_t, kSymbols>> counts;  // by entry site
-        std::vector<uint32_t> touched;
+        std::vector<std::array<uint32_t, 4>> counts;  // by entry site, the bases
+        std::vector<uint32_t> touched;                // entry sites with a count
+        std::vector<int64_t> missingChange;           // at each entry site, as runs begin and end
+        uint32_t first = UINT32_MAX, last = 0;        // the entry sites the runs span
         uint64_t size = 0;
     };
 
@@ -107,8 +111,11 @@ public:
 
 private:
     struct Entry {
-        uint32_t site;  // into the entry sites
-        uint8_t symbol;
+        uint32_t site;   // into the entry sites
+        uint8_t symbol;  // a base
+    };
+    struct MissingRun {
+        uint32_t begin, end;  // entry sites
     };
     struct Difference {
         uint32_t site;  // of the alignment
@@ -118,6 +125,7 @@ private:
         uint32_t number;  // a record of the class
         size_t missing;   // sites without a base (pairwise)
         size_t entriesBegin, entriesEnd;
+        size_t missingRunsBegin, missingRunsEnd;
         size_t differencesBegin, differencesEnd;
     };
     class Row;
@@ -144,6 +152,7 @@ private:
     std::vector<std::vector<std::pair<uint32_t, uint32_t>>> presence;
     std::vector<Class> classes;
     std::vector<Entry> entries;
+    std::vector<MissingRun> missingRuns;
     std::vector<Difference> differences;
     size_t entrySites = 0;
     // Between classes a < b at (a * (2K - a - 1)) / 2 + b - a - 1, in 16
