@@ -27,6 +27,7 @@ public:
         const std::vector<uint32_t>& classes = records.Classes();
         const size_t k = classes.size();
         std::vector<std::vector<uint32_t>> lists(k);
+        rowSums.assign(k, 0);
         if (records.Distances().KeepsDistances())
             FromKeptDistances(lists);
         else
@@ -44,13 +45,14 @@ public:
 private:
     // Along the rows of the kept triangle, in the classes' order there:
     // once for the least distances, once for the classes at them.
-    void FromKeptDistances(std::vector<std::vector<uint32_t>>& lists) const
+    void FromKeptDistances(std::vector<std::vector<uint32_t>>& lists)
     {
         const std::vector<uint32_t>& classes = records.Classes();
         const size_t k = classes.size();
         std::vector<uint32_t> order(k);
         for (size_t i = 0; i < k; ++i) order[i] = static_cast<uint32_t>(i);
-        std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return classes[a] < classes[b]; });
+        std::sort(order.begin(), order.end(),
+                  [&](uint32_t a, uint32_t b) { return classes[a] < classes[b]; });
         std::vector<uint32_t> least(k);
         for (size_t h = 0; h < k; ++h) least[h] = records.Weight(h) >= 2 ? 0 : UINT32_MAX;
         const PopulationDistances& distances = records.Distances();
@@ -59,6 +61,8 @@ private:
                 const uint32_t d = distances.Kept(classes[order[i]], classes[order[j]]);
                 least[order[i]] = std::min(least[order[i]], d);
                 least[order[j]] = std::min(least[order[j]], d);
+                rowSums[order[i]] += uint64_t{d} * records.Weight(order[j]);
+                rowSums[order[j]] += uint64_t{d} * records.Weight(order[i]);
             }
         for (size_t i = 0; i < k; ++i)
             for (size_t j = i + 1; j < k; ++j) {
@@ -69,7 +73,7 @@ private:
     }
 
     // Each class met with every other again, on the worker threads.
-    void FromEachClass(std::vector<std::vector<uint32_t>>& lists) const
+    void FromEachClass(std::vector<std::vector<uint32_t>>& lists)
     {
         const std::vector<uint32_t>& classes = records.Classes();
         const size_t k = classes.size();
@@ -80,8 +84,11 @@ private:
                      ++h) {
                     records.Distances().DistancesFrom(classes[h], classes, distances);
                     uint32_t least = records.Weight(h) >= 2 ? 0 : UINT32_MAX;
-                    for (size_t g = 0; g < k; ++g)
-                        if (g != h) least = std::min(least, distances[g]);
+                    for (size_t g = 0; g < k; ++g) {
+                        if (g == h) continue;
+                        least = std::min(least, distances[g]);
+                        rowSums[h] += uint64_t{distances[g]} * records.Weight(g);
+                    }
                     for (size_t g = 0; g < k; ++g)
                         if (g != h && distances[g] == least) lists[h].push_back(static_cast<uint32_t>(g));
                 }
@@ -90,7 +97,6 @@ private:
     }
 
 public:
-
     struct Scratch {
         explicit Scratch(const PopulationDistances& distances) : sums(distances) {}
         PopulationDistances::PairSums sums;
@@ -101,9 +107,25 @@ public:
     Values Evaluate(std::span<const uint32_t> labels, Scratch& scratch) const
     {
         records.CountClasses(labels, scratch.counts);
-        records.LabelSums(scratch.counts, scratch.sums, scratch.labelSums);
-        Values values;
         const size_t p = records.Labels();
+        if (p == 2) {
+            // The other population's sum follows from the smaller one's:
+            // with S the sum over the smaller's records of their distances
+            // to all the row's, S = 2 W_small + B and T = W_small + W_other
+            // + B, so W_other = T - S + W_small.
+            const size_t small = records.Size(0) <= records.Size(1) ? 0 : 1;
+            records.AddLabel(scratch.counts, small, scratch.sums);
+            const uint64_t w = scratch.sums.End();
+            const size_t k = records.Classes().size();
+            uint64_t s = 0;
+            for (size_t h = 0; h < k; ++h) s += uint64_t{scratch.counts[small * k + h]} * rowSums[h];
+            scratch.labelSums.assign(2, 0);
+            scratch.labelSums[small] = w;
+            scratch.labelSums[1 - small] = records.Total() - s + w;
+        } else {
+            records.LabelSums(scratch.counts, scratch.sums, scratch.labelSums);
+        }
+        Values values;
         // Fst.
         double hw = 0, n = 0, squares = 0, within = 0;
         bool defined = true;
@@ -155,6 +177,7 @@ private:
     std::vector<size_t> neighboursBegin;
     std::vector<uint32_t> neighbours;
     std::vector<double> neighbourCount;  // T of each class
+    std::vector<uint64_t> rowSums;       // each class's distances to all the row's records
 };
 
 struct Tested {
