@@ -329,6 +329,33 @@ TEST(Amova, MatchesAWorkedExampleOfUnequalSizes)
     EXPECT_FALSE(table.rows[1].p);
 }
 
+TEST(Amova, AgreesWithAde4)
+{
+    // The values of tests/stats/amova_ade4.R (ade4 1.7-22), one level and
+    // two, on four populations of unequal sizes.
+    const Product product({"AAAA", "AAAC", "AACC", "CCCC", "CCCA", "ACCC", "AAAC", "CCAA", "CCCC"},
+                          {0, 0, 1, 1, 2, 2, 3, 3, 3}, 4, SiteRule::Complete);
+    const AmovaTable one = ComputeAmova(product.distances, {}, {0, 1});
+    ExpectClose(one.rows[0].variance, 0.0599999999999998, "sigma_a");
+    ExpectClose(one.rows[1].variance, 1.0333333333333334, "sigma_w");
+    ExpectClose(one.rows[2].variance, 1.0933333333333333, "sigma_T");
+    ExpectClose(one.rows[1].phi, 0.0548780487804877, "PhiST");
+    const std::vector<uint32_t> groups = {0, 0, 1, 1};
+    const AmovaTable two = ComputeAmova(product.distances, groups, {0, 1});
+    ExpectClose(two.rows[0].variance, -0.0520454545454545, "sigma_a");
+    ExpectClose(two.rows[1].variance, 0.0946969696969695, "sigma_b");
+    ExpectClose(two.rows[2].variance, 1.0333333333333334, "sigma_c");
+    ExpectClose(two.rows[3].variance, 1.0759848484848484, "sigma_T");
+    ExpectClose(two.rows[0].percent, -4.83700626628176, "percent");
+    EXPECT_EQ(two.rows[0].phiName, "PhiCT");
+    ExpectClose(two.rows[0].phi, -0.0483700626628176, "PhiCT");
+    EXPECT_EQ(two.rows[1].phiName, "PhiSC");
+    ExpectClose(two.rows[1].phi, 0.0839489590329078, "PhiSC");
+    EXPECT_EQ(two.rows[2].phiName, "PhiST");
+    ExpectClose(two.rows[2].phi, 0.0396395127789902, "PhiST");
+    EXPECT_EQ(two.rows[3].phiName, "");
+}
+
 // --- Random alignments against the plain implementation ---------------------
 
 struct RandomSample {
