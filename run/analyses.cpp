@@ -94,6 +94,9 @@ BetweenPopulations WorkOutBetweenPopulations(const Grouping& grouping, const Rec
     between.differentiationPath = request.differentiationPath;
     const bool differentiation = !request.differentiationPath.empty();
     const PopulationDistances distances(sequences, members, request.sites, differentiation);
+    between.rule = request.sites;
+    between.sitesUsed = distances.SitesUsed();
+    between.length = grouping.alignmentLength;
     const PermutationSettings settings{request.permutations, request.seed};
     if (differentiation) between.differentiation = ComputeDifferentiation(distances, names, settings);
     if (!request.amovaPath.empty()) {

@@ -54,6 +54,8 @@ std::vector<std::string> ComparedPopulations(const RecordPopulations& population
 // The differentiation and the AMOVA, each when asked for.
 struct BetweenPopulations {
     std::string differentiationPath;  // which file is which, for the writers
+    SiteRule rule = SiteRule::Complete;
+    size_t sitesUsed = 0, length = 0;  // the sites the distances count, of the alignment's
     std::optional<DifferentiationTable> differentiation;
     std::optional<AmovaTable> amova;
 };

@@ -111,10 +111,33 @@ void WarnOfFewSites(const StatisticsTable& statistics, MessageService& messages)
         "Warning", MessageIcon::Warning);
 }
 
+// The same for the distances between populations, over the sites every
+// record with a population holds.
+void WarnOfFewSitesBetween(const BetweenPopulations& between, MessageService& messages)
+{
+    if (between.rule != SiteRule::Complete || between.sitesUsed * 2 >= between.length) return;
+    const std::string asked = between.differentiation && between.amova ? "--differentiation and --amova"
+                              : between.differentiation                ? "--differentiation"
+                                                                       : "--amova";
+    const std::string kept = "--sites complete kept " + std::to_string(between.sitesUsed) + " of " +
+                             std::to_string(between.length) + " sites for " + asked + ": ";
+    messages.ShowMessage(
+        MessageOwner::None,
+        kept +
+            (between.sitesUsed == 0
+                 ? "every site has a gap, N or another code than A, C, G and T in some record "
+                   "with a population, so every distance is 0"
+                 : "the others have a gap, N or another code than A, C, G and T in some record "
+                   "with a population") +
+            "; --sites pairwise uses each pair's own sites.",
+        "Warning", MessageIcon::Warning);
+}
+
 void ReportSuccess(const Grouping& grouping, const Sites& sites, const OutputsWritten& written,
                    const ConversionOptions& options, MessageService& messages)
 {
     if (written.statistics) WarnOfFewSites(*written.statistics, messages);
+    if (written.between) WarnOfFewSitesBetween(*written.between, messages);
     if (grouping.orderDependence && grouping.orderDependence->Count() > 0)
         messages.ShowMessage(MessageOwner::None, OrderNote(*grouping.orderDependence, grouping.sequences),
                              "Note", MessageIcon::Information);

@@ -320,3 +320,28 @@ TEST(BetweenPopulations, TheWorkbookShowsThemAsNumbers)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BetweenPopulations, AWarningSaysWhenTheCompleteRuleKeptFewSites)
+{
+    TempDir dir;
+    WriteFileBytes(dir / "in.fasta", std::string(">a|X\nACGT\n>b|X\nNCGA\n>c|Y\nA-NA\n>d|\nNNNN\n"));
+    const CommandResult result = RunConvert({"in.fasta", "out.tsv", "--population-field", "2",
+                                             "--differentiation", "d.tsv", "--permutations", "0"},
+                                            dir.path());
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(
+        result.output,
+        "Warning: 1 of 4 records has no population (fewer than 2 fields in the name, separated by \"|\", or "
+        "field 2 is empty); counted as \"unknown\".\n"
+        "Warning: --sites complete kept 1 of 4 sites for --differentiation: the others have a gap, N or "
+        "another code than A, C, G and T in some record with a population; --sites pairwise uses each "
+        "pair's own sites.\n"
+        "Note: 1 of 4 records matches more than one haplotype, so another order of the input could group "
+        "them otherwise; --map lists the other haplotypes each one matches.\n"
+        "Complete: File sucessfully converted\n"
+        "4 sequences, 3 haplotypes, 2 variable positions, 1 sheet: out.tsv\n");
+}
+
+}  // namespace
