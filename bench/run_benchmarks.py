@@ -67,6 +67,10 @@ def parse_arguments():
     parser.add_argument("--stats", action="store_true",
                         help="also time rozideve-convert working out the statistics by population (name "
                              "field 2) under each site rule, complete and pairwise")
+    parser.add_argument("--between", action="store_true",
+                        help="also time rozideve-convert writing the differentiation and the AMOVA with "
+                             "1,000 permutations (populations from name field 2) under each site rule "
+                             "(rozideve-between, rozideve-between-pairwise)")
     parser.add_argument("--formats", action="store_true",
                         help="also time rozideve-convert writing the table as .xlsx (rozideve-xlsx) and "
                              "as .tsv (rozideve-tsv), against the .xls")
@@ -103,6 +107,8 @@ def gzip_copy(path):
 
 # The statistics' runs, by their site rule.
 STATS_TOOLS = {"rozideve-stats": "complete", "rozideve-pairwise": "pairwise"}
+# The statistics between populations, by their site rule.
+BETWEEN_TOOLS = {"rozideve-between": "complete", "rozideve-between-pairwise": "pairwise"}
 
 
 def command_for(tool, paths, output, build):
@@ -117,6 +123,11 @@ def command_for(tool, paths, output, build):
     if tool in STATS_TOOLS:
         return [os.path.join(build, "cli", "rozideve-convert"), "--population-field", "2",
                 "--stats", output[:-len(".xls")] + ".tsv", "--sites", STATS_TOOLS[tool], paths["fasta"], output]
+    if tool in BETWEEN_TOOLS:
+        stem = output[:-len(".xls")]
+        return [os.path.join(build, "cli", "rozideve-convert"), "--population-field", "2",
+                "--differentiation", stem + ".differentiation.tsv", "--amova", stem + ".amova.tsv",
+                "--sites", BETWEEN_TOOLS[tool], paths["fasta"], output]
     if tool == "rozideve-gz":
         return [os.path.join(build, "cli", "rozideve-convert"), paths["gz"], output]
     if tool == "zcat":
@@ -207,7 +218,8 @@ def describe_workbook(path):
 def run_shape(arguments, shape, memory_limit):
     paths = generate(arguments.build, arguments.data, shape)
     tools = (TOOLS + (GZIP_TOOLS if arguments.gzip else []) + (["rozideve-all"] if arguments.outputs else [])
-             + (list(STATS_TOOLS) if arguments.stats else []) + (FORMAT_TOOLS if arguments.formats else []))
+             + (list(STATS_TOOLS) if arguments.stats else []) + (list(BETWEEN_TOOLS) if arguments.between else [])
+             + (FORMAT_TOOLS if arguments.formats else []))
     if arguments.gzip:
         paths["gz"] = gzip_copy(paths["fasta"])
     output = os.path.join(arguments.data, "out", shape + ".xls")
@@ -224,6 +236,8 @@ def run_shape(arguments, shape, memory_limit):
             target = {"rozideve-gz": output + ".gz.xls", "rozideve-all": output[:-4] + ".all.xls",
                       "rozideve-stats": output[:-4] + ".stats.xls",
                       "rozideve-pairwise": output[:-4] + ".pairwise.xls",
+                      "rozideve-between": output[:-4] + ".between.xls",
+                      "rozideve-between-pairwise": output[:-4] + ".between-pairwise.xls",
                       "rozideve-xlsx": output[:-4] + ".xlsx", "rozideve-tsv": output[:-4] + ".tsv"}.get(tool, output)
             if tool.startswith("rozideve") and os.path.exists(target):
                 os.remove(target)

@@ -1,5 +1,5 @@
 #pragma once
-// Work cut into numbered blocks and dealt out to the worker threads in turn
+// Work cut into numbered blocks and dealt out to the compute threads in turn
 // (block b to thread b mod T). Each block's results go to a place of its
 // own and are combined in block order afterwards, so that the results do
 // not depend on the number of threads.
@@ -19,7 +19,7 @@ template <typename MakeWork>
 void ForEachBlock(size_t blocks, MakeWork&& makeWork)
 {
     const size_t threads =
-        std::min<size_t>(std::max(1u, Platform::WorkerThreads()), std::max<size_t>(blocks, 1));
+        std::min<size_t>(std::max(1u, Platform::ComputeThreads()), std::max<size_t>(blocks, 1));
     const auto run = [&](size_t first) {
         auto work = makeWork();
         for (size_t b = first; b < blocks; b += threads) work(b);

@@ -1,0 +1,16 @@
+suppressMessages({library(ade4); library(ape)})
+args <- commandArgs(TRUE)
+seqs <- as.character(read.dna(args[1], format = "fasta"))
+pop <- sapply(strsplit(rownames(seqs), "|", fixed = TRUE), `[`, 2)
+
+# The complete rule: only the sites where every record holds a, c, g or t.
+keep <- apply(seqs, 2, function(column) all(column %in% c("a", "c", "g", "t")))
+d <- dist.dna(as.DNAbin(seqs[, keep]), model = "N")
+t0 <- proc.time()
+samples <- as.data.frame.matrix(table(factor(seq_along(pop)), pop))
+a <- amova(samples, sqrt(d))
+t1 <- proc.time()
+cat("sites", sum(keep), "\n")
+print(a$componentsofcovariance)
+print(a$statphi)
+cat("seconds", (t1 - t0)[["elapsed"]], "\n")
