@@ -252,7 +252,8 @@ DifferentiationTable ComputeDifferentiation(const PopulationDistances& distances
         within[p] = LabelledRecords(distances, one).Total();
     }
     const double sites = static_cast<double>(distances.SitesUsed());
-    const auto perSite = [&](size_t a, size_t b) -> std::optional<double> {
+    // `between`: the sum over the pairs of a record of each (complete rule).
+    const auto perSite = [&](size_t a, size_t b, uint64_t between) -> std::optional<double> {
         // The mean distance per site over the pairs of a record of a and one of b.
         if (distances.Rule() == SiteRule::Pairwise) {
             const auto& sums = distances.PairwisePerSite();
@@ -266,8 +267,6 @@ DifferentiationTable ComputeDifferentiation(const PopulationDistances& distances
             if (na < 2) return std::nullopt;
             return static_cast<double>(within[a]) / (na * (na - 1) / 2) / sites;
         }
-        const uint32_t both[] = {static_cast<uint32_t>(a), static_cast<uint32_t>(b)};
-        const uint64_t between = LabelledRecords(distances, both).Total() - within[a] - within[b];
         const double nb = static_cast<double>(distances.PopulationSize(b));
         return static_cast<double>(between) / (na * nb) / sites;
     };
@@ -281,8 +280,8 @@ DifferentiationTable ComputeDifferentiation(const PopulationDistances& distances
             row.population2 = names[b];
             row.n1 = distances.PopulationSize(a);
             row.n2 = distances.PopulationSize(b);
-            row.dxy = perSite(a, b);
-            const std::optional<double> piA = perSite(a, a), piB = perSite(b, b);
+            row.dxy = perSite(a, b, records.Total() - within[a] - within[b]);
+            const std::optional<double> piA = perSite(a, a, 0), piB = perSite(b, b, 0);
             if (row.dxy && piA && piB) row.da = *row.dxy - (*piA + *piB) / 2;
             Fill(row, Test(records, settings, test));
             if (row.fst && *row.fst > 0) row.nm = (1 / *row.fst - 1) / 2;

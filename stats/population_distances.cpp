@@ -29,8 +29,11 @@ constexpr std::array<std::array<int8_t, 4>, 6> kAdded = {{
 }};
 
 // Rows of the pairs' pass handed to one thread at a time, so that sums made
-// by block add up in block order whatever the number of threads.
+// by block add up in block order whatever the number of threads; fewer
+// blocks when each holds sums for many pairs of populations, so that their
+// sums together stay within kBlockSumsBytes.
 constexpr size_t kBlockRows = 32;
+constexpr size_t kBlockSumsBytes = size_t{64} << 20;
 
 size_t TriangleIndex(size_t a, size_t b, size_t k)
 {
@@ -235,7 +238,10 @@ void PopulationDistances::MeetPairs(bool perSite, size_t keptBytes)
     if (!keep && !perSite) return;
     if (keep) (small ? narrow.resize(pairs) : wide.resize(pairs));
     const size_t p = Populations();
-    const size_t blocks = (k + kBlockRows - 1) / kBlockRows;
+    const size_t perBlock = perSite ? p * p * (sizeof(double) + sizeof(uint64_t)) : 0;
+    const size_t blockRows =
+        std::max(kBlockRows, perBlock == 0 ? 0 : (k * perBlock + kBlockSumsBytes - 1) / kBlockSumsBytes);
+    const size_t blocks = (k + blockRows - 1) / blockRows;
     std::vector<PerSiteSums> blockSums(perSite ? blocks : 0);
     const size_t length = sequences.length;
     ForEachBlock(blocks, [&] {
@@ -250,7 +256,7 @@ void PopulationDistances::MeetPairs(bool perSite, size_t keptBytes)
                 sums->pairs[at] += weight;
                 sums->sums[at] += static_cast<double>(weight) * value;
             };
-            for (size_t a = block * kBlockRows; a < std::min(k, (block + 1) * kBlockRows); ++a) {
+            for (size_t a = block * blockRows; a < std::min(k, (block + 1) * blockRows); ++a) {
                 const Class& ca = classes[a];
                 row.Lay(DifferencesOf(ca), RunsOf(ca));
                 if (sums && ca.missing < length) {
