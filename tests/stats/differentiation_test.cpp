@@ -542,7 +542,9 @@ TEST(Differentiation, DistancesWorkedOutAgainGiveTheSameNumbersAsKeptOnes)
             const auto members = ByPopulation(s.populationOf, s.populations);
             const PopulationDistances kept(sample.Sequences(), members, rule, true);
             const PopulationDistances again(sample.Sequences(), members, rule, true, 0);
-            if (again.Classes() > 1) EXPECT_FALSE(again.KeepsDistances());
+            if (again.Classes() > 1) {
+                EXPECT_FALSE(again.KeepsDistances());
+            }
             const auto values = [&](const PopulationDistances& distances) {
                 std::vector<std::optional<double>> all;
                 for (const auto& row : ComputeDifferentiation(distances, Names(s.populations), {50, 2}).rows)
