@@ -93,7 +93,10 @@ BetweenPopulations WorkOutBetweenPopulations(const Grouping& grouping, const Rec
     BetweenPopulations between;
     between.differentiationPath = request.differentiationPath;
     const bool differentiation = !request.differentiationPath.empty();
-    const PopulationDistances distances(sequences, members, request.sites, differentiation);
+    // Only the differentiation's nearest neighbours and per-site distances
+    // need the pairs of classes met.
+    const PopulationDistances distances(sequences, members, request.sites, differentiation,
+                                        differentiation ? kMaxDistanceBytes : 0);
     between.rule = request.sites;
     between.sitesUsed = distances.SitesUsed();
     between.length = grouping.alignmentLength;
