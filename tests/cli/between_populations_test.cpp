@@ -60,13 +60,14 @@ std::vector<std::vector<std::string>> Rows(const std::string& text)
 TEST(BetweenPopulations, WriteTheirFilesAndLeaveEveryOtherOutputAsItWas)
 {
     TempDir dir;
-    const std::vector<std::string> common = {Example(), "", "--population-field", "2", "--counts", "",
-                                             "--stats", ""};
+    // Every earlier output, by its option and its file's ending.
+    const std::vector<std::pair<std::string, std::string>> earlier = {
+        {"--counts", ".counts"}, {"--stats", ".stats"}, {"--map", ".map"},
+        {"--haplotypes", ".fa"}, {"--nexus", ".nex"},   {"--arlequin", ".arp"}};
     const auto run = [&](const std::string& tag, std::vector<std::string> more) {
-        std::vector<std::string> arguments = common;
-        arguments[1] = tag + ".xls";
-        arguments[5] = tag + ".counts";
-        arguments[7] = tag + ".stats";
+        std::vector<std::string> arguments = {Example(), tag + ".xls", "--population-field", "2"};
+        for (const auto& [option, ending] : earlier)
+            arguments.insert(arguments.end(), {option, tag + ending});
         arguments.insert(arguments.end(), more.begin(), more.end());
         const CommandResult result = RunConvert(arguments, dir.path());
         EXPECT_EQ(result.exitCode, 0) << result.output;
@@ -74,10 +75,12 @@ TEST(BetweenPopulations, WriteTheirFilesAndLeaveEveryOtherOutputAsItWas)
     };
     run("plain", {});
     run("between", {"--differentiation", "d.tsv", "--amova", "a.tsv"});
-    for (const char* extension : {".xls", ".counts", ".stats"})
-        EXPECT_EQ(ReadFileBytes(dir / std::string("plain").append(extension)),
-                  ReadFileBytes(dir / std::string("between").append(extension)))
-            << extension;
+    std::vector<std::string> endings = {".xls"};
+    for (const auto& [option, ending] : earlier) endings.push_back(ending);
+    for (const std::string& ending : endings)
+        EXPECT_EQ(ReadFileBytes(dir / std::string("plain").append(ending)),
+                  ReadFileBytes(dir / std::string("between").append(ending)))
+            << ending;
 
     const auto differentiation = Rows(Text(dir / "d.tsv"));
     ASSERT_EQ(differentiation.size(), 12u);  // the header, all, 10 pairs of 5 populations
