@@ -46,13 +46,14 @@ size_t TriangleIndex(size_t a, size_t b, size_t k)
 // A and B the two classes' differences from the consensus and M their
 // missing sites, the differences where both hold a base are |A| - |A in M_b|
 // + |B not in M_a| - |A and B| - |A and B with the same base|; the last three
-// come from B site by site (kAdded), the second from B's runs, searched for
-// in A's differences.
+// come from B site by site (kAdded), the second from B's runs.
 class PopulationDistances::Row {
 public:
-    explicit Row(size_t length) : relative(length, kAtConsensus) {}
+    explicit Row(size_t length) : relative(length, kAtConsensus), before(length + 1) {}
 
-    void Lay(std::span<const Difference> own, std::span<const MissingSites::Run> runs)
+    // `counted`: the running counts are made, for the runs of classes met
+    // later (under the pairwise rule, even when this class has none).
+    void Lay(std::span<const Difference> own, std::span<const MissingSites::Run> runs, bool counted)
     {
         for (const Difference& d : laid) relative[d.site] = kAtConsensus;
         for (const MissingSites::Run& run : laidRuns)
@@ -62,55 +63,46 @@ public:
         for (const MissingSites::Run& run : runs)
             std::fill(relative.begin() + run.begin, relative.begin() + run.end, kMissingSymbol);
         for (const Difference& d : own) relative[d.site] = d.symbol;
-        missingBefore.clear();
-        uint32_t missing = 0;
-        for (const MissingSites::Run& run : runs) {
-            missingBefore.push_back(missing);
-            missing += run.end - run.begin;
+        ownDifferences = own.size();
+        if (!counted) return;
+        uint32_t missing = 0, different = 0;
+        for (size_t s = 0; s < relative.size(); ++s) {
+            before[s] = {missing, different};
+            missing += relative[s] == kMissingSymbol;
+            different += relative[s] < kMissingSymbol;
         }
+        before[relative.size()] = {missing, different};
     }
 
     struct Met {
         size_t differences;
         size_t sharedMissing;
     };
+    // `otherRuns` may be non-empty only when this class was laid counted.
     Met Meet(std::span<const Difference> other, std::span<const MissingSites::Run> otherRuns) const
     {
-        ptrdiff_t count = static_cast<ptrdiff_t>(laid.size());
+        ptrdiff_t count = static_cast<ptrdiff_t>(ownDifferences);
         size_t shared = 0;
         for (const MissingSites::Run& run : otherRuns) {
-            count -= static_cast<ptrdiff_t>(DifferencesBefore(run.end) - DifferencesBefore(run.begin));
-            shared += MissingBefore(run.end) - MissingBefore(run.begin);
+            const Before& from = before[run.begin];
+            const Before& to = before[run.end];
+            count -= static_cast<ptrdiff_t>(to.differences - from.differences);
+            shared += to.missing - from.missing;
         }
         for (const Difference& d : other) count += kAdded[relative[d.site]][d.symbol];
         return {static_cast<size_t>(count), shared};
     }
 
 private:
-    // This class's differences, and its missing sites, before `site`: its
-    // lists are short, so a search beats counts laid over every site.
-    size_t DifferencesBefore(uint32_t site) const
-    {
-        return static_cast<size_t>(
-            std::lower_bound(laid.begin(), laid.end(), site,
-                             [](const Difference& d, uint32_t s) { return d.site < s; }) -
-            laid.begin());
-    }
-    size_t MissingBefore(uint32_t site) const
-    {
-        const auto after =
-            std::lower_bound(laidRuns.begin(), laidRuns.end(), site,
-                             [](const MissingSites::Run& r, uint32_t s) { return r.begin < s; });
-        if (after == laidRuns.begin()) return 0;
-        const size_t i = static_cast<size_t>(after - laidRuns.begin()) - 1;
-        const MissingSites::Run& run = laidRuns[i];
-        return missingBefore[i] + std::min(site, run.end) - run.begin;
-    }
-
+    struct Before {
+        uint32_t missing;
+        uint32_t differences;
+    };
     std::vector<uint8_t> relative;
+    std::vector<Before> before;  // filled only when runs were laid
     std::span<const Difference> laid;
     std::span<const MissingSites::Run> laidRuns;
-    std::vector<uint32_t> missingBefore;  // by run of this class
+    size_t ownDifferences = 0;
 };
 
 PopulationDistances::PopulationDistances(const RecordSequences& sequences_,
@@ -258,7 +250,7 @@ void PopulationDistances::MeetPairs(bool perSite, size_t keptBytes)
             };
             for (size_t a = block * blockRows; a < std::min(k, (block + 1) * blockRows); ++a) {
                 const Class& ca = classes[a];
-                row.Lay(DifferencesOf(ca), RunsOf(ca));
+                row.Lay(DifferencesOf(ca), RunsOf(ca), rule == SiteRule::Pairwise);
                 if (sums && ca.missing < length) {
                     // Pairs within the class: alike, sharing every site either holds.
                     const auto& in = presence[a];
@@ -308,7 +300,7 @@ uint32_t PopulationDistances::Distance(uint32_t a, uint32_t b) const
     if (!narrow.empty()) return narrow[TriangleIndex(a, b, k)];
     if (!wide.empty()) return wide[TriangleIndex(a, b, k)];
     Row row(sequences.length);
-    row.Lay(DifferencesOf(classes[a]), RunsOf(classes[a]));
+    row.Lay(DifferencesOf(classes[a]), RunsOf(classes[a]), rule == SiteRule::Pairwise);
     return static_cast<uint32_t>(row.Meet(DifferencesOf(classes[b]), RunsOf(classes[b])).differences);
 }
 
@@ -321,7 +313,7 @@ void PopulationDistances::DistancesFrom(uint32_t from, std::span<const uint32_t>
         return;
     }
     Row row(sequences.length);
-    row.Lay(DifferencesOf(classes[from]), RunsOf(classes[from]));
+    row.Lay(DifferencesOf(classes[from]), RunsOf(classes[from]), rule == SiteRule::Pairwise);
     for (size_t i = 0; i < to.size(); ++i)
         out[i] = to[i] == from
                      ? 0
