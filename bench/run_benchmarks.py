@@ -71,6 +71,10 @@ def parse_arguments():
                         help="also time rozideve-convert writing the mismatch distributions beside the "
                              "statistics by population under each site rule, against the statistics alone "
                              "(implies --stats)")
+    parser.add_argument("--between", action="store_true",
+                        help="also time rozideve-convert writing the differentiation and the AMOVA with "
+                             "1,000 permutations (populations from name field 2) under each site rule "
+                             "(rozideve-between, rozideve-between-pairwise)")
     parser.add_argument("--formats", action="store_true",
                         help="also time rozideve-convert writing the table as .xlsx (rozideve-xlsx) and "
                              "as .tsv (rozideve-tsv), against the .xls")
@@ -109,6 +113,8 @@ def gzip_copy(path):
 STATS_TOOLS = {"rozideve-stats": "complete", "rozideve-pairwise": "pairwise"}
 # The same with the mismatch distributions beside, and the run each is compared with.
 MISMATCH_TOOLS = {"rozideve-mismatch": "rozideve-stats", "rozideve-mismatch-pairwise": "rozideve-pairwise"}
+# The statistics between populations, by their site rule.
+BETWEEN_TOOLS = {"rozideve-between": "complete", "rozideve-between-pairwise": "pairwise"}
 
 
 def command_for(tool, paths, output, build):
@@ -127,6 +133,11 @@ def command_for(tool, paths, output, build):
         return [os.path.join(build, "cli", "rozideve-convert"), "--population-field", "2",
                 "--stats", output[:-len(".xls")] + ".tsv", "--mismatch", output[:-len(".xls")] + ".mismatch.tsv",
                 "--sites", STATS_TOOLS[MISMATCH_TOOLS[tool]], paths["fasta"], output]
+    if tool in BETWEEN_TOOLS:
+        stem = output[:-len(".xls")]
+        return [os.path.join(build, "cli", "rozideve-convert"), "--population-field", "2",
+                "--differentiation", stem + ".differentiation.tsv", "--amova", stem + ".amova.tsv",
+                "--sites", BETWEEN_TOOLS[tool], paths["fasta"], output]
     if tool == "rozideve-gz":
         return [os.path.join(build, "cli", "rozideve-convert"), paths["gz"], output]
     if tool == "zcat":
@@ -218,7 +229,8 @@ def run_shape(arguments, shape, memory_limit):
     paths = generate(arguments.build, arguments.data, shape)
     tools = (TOOLS + (GZIP_TOOLS if arguments.gzip else []) + (["rozideve-all"] if arguments.outputs else [])
              + (list(STATS_TOOLS) if arguments.stats or arguments.mismatch else [])
-             + (list(MISMATCH_TOOLS) if arguments.mismatch else []) + (FORMAT_TOOLS if arguments.formats else []))
+             + (list(MISMATCH_TOOLS) if arguments.mismatch else [])
+             + (list(BETWEEN_TOOLS) if arguments.between else []) + (FORMAT_TOOLS if arguments.formats else []))
     if arguments.gzip:
         paths["gz"] = gzip_copy(paths["fasta"])
     output = os.path.join(arguments.data, "out", shape + ".xls")
@@ -237,6 +249,8 @@ def run_shape(arguments, shape, memory_limit):
                       "rozideve-pairwise": output[:-4] + ".pairwise.xls",
                       "rozideve-mismatch": output[:-4] + ".mismatch.xls",
                       "rozideve-mismatch-pairwise": output[:-4] + ".mismatch-pairwise.xls",
+                      "rozideve-between": output[:-4] + ".between.xls",
+                      "rozideve-between-pairwise": output[:-4] + ".between-pairwise.xls",
                       "rozideve-xlsx": output[:-4] + ".xlsx", "rozideve-tsv": output[:-4] + ".tsv"}.get(tool, output)
             if tool.startswith("rozideve") and os.path.exists(target):
                 os.remove(target)

@@ -25,6 +25,9 @@ namespace {
 
 constexpr char kUsage[] = "[OPTIONS] INPUT OUTPUT";
 
+// More permutations than this would take days on any sample worth testing.
+constexpr uint64_t kMaxPermutations = 1000000000;
+
 // The width of the help's paragraphs, and of an option's description.
 constexpr size_t kHelpWidth = 73;
 constexpr size_t kOptionWidth = 49;
@@ -133,6 +136,9 @@ struct Parser {
     std::string networkFormat, networkMethod, epsilonText;
     CLI::Option* stats = nullptr;
     CLI::Option* mismatch = nullptr;
+    CLI::Option* differentiation = nullptr;
+    CLI::Option* amova = nullptr;
+    std::string permutationsText, seedText;
     // Read here rather than by CLI11, so that a word is refused in our words.
     std::string populationFieldText;
     CLI::Option* maxRecordLength = nullptr;
@@ -283,6 +289,30 @@ std::unique_ptr<Parser> MakeParser(const std::string& program, CommandLine& line
     addNetworkChoice("--epsilon", parser->epsilonText, "N",
                      "median-joining tolerance, a whole number from 0\n"
                      "(default 0); a larger one adds more median vectors");
+    const auto addBetween = [&](const std::string& name, std::string& path, const std::string& description) {
+        CLI::Option* option = app.add_option(name, path, description)
+                                  ->type_name("FILE")
+                                  ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+                                  ->group("Between populations");
+        parser->files.push_back(option);
+        return option;
+    };
+    parser->differentiation = addBetween("--differentiation", outputs.differentiationPath,
+                                         "write Dxy, Da, Fst, PhiST, Snn and Nm for all\n"
+                                         "populations and each pair (tab-separated)");
+    parser->amova = addBetween("--amova", outputs.amovaPath,
+                               "write the AMOVA (tab-separated), over groups too\n"
+                               "when the --populations list gives them");
+    app.add_option("--permutations", parser->permutationsText,
+                   "permutations of each test (default 1000); 0 leaves\nthe p-values empty")
+        ->type_name("N")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+        ->group("Between populations");
+    app.add_option("--seed", parser->seedText,
+                   "seed of the permutations (default 1): the same\nseed gives the same p-values")
+        ->type_name("S")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+        ->group("Between populations");
 
     parser->populationField = app.add_option("--population-field", parser->populationFieldText,
                                              "the population is field K (from 1) of each record\nname")
@@ -298,7 +328,8 @@ std::unique_ptr<Parser> MakeParser(const std::string& program, CommandLine& line
     parser->populations =
         app.add_option(
                "--populations", outputs.populationsPath,
-               "read the populations from FILE: lines of record\nname, tab, population (no header line)")
+               "read the populations from FILE: lines of record\nname, tab, population, and for the AMOVA's\n"
+               "groups tab, group (no header line)")
             ->type_name("FILE")
             ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
             ->group("Populations");
@@ -368,7 +399,8 @@ std::string TakeStandardOutput(CommandLine& line)
         {"--haplotypes", &outputs.fastaPath}, {"--counts", &outputs.countsPath},
         {"--nexus", &outputs.nexusPath},      {"--arlequin", &outputs.arlequinPath},
         {"--stats", &outputs.statsPath},      {"--network", &outputs.networkPath},
-        {"--mismatch", &outputs.mismatchPath}};
+        {"--mismatch", &outputs.mismatchPath}, {"--differentiation", &outputs.differentiationPath},
+        {"--amova", &outputs.amovaPath}};
     std::string taken;  // the output that has standard output
     for (const auto& [name, path] : paths) {
         switch (KindOfOutput(*path)) {
@@ -633,12 +665,33 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
                    {std::string(SiteRuleName(SiteRule::Pairwise)), SiteRule::Pairwise}})) {
         return line;
     }
+    const bool between = parser->differentiation->count() > 0 || parser->amova->count() > 0;
     if (parser->app.get_option("--sites")->count() > 0 && parser->stats->count() == 0 &&
-        parser->mismatch->count() == 0) {
-        line.error = "option --sites needs --stats or --mismatch";
+        parser->mismatch->count() == 0 && !between) {
+        line.error = "option --sites needs --stats, --mismatch, --differentiation or --amova";
         return line;
     }
     if (!TakeNetworkOptions(*parser, line)) return line;
+    // Digits alone, as --population-field takes them.
+    const auto takeCount = [&](const std::string& option, const std::string& text, uint64_t& value,
+                               uint64_t most) {
+        if (parser->app.get_option(option)->count() == 0) return true;
+        if (!between) {
+            line.error = "option " + option + " needs --differentiation or --amova";
+            return false;
+        }
+        const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (text.empty() || end != text.data() + text.size() || problem != std::errc() || value > most) {
+            line.error = "option " + option + " takes a whole number from 0 to " + std::to_string(most) +
+                         ", not \"" + text + "\"";
+            return false;
+        }
+        return true;
+    };
+    if (!takeCount("--permutations", parser->permutationsText, line.options.outputs.permutations,
+                   kMaxPermutations) ||
+        !takeCount("--seed", parser->seedText, line.options.outputs.seed, UINT64_MAX))
+        return line;
     if (parser->app.get_option("--format")->count() > 0) {
         line.options.format = FormatOfWord(parser->format);
         if (!line.options.format) {
@@ -677,6 +730,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
     const bool byList = parser->populations->count() > 0;
     if (byField && byList) {
         line.error = "options --population-field and --populations exclude each other";
+        return line;
+    }
+    if (between && !byField && !byList) {
+        line.error = std::string("option ") +
+                     (parser->differentiation->count() > 0 ? "--differentiation" : "--amova") +
+                     " needs --population-field or --populations";
         return line;
     }
     if (parser->separator->count() > 0 && !byField) {

@@ -6,9 +6,10 @@
 // grouped by the run's own stages (with the check of where the order
 // decides), and every further
 // output written into memory: the map, the haplotype FASTA, the counts,
-// NEXUS and the Arlequin project, and the statistics and mismatch
-// distributions under both site rules.
-// What they write must agree on the counts.
+// NEXUS and the Arlequin project, the statistics and mismatch distributions
+// under both site rules, and with two populations or more the
+// differentiation and the AMOVA (over the list's groups when it gives them),
+// with a few permutations. What they write must agree on the counts.
 
 #include <algorithm>
 #include <cmath>
@@ -24,6 +25,7 @@
 #include "haplotypes/table_order.h"
 #include "input/byte_source.h"
 #include "outputs/arlequin_file.h"
+#include "outputs/between_populations_files.h"
 #include "outputs/haplotype_fasta.h"
 #include "outputs/mismatch_file.h"
 #include "outputs/nexus_file.h"
@@ -191,6 +193,44 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         StringOutput mismatchFile;
         WriteMismatch(mismatch, mismatchFile);
         Require(Lines(mismatchFile.text) >= lines);
+    }
+
+    // A row per pair of populations: a few populations keep an input cheap.
+    const size_t compared = populations ? ComparedPopulations(*populations).size() : 0;
+    if (compared >= 2 && compared <= 6) {
+        OutputRequest request;
+        request.sites = choice & 0x40 ? SiteRule::Pairwise : SiteRule::Complete;
+        request.differentiationPath = "d.tsv";
+        request.amovaPath = "a.tsv";
+        request.permutations = 1 + (choice >> 3) % 8;
+        request.seed = static_cast<uint8_t>(separator);
+        const BetweenPopulations between = WorkOutBetweenPopulations(
+            grouping, *populations, rule.kind == PopulationRule::Kind::List ? &list : nullptr, request);
+        Require(between.differentiation && between.amova);
+        Require(between.differentiation->rows.size() == 1 + compared * (compared - 1) / 2);
+        for (const DifferentiationTable::Row& row : between.differentiation->rows) {
+            for (const std::optional<double>& p : {row.fstP, row.phiSTP, row.snnP})
+                Require(!p || (*p > 0 && *p <= 1));
+            Require(!row.snn || (*row.snn >= -1e-12 && *row.snn <= 1 + 1e-12));
+            Require(!row.fst || *row.fst <= 1 + 1e-12);
+            Require(!row.dxy || *row.dxy >= 0);
+            Require(!row.nm || (row.fst && *row.fst > 0));
+        }
+        const size_t levels = between.amova->rows.size();
+        Require(levels == 3 || levels == 4);
+        uint64_t df = 0;
+        for (size_t r = 0; r + 1 < levels; ++r) {
+            df += between.amova->rows[r].df;
+            // Numbers of differences are squared Euclidean distances only over
+            // sites that every record holds.
+            Require(request.sites == SiteRule::Pairwise || between.amova->rows[r].ss >= -1e-9);
+        }
+        Require(df == between.amova->rows.back().df);
+        StringOutput differentiationOut, amovaOut;
+        WriteDifferentiation(*between.differentiation, differentiationOut);
+        WriteAmova(*between.amova, amovaOut);
+        Require(Lines(differentiationOut.text) == between.differentiation->rows.size() + 1);
+        Require(Lines(amovaOut.text) == levels + 1);
     }
     return 0;
 }

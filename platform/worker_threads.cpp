@@ -9,6 +9,7 @@ namespace Rozideve::Platform {
 namespace {
 
 std::atomic<unsigned> allowedThreads{1};
+std::atomic<unsigned> computeThreads{1};
 
 }  // namespace
 
@@ -19,8 +20,15 @@ unsigned WorkerThreads()
 
 void AllowWorkerThreads(unsigned count)
 {
+    computeThreads.store(count == 0 ? std::max(std::thread::hardware_concurrency(), 1u) : count,
+                         std::memory_order_relaxed);
     if (count == 0) count = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
     allowedThreads.store(count, std::memory_order_relaxed);
+}
+
+unsigned ComputeThreads()
+{
+    return computeThreads.load(std::memory_order_relaxed);
 }
 
 }  // namespace Rozideve::Platform

@@ -10,5 +10,9 @@ unsigned WorkerThreads();
 // Allows `count` threads; 0 means as many as this computer has processors,
 // up to 4 (the save's passes gain nothing beyond).
 void AllowWorkerThreads(unsigned count = 0);
+// For work cut into many independent parts that gain from every processor
+// (the permutation tests): `count` when AllowWorkerThreads was given one,
+// else every processor once it was called with 0; 1 until then.
+unsigned ComputeThreads();
 
 }  // namespace Rozideve::Platform

@@ -51,7 +51,10 @@ bool PopulationList::Parse(std::string_view text, std::string& problem)
     size_t at = 0;
     // Entries hold their own copies; the index points into them, so they must
     // not move once indexed.
-    std::vector<std::pair<std::string_view, std::string_view>> fields;
+    struct Fields {
+        std::string_view name, population, group;
+    };
+    std::vector<Fields> fields;
     std::vector<size_t> lines;
     while (at < text.size()) {
         ++lineNumber;
@@ -67,12 +70,19 @@ bool PopulationList::Parse(std::string_view text, std::string& problem)
             problem = where + "no tab between the record name and the population.";
             return false;
         }
-        if (line.find('\t', tab + 1) != std::string_view::npos) {
-            problem = where + "more than one tab; each line holds a record name, one tab and a population.";
+        const size_t second = line.find('\t', tab + 1);
+        if (second != std::string_view::npos && line.find('\t', second + 1) != std::string_view::npos) {
+            problem =
+                where +
+                "more than two tabs; each line holds a record name, a tab and a population, and may add a "
+                "tab and the population's group.";
             return false;
         }
         const std::string_view name = line.substr(0, tab);
-        const std::string_view population = line.substr(tab + 1);
+        const std::string_view population = line.substr(
+            tab + 1, second == std::string_view::npos ? std::string_view::npos : second - tab - 1);
+        const std::string_view group =
+            second == std::string_view::npos ? std::string_view() : line.substr(second + 1);
         if (name.empty()) {
             problem = where + "no record name before the tab.";
             return false;
@@ -81,13 +91,39 @@ bool PopulationList::Parse(std::string_view text, std::string& problem)
             problem = where + "no population after the tab.";
             return false;
         }
-        fields.emplace_back(name, population);
+        if (second != std::string_view::npos && group.empty()) {
+            problem = where + "no group after the second tab.";
+            return false;
+        }
+        if (!fields.empty() && fields.front().group.empty() != group.empty()) {
+            problem = where + (group.empty()
+                                   ? "no group after the population; line " + std::to_string(lines.front()) +
+                                         " gives one (every line gives a group, or none does)."
+                                   : "a group after the population; line " + std::to_string(lines.front()) +
+                                         " gives none (every line gives a group, or none does).");
+            return false;
+        }
+        fields.push_back({name, population, group});
         lines.push_back(lineNumber);
     }
 
     parsed.reserve(fields.size());
+    std::unordered_map<std::string, std::string> groups;
+    std::unordered_map<std::string_view, size_t> groupLine;  // where a population's group was first given
     for (size_t i = 0; i < fields.size(); ++i) {
-        const auto [name, population] = fields[i];
+        const auto [name, population, group] = fields[i];
+        if (!group.empty()) {
+            const auto [at, added] = groups.try_emplace(std::string(population), group);
+            if (added) {
+                groupLine.emplace(population, lines[i]);
+            } else if (at->second != group) {
+                problem = "line " + std::to_string(lines[i]) + ": population " + QuotedName(population) +
+                          " is given group " + QuotedName(group) + "; line " +
+                          std::to_string(groupLine.at(population)) + " gave it " + QuotedName(at->second) +
+                          ".";
+                return false;
+            }
+        }
         const auto found = index.find(name);
         if (found != index.end()) {
             const Entry& earlier = parsed[found->second];
@@ -99,7 +135,7 @@ bool PopulationList::Parse(std::string_view text, std::string& problem)
             }
             continue;
         }
-        parsed.push_back(Entry{std::string(name), std::string(population), lines[i]});
+        parsed.push_back(Entry{std::string(name), std::string(population), std::string(group), lines[i]});
         index.emplace(name, parsed.size() - 1);
     }
     // Re-point the index at the entries' own copies.
@@ -107,6 +143,7 @@ bool PopulationList::Parse(std::string_view text, std::string& problem)
     for (size_t i = 0; i < parsed.size(); ++i) index.emplace(parsed[i].name, i);
     entries = std::move(parsed);
     byName = std::move(index);
+    groupOf = std::move(groups);
     return true;
 }
 
@@ -185,6 +222,12 @@ const std::string* PopulationList::Find(std::string_view name) const
 {
     const auto found = byName.find(name);
     return found == byName.end() ? nullptr : &entries[found->second].population;
+}
+
+const std::string* PopulationList::GroupOf(std::string_view population) const
+{
+    const auto found = groupOf.find(std::string(population));
+    return found == groupOf.end() ? nullptr : &found->second;
 }
 
 }  // namespace Rozideve

@@ -1,16 +1,19 @@
 #pragma once
 // The populations of records as a user lists them: a text file of lines
-// "record name<TAB>population", without a header line.
+// "record name<TAB>population", or "record name<TAB>population<TAB>group"
+// for a hierarchical AMOVA, without a header line.
 //
 // Contract of Parse:
 // - A line ends at LF, CR LF or CR. A UTF-8 byte order mark at the very
 //   start is not part of the first name. Lines that are empty or hold only
 //   blanks are skipped.
-// - Every other line holds exactly one tab, with a name before it and a
-//   population after it, neither empty. Both are kept byte for byte (blanks
-//   included, and bytes that are not valid UTF-8): a name is compared with
-//   the record names exactly as written.
-// - A name listed twice must be given the same population both times.
+// - Every other line holds one tab, with a name before it and a population
+//   after it, neither empty, or two tabs with a group after the second, not
+//   empty either; every line gives a group or none does. All are kept byte
+//   for byte (blanks included, and bytes that are not valid UTF-8): a name
+//   is compared with the record names exactly as written.
+// - A name listed twice must be given the same population both times, and
+//   a population the same group on every line.
 // - A NUL byte anywhere means the file is not text.
 // - Load refuses a line longer than its limit as it reads it, and a NUL byte
 //   as soon as it is read: a list never takes memory without bound, however
@@ -32,7 +35,8 @@ public:
     struct Entry {
         std::string name;
         std::string population;
-        size_t line;  // from 1
+        std::string group;  // empty when the list gives none
+        size_t line;        // from 1
     };
 
     PopulationList() = default;
@@ -59,10 +63,15 @@ public:
     const std::vector<Entry>& Entries() const { return entries; }
     // The population of `name`, or null when the list does not name it.
     const std::string* Find(std::string_view name) const;
+    // Whether the lines give groups, and the group of `population` (null
+    // when the list gives it none).
+    bool HasGroups() const { return !groupOf.empty(); }
+    const std::string* GroupOf(std::string_view population) const;
 
 private:
     std::vector<Entry> entries;
-    std::unordered_map<std::string_view, size_t> byName;  // into entries
+    std::unordered_map<std::string_view, size_t> byName;   // into entries
+    std::unordered_map<std::string, std::string> groupOf;  // by population
 };
 
 }  // namespace Rozideve

@@ -1,5 +1,6 @@
 #include "run/analyses.h"
 
+#include <algorithm>
 #include <string>
 
 #include "stats/record_sequences.h"
@@ -92,6 +93,56 @@ MismatchTable WorkOutMismatch(const Grouping& grouping, const RecordPopulations*
     const RecordSequences sequences{grouping.list, grouping.records, *grouping.missingSites,
                                     grouping.alignmentLength};
     return ComputeMismatchTable(sequences, StatisticsGroups(grouping.records, populations), rule);
+}
+
+std::vector<std::string> ComparedPopulations(const RecordPopulations& populations)
+{
+    RecordPopulations::Columns columns = populations.TableColumns();
+    if (columns.unknownUsed) columns.names.pop_back();
+    return columns.names;
+}
+
+BetweenPopulations WorkOutBetweenPopulations(const Grouping& grouping, const RecordPopulations& populations,
+                                             const PopulationList* list, const OutputRequest& request)
+{
+    const RecordSequences sequences{grouping.list, grouping.records, *grouping.missingSites,
+                                    grouping.alignmentLength};
+    const std::vector<std::string> names = ComparedPopulations(populations);
+    const RecordPopulations::Columns columns = populations.TableColumns();
+    std::vector<std::vector<uint32_t>> members(names.size());
+    for (size_t number = 1; number <= grouping.records.Count(); ++number) {
+        const uint32_t column = columns.ofRecord[number - 1];
+        if (column != RecordPopulations::kNone && column < names.size())
+            members[column].push_back(static_cast<uint32_t>(number));
+    }
+    BetweenPopulations between;
+    between.differentiationPath = request.differentiationPath;
+    const bool differentiation = !request.differentiationPath.empty();
+    // Only the differentiation's nearest neighbours and per-site distances
+    // need the pairs of classes met.
+    const PopulationDistances distances(sequences, members, request.sites, differentiation,
+                                        differentiation ? kMaxDistanceBytes : 0);
+    between.rule = request.sites;
+    between.sitesUsed = distances.SitesUsed();
+    between.length = grouping.alignmentLength;
+    const PermutationSettings settings{request.permutations, request.seed};
+    if (differentiation) between.differentiation = ComputeDifferentiation(distances, names, settings);
+    if (!request.amovaPath.empty()) {
+        // Groups numbered in order of first appearance among the populations.
+        std::vector<uint32_t> groupOf;
+        if (list && list->HasGroups()) {
+            std::vector<std::string> groups;
+            for (const std::string& name : names) {
+                const std::string* group = list->GroupOf(name);
+                const std::string key = group ? *group : std::string();
+                const auto found = std::find(groups.begin(), groups.end(), key);
+                groupOf.push_back(static_cast<uint32_t>(found - groups.begin()));
+                if (found == groups.end()) groups.push_back(key);
+            }
+        }
+        between.amova = ComputeAmova(distances, groupOf, settings);
+    }
+    return between;
 }
 
 }  // namespace Rozideve

@@ -10,8 +10,11 @@
 #include "haplotypes/reference_sites.h"
 #include "messages/message_service.h"
 #include "network/haplotype_network_build.h"
+#include "populations/population_list.h"
 #include "populations/record_populations.h"
 #include "run/conversion_options.h"
+#include "stats/amova.h"
+#include "stats/differentiation.h"
 #include "stats/mismatch_distribution.h"
 #include "stats/site_rule.h"
 #include "stats/statistics_table.h"
@@ -56,5 +59,24 @@ NetworkOutcome WorkOutNetwork(const TableOrder& order, const std::string& identi
 // The mismatch distributions of the same sets of records. Needs
 // Grouping::missingSites.
 MismatchTable WorkOutMismatch(const Grouping& grouping, const RecordPopulations* populations, SiteRule rule);
+
+// The populations the statistics between populations compare: those of the
+// counts' columns but "unknown", in their order. Fewer than two leave
+// nothing to compare.
+std::vector<std::string> ComparedPopulations(const RecordPopulations& populations);
+
+// The differentiation and the AMOVA, each when asked for.
+struct BetweenPopulations {
+    std::string differentiationPath;  // which file is which, for the writers
+    SiteRule rule = SiteRule::Complete;
+    size_t sitesUsed = 0, length = 0;  // the sites the distances count, of the alignment's
+    std::optional<DifferentiationTable> differentiation;
+    std::optional<AmovaTable> amova;
+};
+
+// Needs Grouping::missingSites and two compared populations; `list` gives
+// the groups of the AMOVA when it has them.
+BetweenPopulations WorkOutBetweenPopulations(const Grouping& grouping, const RecordPopulations& populations,
+                                             const PopulationList* list, const OutputRequest& request);
 
 }  // namespace Rozideve

@@ -3,6 +3,7 @@
 // the command line from its arguments, the dialog from its controls.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -34,6 +35,12 @@ struct OutputRequest {
     std::string mismatchPath;
     // The sites of the statistics and of the mismatch distributions.
     SiteRule sites = SiteRule::Complete;
+    // Between populations: the differentiation and the AMOVA, each empty
+    // when not asked for, and their permutation tests.
+    std::string differentiationPath;
+    std::string amovaPath;
+    uint64_t permutations = 1000;
+    uint64_t seed = 1;
     // Where populations come from; Kind::List reads `populationsPath`.
     PopulationRule rule;
     std::string populationsPath;
@@ -47,6 +54,7 @@ struct OutputRequest {
     bool StatisticsAsked() const { return !statsPath.empty(); }
     bool StatisticsToScreen() const { return statsPath == kStandardStream; }
     bool MismatchAsked() const { return !mismatchPath.empty(); }
+    bool BetweenPopulationsAsked() const { return !differentiationPath.empty() || !amovaPath.empty(); }
 };
 
 struct ConversionOptions {

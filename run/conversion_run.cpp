@@ -65,15 +65,27 @@ ReadSettings ReadSettingsFor(const ConversionOptions& options, TableFormat forma
     settings.rules = options.rules;
     settings.dots = options.dots;
     settings.findOrderDependence = options.findOrderDependence;
-    settings.noteMissingSites = options.outputs.StatisticsAsked() || options.outputs.MismatchAsked();
+    settings.noteMissingSites = options.outputs.StatisticsAsked() || options.outputs.MismatchAsked() ||
+                                options.outputs.BetweenPopulationsAsked();
     settings.maxHaplotypes = InfoOf(format).maxHaplotypes;
     settings.tooManyHaplotypes = TooManyHaplotypesText(format);
     settings.maxRecordLength = options.maxRecordLength;
     return settings;
 }
 
-// After a file of a run of several failed: the files are put in place
-// together or not at all.
+// Between populations with fewer than two to compare.
+std::string FewPopulationsText(const OutputRequest& request, size_t compared)
+{
+    std::string asked = !request.differentiationPath.empty() && !request.amovaPath.empty()
+                            ? "--differentiation and --amova compare"
+                        : !request.differentiationPath.empty() ? "--differentiation compares"
+                                                               : "--amova compares";
+    return "Too few populations, cannot continue.\n" + asked +
+           " two populations at least, and the records have " +
+           (compared == 0 ? std::string("none") : std::string("only one")) +
+           " (records without a population take no part).";
+}
+
 // The files put in place when the network could not be made.
 std::string WrittenAllTheSame(const ConversionOptions& options)
 {
@@ -116,10 +128,33 @@ void WarnOfFewSites(const StatisticsTable& statistics, MessageService& messages)
         "Warning", MessageIcon::Warning);
 }
 
+// The same for the distances between populations, over the sites every
+// record with a population holds.
+void WarnOfFewSitesBetween(const BetweenPopulations& between, MessageService& messages)
+{
+    if (between.rule != SiteRule::Complete || between.sitesUsed * 2 >= between.length) return;
+    const std::string asked = between.differentiation && between.amova ? "--differentiation and --amova"
+                              : between.differentiation                ? "--differentiation"
+                                                                       : "--amova";
+    const std::string kept = "--sites complete kept " + std::to_string(between.sitesUsed) + " of " +
+                             std::to_string(between.length) + " sites for " + asked + ": ";
+    messages.ShowMessage(
+        MessageOwner::None,
+        kept +
+            (between.sitesUsed == 0
+                 ? "every site has a gap, N or another code than A, C, G and T in some record "
+                   "with a population, so every distance is 0"
+                 : "the others have a gap, N or another code than A, C, G and T in some record "
+                   "with a population") +
+            "; --sites pairwise uses each pair's own sites.",
+        "Warning", MessageIcon::Warning);
+}
+
 void ReportSuccess(const Grouping& grouping, const Sites& sites, const OutputsWritten& written,
                    const ConversionOptions& options, MessageService& messages)
 {
     if (written.statistics) WarnOfFewSites(*written.statistics, messages);
+    if (written.between) WarnOfFewSitesBetween(*written.between, messages);
     if (grouping.orderDependence && grouping.orderDependence->Count() > 0)
         messages.ShowMessage(MessageOwner::None, OrderNote(*grouping.orderDependence, grouping.sequences),
                              "Note", MessageIcon::Information);
@@ -183,6 +218,10 @@ ConversionResult Convert(ByteSource& input, const ConversionOptions& asked, Mess
     const TableOrder order(grouping.list, options.rules.order);
     const std::optional<RecordPopulations> populations =
         AssignPopulations(grouping, options.outputs.rule, messages);
+    if (options.outputs.BetweenPopulationsAsked() && populations) {
+        if (const size_t compared = ComparedPopulations(*populations).size(); compared < 2)
+            return Refuse(messages, FewPopulationsText(options.outputs, compared));
+    }
     WarnAboutFormulaNames(grouping, populations ? &*populations : nullptr, options, messages);
     if (messages.StopRequested()) return Stopped(messages);
 

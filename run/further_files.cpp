@@ -8,6 +8,7 @@
 #include "messages/write_error_text.h"
 #include "network/network_file.h"
 #include "outputs/arlequin_file.h"
+#include "outputs/between_populations_files.h"
 #include "outputs/haplotype_fasta.h"
 #include "outputs/mismatch_file.h"
 #include "outputs/nexus_file.h"
@@ -25,8 +26,9 @@ using Kind = FurtherFile::Kind;
 
 // The order the files are written in: the map last, as it was the one that
 // waited for the order check when that ran beside the files.
-constexpr std::array kWritingOrder{Kind::Statistics, Kind::Mismatch, Kind::Fasta,   Kind::Counts,
-                                   Kind::Nexus,      Kind::Arlequin, Kind::Network, Kind::Map};
+constexpr std::array kWritingOrder{Kind::Statistics, Kind::Mismatch, Kind::Differentiation, Kind::Amova,
+                                   Kind::Fasta,      Kind::Counts,   Kind::Nexus,           Kind::Arlequin,
+                                   Kind::Network,    Kind::Map};
 
 }  // namespace
 
@@ -44,6 +46,8 @@ std::vector<FurtherFile> FurtherFiles(const OutputRequest& request)
     if (!request.StatisticsToScreen()) add(Kind::Statistics, "the statistics (--stats)", request.statsPath);
     add(Kind::Network, "the network (--network)", request.networkPath);
     add(Kind::Mismatch, "the mismatch distributions (--mismatch)", request.mismatchPath);
+    add(Kind::Differentiation, "the differentiation (--differentiation)", request.differentiationPath);
+    add(Kind::Amova, "the AMOVA (--amova)", request.amovaPath);
     return files;
 }
 
@@ -82,6 +86,13 @@ FilesWritten WriteFurtherFiles(std::span<const FurtherFile> files, const Further
                 return WriteNetworkFile(*values.network, values.networkFormat, out);
             case Kind::Mismatch:
                 if (values.mismatch) WriteMismatch(*values.mismatch, out);
+                return {};
+            case Kind::Differentiation:
+                if (values.between && values.between->differentiation)
+                    WriteDifferentiation(*values.between->differentiation, out);
+                return {};
+            case Kind::Amova:
+                if (values.between && values.between->amova) WriteAmova(*values.between->amova, out);
                 return {};
         }
         return {};

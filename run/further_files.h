@@ -14,6 +14,7 @@
 #include "network/network_formats.h"
 #include "platform/output_set.h"
 #include "populations/record_populations.h"
+#include "run/analyses.h"
 #include "run/conversion_options.h"
 #include "stats/mismatch_distribution.h"
 #include "stats/statistics_table.h"
@@ -21,7 +22,7 @@
 namespace Rozideve {
 
 struct FurtherFile {
-    enum class Kind { Map, Fasta, Counts, Nexus, Arlequin, Statistics, Mismatch, Network };
+    enum class Kind { Map, Fasta, Counts, Nexus, Arlequin, Statistics, Mismatch, Differentiation, Amova, Network };
     Kind kind;
     const char* what;  // for messages: "the map (--map)"
     std::string path;
@@ -37,6 +38,7 @@ struct FurtherValues {
     const RecordPopulations* populations = nullptr;  // null when none are known
     const StatisticsTable* statistics = nullptr;     // null when not asked for
     const MismatchTable* mismatch = nullptr;         // null when not asked for
+    const BetweenPopulations* between = nullptr;     // null when not asked for
     const HaplotypeNetwork* network = nullptr;       // null when there is none: no file
     NetworkFormat networkFormat = NetworkFormat::GraphMl;
 };

@@ -22,6 +22,9 @@ OutputsWritten WriteOutputs(Grouping& grouping, const WriterInputs& inputs, cons
     const auto workOutStatistics = [&] {
         if (request.StatisticsAsked() && !written.statistics)
             written.statistics = WorkOutStatistics(grouping, inputs.populations, request.sites);
+        if (request.BetweenPopulationsAsked() && inputs.populations && !written.between)
+            written.between =
+                WorkOutBetweenPopulations(grouping, *inputs.populations, request.rule.list, request);
     };
     // The network leaves out the positions of gaps taken as missing, which
     // it tells from the others until they get their "-" back.
@@ -45,18 +48,21 @@ OutputsWritten WriteOutputs(Grouping& grouping, const WriterInputs& inputs, cons
                                  inputs.inputName,
                                  grouping.orderDependence ? &*grouping.orderDependence : nullptr,
                                  grouping.missingSites ? &*grouping.missingSites : nullptr};
-    TableFacts facts{grouped,
-                     inputs.sites.positions,
-                     options.rules,
-                     options.reverseComplement,
-                     grouping.recordsRead,
-                     grouping.sequences,
-                     grouping.alignmentLength,
-                     options.outputPath,
-                     inputs.populations,
-                     written.statistics ? &*written.statistics : nullptr,
-                     request.rule,
-                     request.populationsPath};
+    TableFacts facts{
+        grouped,
+        inputs.sites.positions,
+        options.rules,
+        options.reverseComplement,
+        grouping.recordsRead,
+        grouping.sequences,
+        grouping.alignmentLength,
+        options.outputPath,
+        inputs.populations,
+        written.statistics ? &*written.statistics : nullptr,
+        written.between && written.between->differentiation ? &*written.between->differentiation : nullptr,
+        written.between && written.between->amova ? &*written.between->amova : nullptr,
+        request.rule,
+        request.populationsPath};
     // Each thread hands its complete files to a set of its own.
     Platform::OutputSet tableSet, filesSet;
     facts.set = &tableSet;
@@ -82,6 +88,7 @@ OutputsWritten WriteOutputs(Grouping& grouping, const WriterInputs& inputs, cons
                                                    inputs.populations,
                                                    written.statistics ? &*written.statistics : nullptr,
                                                    mismatch ? &*mismatch : nullptr,
+                                                   written.between ? &*written.between : nullptr,
                                                    written.network && written.network->network
                                                        ? &*written.network->network
                                                        : nullptr,

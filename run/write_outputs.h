@@ -35,6 +35,7 @@ struct OutputsWritten {
     std::optional<StatisticsTable> statistics;
     // Worked out when a network file is asked for.
     std::optional<NetworkOutcome> network;
+    std::optional<BetweenPopulations> between;
 };
 
 // Runs the order check, restores the gaps taken as missing, works out the

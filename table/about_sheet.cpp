@@ -131,6 +131,22 @@ void WriteAboutSheet(XlsxBook& book, const TableFacts& facts, size_t haplotypes)
                  "theta and per site, D Tajima's D, haplotypes the table's rows among the records. An "
                  "empty cell is a value that is not defined."});
 
+    if (facts.differentiation)
+        sheets.push_back(
+            {"Differentiation",
+             "Between populations: the pairwise Fst (Hudson, Slatkin & Maddison 1992) and PhiST (a one-level "
+             "AMOVA of the pair) as matrices, each value below the diagonal and its permutation p-value "
+             "above, "
+             "then every statistic as the --differentiation file holds them: a row for all populations, then "
+             "one per pair (Dxy, Da, Fst, PhiST, Snn with their p-values, Nm). An empty cell is a value that "
+             "is not defined."});
+    if (facts.amova)
+        sheets.push_back(
+            {"AMOVA",
+             "The analysis of molecular variance (Excoffier, Smouse & Quattro 1992) as the --amova "
+             "file holds it: each source of variation with its degrees of freedom, sum of squares, "
+             "variance component and share, and its Phi statistic with its permutation p-value."});
+
     const std::vector<Line> shows{
         {".", "The same base as haplotype 1 at that position."},
         {"-", "A gap in the alignment."},

@@ -16,6 +16,8 @@
 #include "messages/message_service.h"
 #include "platform/output_set.h"
 #include "populations/record_populations.h"
+#include "stats/amova.h"
+#include "stats/differentiation.h"
 #include "stats/statistics_table.h"
 
 namespace Rozideve {
@@ -35,6 +37,9 @@ struct TableFacts {
     const RecordPopulations* populations = nullptr;
     // The statistics, for a format that shows them; null when not asked for.
     const StatisticsTable* statistics = nullptr;
+    // Between populations, each null when not asked for.
+    const DifferentiationTable* differentiation = nullptr;
+    const AmovaTable* amova = nullptr;
     // Where the populations came from (the rule's list itself is not read
     // here), and the list file's path as given for Kind::List.
     PopulationRule populationRule;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "table/about_sheet.h"
+#include "table/between_populations_sheets.h"
 #include "table/haplotypes_sheet.h"
 #include "table/joined_names.h"
 #include "table/row_progress.h"
@@ -61,6 +62,8 @@ TableWritten XlsxTableWriter::Write(const TableFacts& facts, MessageService& mes
     }
     WriteSamplesSheet(book, grouped, facts.populations);
     if (facts.statistics) WriteStatisticsSheet(book, *facts.statistics);
+    if (facts.differentiation) WriteDifferentiationSheet(book, *facts.differentiation);
+    if (facts.amova) WriteAmovaSheet(book, *facts.amova);
     WriteAboutSheet(book, facts, rows.Count());
     if (messages.StopRequested()) {
         result.stopped = true;

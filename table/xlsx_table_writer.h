@@ -1,9 +1,9 @@
 #pragma once
 // The haplotype table as an .xlsx workbook laid out for reading: the
 // "Haplotypes" sheets, "Samples", "Statistics" when the statistics were
-// asked for, and "About" (see the emitter of each). At most kXlsxMaxHaplotypes
-// haplotypes; sample lists too long for a cell are shortened and a warning
-// says how many were, after the file is in place.
+// asked for, "Differentiation" and "AMOVA" when those were, and "About" (see the emitter of each). At most
+// kXlsxMaxHaplotypes haplotypes; sample lists too long for a cell are shortened and a warning says how many
+// were, after the file is in place.
 
 #include "table/table_writer.h"
 

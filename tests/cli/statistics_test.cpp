@@ -215,7 +215,8 @@ TEST(Statistics, MistakesAreRefused)
     const std::vector<std::pair<std::vector<std::string>, std::string>> mistakes = {
         {{"--stats", "s.tsv", "--sites", "pair"},
          "rozideve-convert: option --sites takes complete or pairwise, not \"pair\""},
-        {{"--sites", "pairwise"}, "rozideve-convert: option --sites needs --stats or --mismatch"},
+        {{"--sites", "pairwise"},
+         "rozideve-convert: option --sites needs --stats, --mismatch, --differentiation or --amova\n"},
         {{"--stats="}, "rozideve-convert: option --stats needs a file name"},
         {{"--stats", "out.xls"}, "Error: Two outputs name the same file, cannot continue."},
         {{"--stats", "in.fasta"}, "Error: The output file is the input file, cannot continue."},

@@ -63,8 +63,17 @@ TEST(PopulationList, RefusesFaultsNamingTheLineAndKeepsWhatItHad)
     };
     const std::vector<Case> cases = {
         {"a\tP\nno tab here\n", "line 2: no tab between the record name and the population."},
-        {"a\tP\textra\n",
-         "line 1: more than one tab; each line holds a record name, one tab and a population."},
+        {"a\tP\tG\textra\n",
+         "line 1: more than two tabs; each line holds a record name, a tab and a population, and may add a "
+         "tab "
+         "and the population's group."},
+        {"a\tP\t\n", "line 1: no group after the second tab."},
+        {"a\tP\tG\r\nb\tQ\r\n",
+         "line 2: no group after the population; line 1 gives one (every line gives a group, or none does)."},
+        {"\xEF\xBB\xBF\na\tP\rb\tQ\tG\n",
+         "line 3: a group after the population; line 2 gives none (every line gives a group, or none does)."},
+        {"a\tP\tNorth\nb\tQ\tSouth\nc\tP\tSouth\n",
+         "line 3: population \"P\" is given group \"South\"; line 1 gave it \"North\"."},
         {"\n\tP\n", "line 2: no record name before the tab."},
         {"a\t\n", "line 1: no population after the tab."},
         {"a\tP\r\nb\tQ\r\na\tR\r\n", "line 3: record \"a\" is given population \"R\"; line 1 gave it \"P\"."},
@@ -80,6 +89,27 @@ TEST(PopulationList, RefusesFaultsNamingTheLineAndKeepsWhatItHad)
         EXPECT_EQ(EntriesOf(list), (Pairs{{"kept", "K"}})) << c.problem;
         ASSERT_NE(list.Find("kept"), nullptr);
     }
+}
+
+TEST(PopulationList, ReadsTheGroupsOfPopulations)
+{
+    PopulationList list;
+    std::string problem;
+    ASSERT_TRUE(
+        list.Parse("\xEF\xBB\xBF"
+                   "a\tP\tNorth\r\nb\tQ\tSouth\rc\tP\tNorth\n\nd\t R \t S \n",
+                   problem))
+        << problem;
+    EXPECT_EQ(EntriesOf(list), (Pairs{{"a", "P"}, {"b", "Q"}, {"c", "P"}, {"d", " R "}}));
+    EXPECT_TRUE(list.HasGroups());
+    ASSERT_NE(list.GroupOf("P"), nullptr);
+    EXPECT_EQ(*list.GroupOf("P"), "North");
+    EXPECT_EQ(*list.GroupOf("Q"), "South");
+    EXPECT_EQ(*list.GroupOf(" R "), " S ");
+    EXPECT_EQ(list.GroupOf("R"), nullptr);
+    ASSERT_TRUE(list.Parse("a\tP\n", problem));
+    EXPECT_FALSE(list.HasGroups());
+    EXPECT_EQ(list.GroupOf("P"), nullptr);
 }
 
 TEST(PopulationList, FindsNamesExactlyAsWritten)

@@ -1,0 +1,389 @@
+#include "stats/population_distances.h"
+
+#include <algorithm>
+#include <numeric>
+#include <string>
+#include <unordered_map>
+
+#include "haplotypes/sequence_words.h"
+#include "stats/parallel_blocks.h"
+#include "stats/sequence_hashes.h"
+#include "stats/site_counts.h"
+
+namespace Rozideve {
+
+namespace {
+
+// What a class's symbol at a site is to the consensus there.
+constexpr uint8_t kAtConsensus = kMissingSymbol + 1;
+
+// How much a difference of the other class adds, by this class's symbol
+// there (a base, missing or the consensus) and the other's base.
+constexpr std::array<std::array<int8_t, 4>, 6> kAdded = {{
+    {-1, 0, 0, 0},
+    {0, -1, 0, 0},
+    {0, 0, -1, 0},
+    {0, 0, 0, -1},
+    {0, 0, 0, 0},  // missing here
+    {1, 1, 1, 1},  // the consensus here
+}};
+
+// Rows of the pairs' pass handed to one thread at a time, so that sums made
+// by block add up in block order whatever the number of threads; fewer
+// blocks when each holds sums for many pairs of populations, so that their
+// sums together stay within kBlockSumsBytes.
+constexpr size_t kBlockRows = 32;
+constexpr size_t kBlockSumsBytes = size_t{64} << 20;
+
+size_t TriangleIndex(size_t a, size_t b, size_t k)
+{
+    return a * (2 * k - a - 1) / 2 + b - a - 1;
+}
+
+}  // namespace
+
+// One class laid out over the sites, to be met by the classes after it: with
+// A and B the two classes' differences from the consensus and M their
+// missing sites, the differences where both hold a base are |A| - |A in M_b|
+// + |B not in M_a| - |A and B| - |A and B with the same base|; the last three
+// come from B site by site (kAdded), the second from B's runs.
+class PopulationDistances::Row {
+public:
+    explicit Row(size_t length) : relative(length, kAtConsensus), before(length + 1) {}
+
+    // `counted`: the running counts are made, for the runs of classes met
+    // later (under the pairwise rule, even when this class has none).
+    void Lay(std::span<const Difference> own, std::span<const MissingSites::Run> runs, bool counted)
+    {
+        for (const Difference& d : laid) relative[d.site] = kAtConsensus;
+        for (const MissingSites::Run& run : laidRuns)
+            std::fill(relative.begin() + run.begin, relative.begin() + run.end, kAtConsensus);
+        laid = own;
+        laidRuns = runs;
+        for (const MissingSites::Run& run : runs)
+            std::fill(relative.begin() + run.begin, relative.begin() + run.end, kMissingSymbol);
+        for (const Difference& d : own) relative[d.site] = d.symbol;
+        ownDifferences = own.size();
+        if (!counted) return;
+        uint32_t missing = 0, different = 0;
+        for (size_t s = 0; s < relative.size(); ++s) {
+            before[s] = {missing, different};
+            missing += relative[s] == kMissingSymbol;
+            different += relative[s] < kMissingSymbol;
+        }
+        before[relative.size()] = {missing, different};
+    }
+
+    struct Met {
+        size_t differences;
+        size_t sharedMissing;
+    };
+    // `otherRuns` may be non-empty only when this class was laid counted.
+    Met Meet(std::span<const Difference> other, std::span<const MissingSites::Run> otherRuns) const
+    {
+        ptrdiff_t count = static_cast<ptrdiff_t>(ownDifferences);
+        size_t shared = 0;
+        for (const MissingSites::Run& run : otherRuns) {
+            const Before& from = before[run.begin];
+            const Before& to = before[run.end];
+            count -= static_cast<ptrdiff_t>(to.differences - from.differences);
+            shared += to.missing - from.missing;
+        }
+        for (const Difference& d : other) count += kAdded[relative[d.site]][d.symbol];
+        return {static_cast<size_t>(count), shared};
+    }
+
+private:
+    struct Before {
+        uint32_t missing;
+        uint32_t differences;
+    };
+    std::vector<uint8_t> relative;
+    std::vector<Before> before;  // filled only when runs were laid
+    std::span<const Difference> laid;
+    std::span<const MissingSites::Run> laidRuns;
+    size_t ownDifferences = 0;
+};
+
+PopulationDistances::PopulationDistances(const RecordSequences& sequences_,
+                                         std::span<const std::vector<uint32_t>> populations, SiteRule rule_,
+                                         bool perSite, size_t keptBytes)
+    : sequences(sequences_), rule(rule_)
+{
+    std::vector<uint32_t> numbers;
+    for (const std::vector<uint32_t>& population : populations) {
+        populationSizes.push_back(population.size());
+        numbers.insert(numbers.end(), population.begin(), population.end());
+    }
+    const size_t length = sequences.length;
+    if (numbers.empty()) return;
+
+    // The consensus, the sites used and the sites where some record
+    // differs from the consensus.
+    const SiteCounts siteCounts(sequences, numbers);
+    std::vector<uint8_t> consensus(length, kMissingSymbol), included(length, 0);
+    std::vector<uint32_t> entrySite(length, UINT32_MAX);
+    for (size_t s = 0; s < length; ++s) {
+        const SiteCounts::Counts& c = siteCounts.At(s);
+        uint32_t most = 0, bases = 0;
+        for (uint8_t b = 0; b < 4; ++b) {
+            bases += c[b];
+            if (c[b] > most) {
+                most = c[b];
+                consensus[s] = b;
+            }
+        }
+        included[s] = rule == SiteRule::Complete ? c[kMissingSymbol] == 0 : 1;
+        sitesUsed += included[s];
+        if (included[s] && bases > most) entrySite[s] = static_cast<uint32_t>(entrySites++);
+    }
+    std::vector<uint32_t> entriesBefore(length + 1, 0);
+    for (size_t s = 0; s < length; ++s)
+        entriesBefore[s + 1] = entriesBefore[s] + (entrySite[s] != UINT32_MAX);
+
+    // Classes: records alike over the sites used.
+    const std::vector<SymbolHash> hashes = RecordHashes(sequences, numbers, included);
+    std::vector<uint32_t> byHash(numbers.size());
+    std::iota(byHash.begin(), byHash.end(), 0u);
+    std::sort(byHash.begin(), byHash.end(),
+              [&](uint32_t a, uint32_t b) { return hashes[a] != hashes[b] ? hashes[a] < hashes[b] : a < b; });
+    classOf.assign(numbers.size(), 0);
+    std::vector<uint32_t> populationOf;
+    for (size_t p = 0; p < populations.size(); ++p)
+        populationOf.insert(populationOf.end(), populations[p].size(), static_cast<uint32_t>(p));
+
+    std::string consensusBytes(length, 'N');
+    for (size_t s = 0; s < length; ++s)
+        if (consensus[s] != kMissingSymbol) consensusBytes[s] = "ACGT"[consensus[s]];
+    std::unordered_map<uint32_t, std::vector<Difference>> ofHaplotype;
+    const auto haplotypeDifferences = [&](uint32_t haplotype) -> const std::vector<Difference>& {
+        const auto found = ofHaplotype.try_emplace(haplotype);
+        std::vector<Difference>& list = found.first->second;
+        if (!found.second) return list;
+        const std::string& through = sequences.list.At(haplotype).sequence;
+        SequenceWords::ForEachDifference(through, consensusBytes, [&](size_t s) {
+            const uint8_t symbol = SymbolOf(through[s]);
+            if (included[s] && symbol != kMissingSymbol && symbol != consensus[s])
+                list.push_back({static_cast<uint32_t>(s), symbol});
+        });
+        return list;
+    };
+
+    for (size_t i = 0; i < byHash.size();) {
+        size_t j = i;
+        while (j < byHash.size() && hashes[byHash[j]] == hashes[byHash[i]]) ++j;
+        const uint32_t number = numbers[byHash[i]];
+        Class c{number, 0, entries.size(), 0, 0, 0, differences.size(), 0};
+        const std::span<const MissingSites::Run> runs = sequences.missing.Of(number);
+        size_t run = 0;
+        for (const Difference& d : haplotypeDifferences(sequences.records.HaplotypeOf(number))) {
+            while (run < runs.size() && runs[run].end <= d.site) ++run;
+            if (run < runs.size() && runs[run].begin <= d.site) continue;
+            differences.push_back(d);
+        }
+        c.differencesEnd = differences.size();
+        // The entries: the differences, and the runs of missing sites as
+        // runs of entry sites.
+        for (size_t d = c.differencesBegin; d < c.differencesEnd; ++d)
+            entries.push_back({entrySite[differences[d].site], differences[d].symbol});
+        c.entriesEnd = entries.size();
+        c.missingRunsBegin = missingRuns.size();
+        if (rule == SiteRule::Pairwise) {
+            c.missing = sequences.missing.MissingCount(number);
+            for (const MissingSites::Run& r : runs)
+                if (entriesBefore[r.begin] < entriesBefore[r.end])
+                    missingRuns.push_back({entriesBefore[r.begin], entriesBefore[r.end]});
+        }
+        c.missingRunsEnd = missingRuns.size();
+        std::vector<std::pair<uint32_t, uint32_t>> in;
+        for (size_t k = i; k < j; ++k) {
+            const uint32_t record = byHash[k];
+            classOf[record] = static_cast<uint32_t>(classes.size());
+            const uint32_t p = populationOf[record];
+            if (!in.empty() && in.back().first == p)
+                ++in.back().second;
+            else
+                in.emplace_back(p, 1);
+        }
+        // byHash keeps the records of a class in record order, which is
+        // population order.
+        presence.push_back(std::move(in));
+        classes.push_back(c);
+        i = j;
+    }
+    MeetPairs(perSite && rule == SiteRule::Pairwise, keptBytes);
+}
+
+std::span<const MissingSites::Run> PopulationDistances::RunsOf(const Class& c) const
+{
+    if (rule == SiteRule::Complete) return {};
+    return sequences.missing.Of(c.number);
+}
+
+void PopulationDistances::MeetPairs(bool perSite, size_t keptBytes)
+{
+    const size_t k = classes.size();
+    const size_t pairs = k * (k - 1) / 2;
+    const bool small = sequences.length <= UINT16_MAX;
+    const bool keep = pairs * (small ? sizeof(uint16_t) : sizeof(uint32_t)) <= keptBytes;
+    keeps = keep;
+    if (!keep && !perSite) return;
+    if (keep) (small ? narrow.resize(pairs) : wide.resize(pairs));
+    const size_t p = Populations();
+    const size_t perBlock = perSite ? p * p * (sizeof(double) + sizeof(uint64_t)) : 0;
+    const size_t blockRows =
+        std::max(kBlockRows, perBlock == 0 ? 0 : (k * perBlock + kBlockSumsBytes - 1) / kBlockSumsBytes);
+    const size_t blocks = (k + blockRows - 1) / blockRows;
+    std::vector<PerSiteSums> blockSums(perSite ? blocks : 0);
+    const size_t length = sequences.length;
+    ForEachBlock(blocks, [&] {
+        return [&, row = Row(length)](size_t block) mutable {
+            PerSiteSums* sums = perSite ? &blockSums[block] : nullptr;
+            if (sums) {
+                sums->sums.assign(p * p, 0);
+                sums->pairs.assign(p * p, 0);
+            }
+            const auto add = [&](uint32_t pa, uint32_t pb, uint64_t weight, double value) {
+                const size_t at = std::min(pa, pb) * p + std::max(pa, pb);
+                sums->pairs[at] += weight;
+                sums->sums[at] += static_cast<double>(weight) * value;
+            };
+            for (size_t a = block * blockRows; a < std::min(k, (block + 1) * blockRows); ++a) {
+                const Class& ca = classes[a];
+                row.Lay(DifferencesOf(ca), RunsOf(ca), rule == SiteRule::Pairwise);
+                if (sums && ca.missing < length) {
+                    // Pairs within the class: alike, sharing every site either holds.
+                    const auto& in = presence[a];
+                    for (size_t x = 0; x < in.size(); ++x) {
+                        add(in[x].first, in[x].first, uint64_t{in[x].second} * (in[x].second - 1) / 2, 0);
+                        for (size_t y = x + 1; y < in.size(); ++y)
+                            add(in[x].first, in[y].first, uint64_t{in[x].second} * in[y].second, 0);
+                    }
+                }
+                for (size_t b = a + 1; b < k; ++b) {
+                    const Class& cb = classes[b];
+                    const Row::Met met = row.Meet(DifferencesOf(cb), RunsOf(cb));
+                    if (keep) {
+                        const size_t at = TriangleIndex(a, b, k);
+                        if (small)
+                            narrow[at] = static_cast<uint16_t>(met.differences);
+                        else
+                            wide[at] = static_cast<uint32_t>(met.differences);
+                    }
+                    if (!sums) continue;
+                    const size_t missingEither = ca.missing + cb.missing - met.sharedMissing;
+                    if (missingEither >= length) continue;
+                    const double value =
+                        static_cast<double>(met.differences) / static_cast<double>(length - missingEither);
+                    for (const auto& [pa, na] : presence[a])
+                        for (const auto& [pb, nb] : presence[b]) add(pa, pb, uint64_t{na} * nb, value);
+                }
+            }
+        };
+    });
+    if (!perSite) return;
+    perSiteSums.sums.assign(p * p, 0);
+    perSiteSums.pairs.assign(p * p, 0);
+    for (const PerSiteSums& sums : blockSums) {
+        for (size_t i = 0; i < p * p; ++i) {
+            perSiteSums.sums[i] += sums.sums[i];
+            perSiteSums.pairs[i] += sums.pairs[i];
+        }
+    }
+}
+
+uint32_t PopulationDistances::Distance(uint32_t a, uint32_t b) const
+{
+    if (a == b) return 0;
+    if (a > b) std::swap(a, b);
+    const size_t k = classes.size();
+    if (!narrow.empty()) return narrow[TriangleIndex(a, b, k)];
+    if (!wide.empty()) return wide[TriangleIndex(a, b, k)];
+    Row row(sequences.length);
+    row.Lay(DifferencesOf(classes[a]), RunsOf(classes[a]), rule == SiteRule::Pairwise);
+    return static_cast<uint32_t>(row.Meet(DifferencesOf(classes[b]), RunsOf(classes[b])).differences);
+}
+
+void PopulationDistances::DistancesFrom(uint32_t from, std::span<const uint32_t> to,
+                                        std::vector<uint32_t>& out) const
+{
+    out.resize(to.size());
+    if (!narrow.empty() || !wide.empty()) {
+        for (size_t i = 0; i < to.size(); ++i) out[i] = Distance(from, to[i]);
+        return;
+    }
+    Row row(sequences.length);
+    row.Lay(DifferencesOf(classes[from]), RunsOf(classes[from]), rule == SiteRule::Pairwise);
+    for (size_t i = 0; i < to.size(); ++i)
+        out[i] = to[i] == from
+                     ? 0
+                     : static_cast<uint32_t>(
+                           row.Meet(DifferencesOf(classes[to[i]]), RunsOf(classes[to[i]])).differences);
+}
+
+PopulationDistances::PairSums::PairSums(const PopulationDistances& distances)
+    : of(distances),
+      counts(distances.entrySites, std::array<uint32_t, 4>{}),
+      missingChange(distances.rule == SiteRule::Pairwise ? distances.entrySites + 1 : 0, 0)
+{
+}
+
+void PopulationDistances::PairSums::Add(uint32_t cls, uint32_t count)
+{
+    size += count;
+    const Class& c = of.classes[cls];
+    for (const Entry& e : of.EntriesOf(c)) {
+        std::array<uint32_t, 4>& at = counts[e.site];
+        if ((at[0] | at[1] | at[2] | at[3]) == 0) touched.push_back(e.site);
+        at[e.symbol] += count;
+    }
+    for (size_t r = c.missingRunsBegin; r < c.missingRunsEnd; ++r) {
+        const MissingRun& run = of.missingRuns[r];
+        missingChange[run.begin] += count;
+        missingChange[run.end] -= count;
+        first = std::min(first, run.begin);
+        last = std::max(last, run.end);
+    }
+}
+
+uint64_t PopulationDistances::PairSums::End()
+{
+    // At a site, the records without an entry hold the consensus: with m of
+    // the bases elsewhere (n_b each) among B bases, the pairs that differ are
+    // (B^2 - (B - m)^2 - sum n_b^2) / 2, B being the set's records less those
+    // missing there. Runs of missing sites go in as changes at their ends,
+    // read back in site order over the sites they span.
+    const auto differing = [&](std::array<uint32_t, 4>& c, uint64_t missing) {
+        const uint64_t bases = size - missing;
+        uint64_t m = 0, squares = 0;
+        for (size_t b = 0; b < 4; ++b) {
+            m += c[b];
+            squares += uint64_t{c[b]} * c[b];
+        }
+        c = {};
+        return (m * (2 * bases - m) - squares) / 2;
+    };
+    uint64_t sum = 0;
+    if (first <= last) {
+        int64_t missing = 0;
+        for (uint32_t site = first; site < last; ++site) {
+            missing += missingChange[site];
+            missingChange[site] = 0;
+            std::array<uint32_t, 4>& c = counts[site];
+            if ((c[0] | c[1] | c[2] | c[3]) != 0) sum += differing(c, static_cast<uint64_t>(missing));
+        }
+        missingChange[last] = 0;
+    }
+    // The sites outside the runs (or all of them when the set had none).
+    for (const uint32_t site : touched) {
+        std::array<uint32_t, 4>& c = counts[site];
+        if ((c[0] | c[1] | c[2] | c[3]) != 0) sum += differing(c, 0);
+    }
+    touched.clear();
+    size = 0;
+    first = UINT32_MAX;
+    last = 0;
+    return sum;
+}
+
+}  // namespace Rozideve
