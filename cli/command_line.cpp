@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <climits>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -350,22 +351,40 @@ bool IsOneCharacter(const std::string& text)
     return text.size() == 1 || (IsValidUtf8(text) && CutCharacters(text, 1).size() == text.size());
 }
 
-// A whole number in digits alone (not "+2", " 2" or "2.0"), from 1; false
-// with the message, which names the option and the range, when `text` is not.
+// A whole number in digits alone (not "+2", " 2" or "2.0"), from `least` to
+// `most`: every numeric option is read so. False with the message when
+// `text` is not one: it names the option, and the range when the number is
+// too large.
+bool TakeNumber(const std::string& option, const std::string& text, uint64_t least, uint64_t most,
+                uint64_t& value, std::string& error)
+{
+    uint64_t number = 0;
+    const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), number);
+    const bool digits = !text.empty() && end == text.data() + text.size();
+    error = "option ";
+    error += option;
+    error += " takes a whole number from ";
+    error += std::to_string(least);
+    if (digits && (problem == std::errc::result_out_of_range || (problem == std::errc() && number > most))) {
+        error += " to ";
+        error += std::to_string(most);
+    } else if (digits && problem == std::errc() && number >= least) {
+        error.clear();
+        value = number;
+        return true;
+    }
+    error += ", not \"";
+    error += text;
+    error += "\"";
+    return false;
+}
+
+// The same into a size_t, from 1.
 bool TakeCount(const std::string& option, const std::string& text, size_t& value, std::string& error)
 {
-    size_t number = 0;
-    const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (problem == std::errc::result_out_of_range) {
-        error = "option " + option + " takes a whole number from 1 to " + std::to_string(SIZE_MAX) +
-                ", not \"" + text + "\"";
-        return false;
-    }
-    if (text.empty() || end != text.data() + text.size() || problem != std::errc() || number == 0) {
-        error = "option " + option + " takes a whole number from 1, not \"" + text + "\"";
-        return false;
-    }
-    value = number;
+    uint64_t number = 0;
+    if (!TakeNumber(option, text, 1, SIZE_MAX, number, error)) return false;
+    value = static_cast<size_t>(number);
     return true;
 }
 
@@ -395,10 +414,10 @@ std::string TakeStandardOutput(CommandLine& line)
 {
     OutputRequest& outputs = line.options.outputs;
     const std::vector<std::pair<std::string, std::string*>> paths = {
-        {"OUTPUT", &line.options.outputPath}, {"--map", &outputs.mapPath},
-        {"--haplotypes", &outputs.fastaPath}, {"--counts", &outputs.countsPath},
-        {"--nexus", &outputs.nexusPath},      {"--arlequin", &outputs.arlequinPath},
-        {"--stats", &outputs.statsPath},      {"--network", &outputs.networkPath},
+        {"OUTPUT", &line.options.outputPath},  {"--map", &outputs.mapPath},
+        {"--haplotypes", &outputs.fastaPath},  {"--counts", &outputs.countsPath},
+        {"--nexus", &outputs.nexusPath},       {"--arlequin", &outputs.arlequinPath},
+        {"--stats", &outputs.statsPath},       {"--network", &outputs.networkPath},
         {"--mismatch", &outputs.mismatchPath}, {"--differentiation", &outputs.differentiationPath},
         {"--amova", &outputs.amovaPath}};
     std::string taken;  // the output that has standard output
@@ -579,15 +598,9 @@ bool TakeNetworkOptions(Parser& parser, CommandLine& line)
             line.error = "option --epsilon needs --network-method mjn";
             return false;
         }
-        const std::string& text = parser.epsilonText;
-        int epsilon = 0;
-        const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), epsilon);
-        if (text.empty() || end != text.data() + text.size() || problem != std::errc() || epsilon < 0 ||
-            text[0] == '-') {
-            line.error = "option --epsilon takes a whole number from 0, not \"" + text + "\"";
-            return false;
-        }
-        outputs.epsilon = epsilon;
+        uint64_t epsilon = 0;
+        if (!TakeNumber("--epsilon", parser.epsilonText, 0, INT_MAX, epsilon, line.error)) return false;
+        outputs.epsilon = static_cast<int>(epsilon);
     }
     return true;
 }
@@ -680,13 +693,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
             line.error = "option " + option + " needs --differentiation or --amova";
             return false;
         }
-        const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (text.empty() || end != text.data() + text.size() || problem != std::errc() || value > most) {
-            line.error = "option " + option + " takes a whole number from 0 to " + std::to_string(most) +
-                         ", not \"" + text + "\"";
-            return false;
-        }
-        return true;
+        return TakeNumber(option, text, 0, most, value, line.error);
     };
     if (!takeCount("--permutations", parser->permutationsText, line.options.outputs.permutations,
                    kMaxPermutations) ||

@@ -22,7 +22,18 @@
 namespace Rozideve {
 
 struct FurtherFile {
-    enum class Kind { Map, Fasta, Counts, Nexus, Arlequin, Statistics, Mismatch, Differentiation, Amova, Network };
+    enum class Kind {
+        Map,
+        Fasta,
+        Counts,
+        Nexus,
+        Arlequin,
+        Statistics,
+        Mismatch,
+        Differentiation,
+        Amova,
+        Network
+    };
     Kind kind;
     const char* what;  // for messages: "the map (--map)"
     std::string path;

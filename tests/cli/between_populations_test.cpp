@@ -208,11 +208,19 @@ TEST(BetweenPopulations, MistakesAreRefusedBeforeAnythingIsWritten)
          "rozideve-convert: option --permutations needs --differentiation or --amova\n" + usage},
         {{"--population-field", "2", "--amova", "a.tsv", "--permutations", "1e3"},
          2,
-         "rozideve-convert: option --permutations takes a whole number from 0 to 1000000000, not \"1e3\"\n" +
+         "rozideve-convert: option --permutations takes a whole number from 0, not \"1e3\"\n" + usage},
+        {{"--population-field", "2", "--amova", "a.tsv", "--permutations", "1000000001"},
+         2,
+         "rozideve-convert: option --permutations takes a whole number from 0 to 1000000000, not "
+         "\"1000000001\"\n" +
              usage},
         {{"--population-field", "2", "--amova", "a.tsv", "--seed", "-1"},
          2,
-         "rozideve-convert: option --seed takes a whole number from 0 to 18446744073709551615, not \"-1\"\n" +
+         "rozideve-convert: option --seed takes a whole number from 0, not \"-1\"\n" + usage},
+        {{"--population-field", "2", "--amova", "a.tsv", "--seed", "18446744073709551616"},
+         2,
+         "rozideve-convert: option --seed takes a whole number from 0 to 18446744073709551615, not "
+         "\"18446744073709551616\"\n" +
              usage},
         {{"--population-field", "2", "--differentiation="},
          2,

@@ -261,7 +261,7 @@ TEST_F(ConvertProgram, UsageErrorsExitWithTwoAndNameTheArgument)
         {{"--network", "n.dot", "--epsilon=", "in.fasta", "out.xls"},
          "option --epsilon takes a whole number from 0, not \"\""},
         {{"--network", "n.dot", "--epsilon", "99999999999", "in.fasta", "out.xls"},
-         "option --epsilon takes a whole number from 0, not \"99999999999\""},
+         "option --epsilon takes a whole number from 0 to 2147483647, not \"99999999999\""},
         {{"--network-method", "msn", "in.fasta", "out.xls"}, "option --network-method needs --network"},
         {{"--network-format", "dot", "in.fasta", "out.xls"}, "option --network-format needs --network"},
         {{"--epsilon", "2", "in.fasta", "out.xls"}, "option --epsilon needs --network"},

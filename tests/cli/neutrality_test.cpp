@@ -237,7 +237,8 @@ TEST(Neutrality, MistakesAreRefused)
     TempDir dir;
     WriteFileBytes(dir / "in.fasta", std::string(">a\nACGT\n>b\nACGA\n"));
     const std::vector<std::pair<std::vector<std::string>, std::string>> mistakes = {
-        {{"--sites", "pairwise"}, "rozideve-convert: option --sites needs --stats, --mismatch, --differentiation or --amova\n"},
+        {{"--sites", "pairwise"},
+         "rozideve-convert: option --sites needs --stats, --mismatch, --differentiation or --amova\n"},
         {{"--mismatch="}, "rozideve-convert: option --mismatch needs a file name\n"},
         {{"--mismatch", "out.xls"},
          "Error: Two outputs name the same file, cannot continue.\n  The table and the mismatch "
