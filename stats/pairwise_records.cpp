@@ -9,82 +9,13 @@
 
 #include "haplotypes/sequence_words.h"
 #include "platform/worker_threads.h"
+#include "stats/laid_record.h"
 
 namespace Rozideve {
 
 namespace {
 
 using Difference = PairwiseRecords::Difference;
-
-// What a record's symbol at a site is to the consensus there.
-constexpr uint8_t kAtConsensus = kMissingSymbol + 1;
-
-// How much a difference of the other record adds, by this record's symbol
-// there (a base, missing or at the consensus) and the other's base: see
-// PairRow::Meet.
-constexpr std::array<std::array<int8_t, 4>, 6> kAdded = {{
-    {-1, 0, 0, 0},
-    {0, -1, 0, 0},
-    {0, 0, -1, 0},
-    {0, 0, 0, -1},
-    {0, 0, 0, 0},  // missing here
-    {1, 1, 1, 1},  // the consensus here
-}};
-
-// One record laid out over the sites, to be met by every record after it.
-class PairRow {
-public:
-    explicit PairRow(size_t length) : relative(length), before(length + 1) {}
-
-    // `differences` and `runs` are the record's.
-    void Lay(std::span<const Difference> differences, std::span<const MissingSites::Run> runs)
-    {
-        std::fill(relative.begin(), relative.end(), kAtConsensus);
-        for (const MissingSites::Run& run : runs)
-            std::fill(relative.begin() + run.begin, relative.begin() + run.end, kMissingSymbol);
-        for (const Difference& d : differences) relative[d.site] = d.symbol;
-        uint32_t missing = 0, different = 0;
-        for (size_t s = 0; s < relative.size(); ++s) {
-            before[s] = {missing, different};
-            missing += relative[s] == kMissingSymbol;
-            different += relative[s] < kMissingSymbol;
-        }
-        before[relative.size()] = {missing, different};
-        ownDifferences = different;
-    }
-
-    // With A and B the two records' differences and M their missing sites,
-    // the differences where both hold a base are |A| - |A in M_b| + |B not
-    // in M_a| - |A and B| - |A and B with the same base|; the last three
-    // come from B alone, site by site (kAdded), the second from b's runs,
-    // which also give the sites missing in both.
-    struct Met {
-        size_t differences;
-        size_t sharedMissing;
-    };
-    Met Meet(std::span<const Difference> other, std::span<const MissingSites::Run> otherRuns) const
-    {
-        ptrdiff_t count = static_cast<ptrdiff_t>(ownDifferences);
-        size_t shared = 0;
-        for (const MissingSites::Run& run : otherRuns) {
-            const Before& from = before[run.begin];
-            const Before& to = before[run.end];
-            count -= static_cast<ptrdiff_t>(to.differences - from.differences);
-            shared += to.missing - from.missing;
-        }
-        for (const Difference& d : other) count += kAdded[relative[d.site]][d.symbol];
-        return {static_cast<size_t>(count), shared};
-    }
-
-private:
-    struct Before {
-        uint32_t missing;
-        uint32_t differences;
-    };
-    std::vector<uint8_t> relative;  // a base, kMissingSymbol or kAtConsensus
-    std::vector<Before> before;     // counts over the sites before each one
-    size_t ownDifferences = 0;
-};
 
 }  // namespace
 
@@ -163,17 +94,17 @@ void PairwiseRecords::MeetAll(const Visit& visit) const
     const size_t length = sequences.length;
     const unsigned threads = Threads();
     const auto doRows = [&](unsigned thread) {
-        PairRow row(length);
+        LaidRecord row(length);
         std::vector<Meeting> meetings;
         meetings.reserve(classes.size());
         for (size_t a = thread; a < classes.size(); a += threads) {
             const RecordClass& ca = classes[a];
-            row.Lay(DifferencesOf(ca), sequences.missing.Of(ca.number));
+            row.Lay(DifferencesOf(ca), sequences.missing.Of(ca.number), true);
             meetings.clear();
             if (ca.weight > 1) meetings.push_back({ca.weight * (ca.weight - 1) / 2, 0, length - ca.missing});
             for (size_t b = a + 1; b < classes.size(); ++b) {
                 const RecordClass& cb = classes[b];
-                const PairRow::Met met = row.Meet(DifferencesOf(cb), sequences.missing.Of(cb.number));
+                const LaidRecord::Met met = row.Meet(DifferencesOf(cb), sequences.missing.Of(cb.number));
                 const size_t missingEither = ca.missing + cb.missing - met.sharedMissing;
                 meetings.push_back(
                     {ca.weight * cb.weight, met.differences, length - std::min(length, missingEither)});

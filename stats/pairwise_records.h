@@ -14,6 +14,7 @@
 #include <span>
 #include <vector>
 
+#include "stats/laid_record.h"
 #include "stats/record_sequences.h"
 #include "stats/sequence_hashes.h"
 #include "stats/site_counts.h"
@@ -47,11 +48,7 @@ public:
     using Visit = std::function<void(unsigned thread, size_t row, std::span<const Meeting> meetings)>;
     void MeetAll(const Visit& visit) const;
 
-    // A base that differs from the consensus.
-    struct Difference {
-        uint32_t site;
-        uint8_t symbol;
-    };
+    using Difference = SiteDifference;
 
 private:
     struct RecordClass {

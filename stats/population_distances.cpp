@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "haplotypes/sequence_words.h"
+#include "stats/laid_record.h"
 #include "stats/parallel_blocks.h"
 #include "stats/sequence_hashes.h"
 #include "stats/site_counts.h"
@@ -13,20 +14,6 @@
 namespace Rozideve {
 
 namespace {
-
-// What a class's symbol at a site is to the consensus there.
-constexpr uint8_t kAtConsensus = kMissingSymbol + 1;
-
-// How much a difference of the other class adds, by this class's symbol
-// there (a base, missing or the consensus) and the other's base.
-constexpr std::array<std::array<int8_t, 4>, 6> kAdded = {{
-    {-1, 0, 0, 0},
-    {0, -1, 0, 0},
-    {0, 0, -1, 0},
-    {0, 0, 0, -1},
-    {0, 0, 0, 0},  // missing here
-    {1, 1, 1, 1},  // the consensus here
-}};
 
 // Rows of the pairs' pass handed to one thread at a time, so that sums made
 // by block add up in block order whatever the number of threads; fewer
@@ -41,69 +28,6 @@ size_t TriangleIndex(size_t a, size_t b, size_t k)
 }
 
 }  // namespace
-
-// One class laid out over the sites, to be met by the classes after it: with
-// A and B the two classes' differences from the consensus and M their
-// missing sites, the differences where both hold a base are |A| - |A in M_b|
-// + |B not in M_a| - |A and B| - |A and B with the same base|; the last three
-// come from B site by site (kAdded), the second from B's runs.
-class PopulationDistances::Row {
-public:
-    explicit Row(size_t length) : relative(length, kAtConsensus), before(length + 1) {}
-
-    // `counted`: the running counts are made, for the runs of classes met
-    // later (under the pairwise rule, even when this class has none).
-    void Lay(std::span<const Difference> own, std::span<const MissingSites::Run> runs, bool counted)
-    {
-        for (const Difference& d : laid) relative[d.site] = kAtConsensus;
-        for (const MissingSites::Run& run : laidRuns)
-            std::fill(relative.begin() + run.begin, relative.begin() + run.end, kAtConsensus);
-        laid = own;
-        laidRuns = runs;
-        for (const MissingSites::Run& run : runs)
-            std::fill(relative.begin() + run.begin, relative.begin() + run.end, kMissingSymbol);
-        for (const Difference& d : own) relative[d.site] = d.symbol;
-        ownDifferences = own.size();
-        if (!counted) return;
-        uint32_t missing = 0, different = 0;
-        for (size_t s = 0; s < relative.size(); ++s) {
-            before[s] = {missing, different};
-            missing += relative[s] == kMissingSymbol;
-            different += relative[s] < kMissingSymbol;
-        }
-        before[relative.size()] = {missing, different};
-    }
-
-    struct Met {
-        size_t differences;
-        size_t sharedMissing;
-    };
-    // `otherRuns` may be non-empty only when this class was laid counted.
-    Met Meet(std::span<const Difference> other, std::span<const MissingSites::Run> otherRuns) const
-    {
-        ptrdiff_t count = static_cast<ptrdiff_t>(ownDifferences);
-        size_t shared = 0;
-        for (const MissingSites::Run& run : otherRuns) {
-            const Before& from = before[run.begin];
-            const Before& to = before[run.end];
-            count -= static_cast<ptrdiff_t>(to.differences - from.differences);
-            shared += to.missing - from.missing;
-        }
-        for (const Difference& d : other) count += kAdded[relative[d.site]][d.symbol];
-        return {static_cast<size_t>(count), shared};
-    }
-
-private:
-    struct Before {
-        uint32_t missing;
-        uint32_t differences;
-    };
-    std::vector<uint8_t> relative;
-    std::vector<Before> before;  // filled only when runs were laid
-    std::span<const Difference> laid;
-    std::span<const MissingSites::Run> laidRuns;
-    size_t ownDifferences = 0;
-};
 
 PopulationDistances::PopulationDistances(const RecordSequences& sequences_,
                                          std::span<const std::vector<uint32_t>> populations, SiteRule rule_,
@@ -237,7 +161,7 @@ void PopulationDistances::MeetPairs(bool perSite, size_t keptBytes)
     std::vector<PerSiteSums> blockSums(perSite ? blocks : 0);
     const size_t length = sequences.length;
     ForEachBlock(blocks, [&] {
-        return [&, row = Row(length)](size_t block) mutable {
+        return [&, row = LaidRecord(length)](size_t block) mutable {
             PerSiteSums* sums = perSite ? &blockSums[block] : nullptr;
             if (sums) {
                 sums->sums.assign(p * p, 0);
@@ -262,7 +186,7 @@ void PopulationDistances::MeetPairs(bool perSite, size_t keptBytes)
                 }
                 for (size_t b = a + 1; b < k; ++b) {
                     const Class& cb = classes[b];
-                    const Row::Met met = row.Meet(DifferencesOf(cb), RunsOf(cb));
+                    const LaidRecord::Met met = row.Meet(DifferencesOf(cb), RunsOf(cb));
                     if (keep) {
                         const size_t at = TriangleIndex(a, b, k);
                         if (small)
@@ -299,7 +223,7 @@ uint32_t PopulationDistances::Distance(uint32_t a, uint32_t b) const
     const size_t k = classes.size();
     if (!narrow.empty()) return narrow[TriangleIndex(a, b, k)];
     if (!wide.empty()) return wide[TriangleIndex(a, b, k)];
-    Row row(sequences.length);
+    LaidRecord row(sequences.length);
     row.Lay(DifferencesOf(classes[a]), RunsOf(classes[a]), rule == SiteRule::Pairwise);
     return static_cast<uint32_t>(row.Meet(DifferencesOf(classes[b]), RunsOf(classes[b])).differences);
 }
@@ -312,7 +236,7 @@ void PopulationDistances::DistancesFrom(uint32_t from, std::span<const uint32_t>
         for (size_t i = 0; i < to.size(); ++i) out[i] = Distance(from, to[i]);
         return;
     }
-    Row row(sequences.length);
+    LaidRecord row(sequences.length);
     row.Lay(DifferencesOf(classes[from]), RunsOf(classes[from]), rule == SiteRule::Pairwise);
     for (size_t i = 0; i < to.size(); ++i)
         out[i] = to[i] == from

@@ -30,6 +30,7 @@
 #include <utility>
 #include <vector>
 
+#include "stats/laid_record.h"
 #include "stats/record_sequences.h"
 #include "stats/site_rule.h"
 
@@ -117,10 +118,7 @@ private:
     struct MissingRun {
         uint32_t begin, end;  // entry sites
     };
-    struct Difference {
-        uint32_t site;  // of the alignment
-        uint8_t symbol;
-    };
+    using Difference = SiteDifference;
     struct Class {
         uint32_t number;  // a record of the class
         size_t missing;   // sites without a base (pairwise)
@@ -128,7 +126,6 @@ private:
         size_t missingRunsBegin, missingRunsEnd;
         size_t differencesBegin, differencesEnd;
     };
-    class Row;
 
     std::span<const Entry> EntriesOf(const Class& c) const
     {
