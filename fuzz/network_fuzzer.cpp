@@ -64,7 +64,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     NetworkChoice choice;
     choice.method = method;
     choice.epsilon = epsilon;
-    choice.medianLimit = 300;
+    // A tolerance of 2 on a few rows of five states can ask for hundreds of
+    // median vectors, round after round: a low limit keeps every input
+    // quick (the limit's refusal is checked too), so that the fuzzer tries
+    // many more of them.
+    choice.medianLimit = 64;
     const NetworkOutcome outcome = MakeHaplotypeNetwork(source, choice);
     if (!outcome.network) {
         Require(!outcome.refusal.empty());
