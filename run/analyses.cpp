@@ -63,11 +63,11 @@ std::optional<RecordPopulations> AssignPopulations(const Grouping& grouping, con
 }
 
 StatisticsTable WorkOutStatistics(const Grouping& grouping, const RecordPopulations* populations,
-                                  SiteRule rule)
+                                  SiteRule rule, MismatchTable* mismatch)
 {
     const RecordSequences sequences{grouping.list, grouping.records, *grouping.missingSites,
                                     grouping.alignmentLength};
-    return ComputeStatistics(sequences, StatisticsGroups(grouping.records, populations), rule);
+    return ComputeStatistics(sequences, StatisticsGroups(grouping.records, populations), rule, mismatch);
 }
 
 NetworkOutcome WorkOutNetwork(const TableOrder& order, const std::string& identifier,

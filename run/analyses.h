@@ -44,9 +44,12 @@ std::optional<RecordPopulations> AssignPopulations(const Grouping& grouping, con
                                                    MessageService& messages);
 
 // The statistics of the table's records, then of each population's in the
-// order of the counts' columns. Needs Grouping::missingSites.
+// order of the counts' columns. Needs Grouping::missingSites. With
+// `mismatch`, the mismatch distributions of the same sets too, from the
+// same passes over their records (under the pairwise rule, one pass over
+// the pairs gives pi and the distribution).
 StatisticsTable WorkOutStatistics(const Grouping& grouping, const RecordPopulations* populations,
-                                  SiteRule rule);
+                                  SiteRule rule, MismatchTable* mismatch = nullptr);
 
 // The haplotype network `request` asks for, of the table's rows. Before
 // RestoreGaps of the grouping `order` reads: the gaps taken as missing leave their positions out. Tells

@@ -19,9 +19,15 @@ OutputsWritten WriteOutputs(Grouping& grouping, const WriterInputs& inputs, cons
     const OutputRequest& request = options.outputs;
     const std::vector<FurtherFile> files = FurtherFiles(request);
     OutputsWritten written;
+    // Worked out with the statistics when both are asked for, which meets
+    // the pairs of records once for both under the pairwise rule.
+    std::optional<MismatchTable> mismatch;
     const auto workOutStatistics = [&] {
-        if (request.StatisticsAsked() && !written.statistics)
-            written.statistics = WorkOutStatistics(grouping, inputs.populations, request.sites);
+        if (request.StatisticsAsked() && !written.statistics) {
+            if (request.MismatchAsked()) mismatch.emplace();
+            written.statistics = WorkOutStatistics(grouping, inputs.populations, request.sites,
+                                                   mismatch ? &*mismatch : nullptr);
+        }
         if (request.BetweenPopulationsAsked() && inputs.populations && !written.between)
             written.between =
                 WorkOutBetweenPopulations(grouping, *inputs.populations, request.rule.list, request);
@@ -80,8 +86,7 @@ OutputsWritten WriteOutputs(Grouping& grouping, const WriterInputs& inputs, cons
                 try {
                     if (!restoreGaps) CheckOrder(grouping);
                     workOutStatistics();
-                    std::optional<MismatchTable> mismatch;
-                    if (request.MismatchAsked())
+                    if (request.MismatchAsked() && !mismatch)
                         mismatch = WorkOutMismatch(grouping, inputs.populations, request.sites);
                     if (!files.empty()) {
                         const FurtherValues values{grouped,

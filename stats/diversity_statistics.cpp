@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "stats/diversity_formulas.h"
+#include "stats/mismatch_distribution.h"
 #include "stats/pairwise_diversity.h"
 #include "stats/sequence_hashes.h"
 #include "stats/site_counts.h"
@@ -17,7 +18,7 @@ DiversityRow ComputeDiversity(const RecordSequences& sequences, std::span<const 
 }
 
 DiversityRow ComputeDiversity(const RecordSequences& sequences, std::span<const uint32_t> numbers,
-                              SiteRule rule, const SiteCounts& counts)
+                              SiteRule rule, const SiteCounts& counts, MismatchDistribution* mismatch)
 {
     namespace F = DiversityFormulas;
     DiversityRow row;
@@ -68,7 +69,14 @@ DiversityRow ComputeDiversity(const RecordSequences& sequences, std::span<const 
     if (rule == SiteRule::Complete) {
         if (row.k && row.sitesUsed > 0) row.pi = *row.k / static_cast<double>(row.sitesUsed);
     } else if (row.n >= 2) {
-        row.pi = PairwiseNucleotideDiversity(sequences, numbers, hashes, counts);
+        // Two records differ at most once at a site.
+        PairwiseMeetings met = MeetPairwise(sequences, numbers, hashes, counts,
+                                            mismatch ? std::optional<size_t>(row.segregating) : std::nullopt);
+        row.pi = met.pi;
+        if (mismatch) {
+            mismatch->sitesUsed = row.sitesUsed;
+            mismatch->pairs = std::move(met.byDifferences);
+        }
     }
     row.piSd = F::NucleotideDiversitySd(row.n, row.pi, row.sitesUsed);
     row.thetaW = F::WattersonTheta(row.n, row.segregating);

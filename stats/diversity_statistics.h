@@ -14,6 +14,8 @@
 
 namespace Rozideve {
 
+struct MismatchDistribution;
+
 struct DiversityRow {
     size_t n = 0;          // sequences used
     size_t length = 0;     // L, the alignment's length
@@ -30,7 +32,10 @@ struct DiversityRow {
 DiversityRow ComputeDiversity(const RecordSequences& sequences, std::span<const uint32_t> numbers,
                               SiteRule rule);
 // The same from the site counts of `numbers`, for a caller that has them.
+// With `mismatch`, under the pairwise rule, the pass over the pairs that pi
+// needs gives the mismatch distribution of these records there too.
 DiversityRow ComputeDiversity(const RecordSequences& sequences, std::span<const uint32_t> numbers,
-                              SiteRule rule, const SiteCounts& counts);
+                              SiteRule rule, const SiteCounts& counts,
+                              MismatchDistribution* mismatch = nullptr);
 
 }  // namespace Rozideve

@@ -4,7 +4,7 @@
 #include <numeric>
 
 #include "stats/complete_site_classes.h"
-#include "stats/pairwise_records.h"
+#include "stats/pairwise_diversity.h"
 #include "stats/sequence_hashes.h"
 #include "stats/site_counts.h"
 
@@ -59,17 +59,7 @@ MismatchDistribution ComputeMismatch(const RecordSequences& sequences, std::span
     }
     const std::vector<SymbolHash> hashes =
         RecordHashes(sequences, numbers, std::vector<uint8_t>(sequences.length, 1));
-    const PairwiseRecords records(sequences, numbers, hashes, counts);
-    // Counts add up in any order: each thread keeps its own.
-    std::vector<std::vector<uint64_t>> byThread(records.Threads(), std::vector<uint64_t>(longest + 1, 0));
-    records.MeetAll([&](unsigned thread, size_t, std::span<const PairwiseRecords::Meeting> meetings) {
-        std::vector<uint64_t>& pairs = byThread[thread];
-        for (const PairwiseRecords::Meeting& met : meetings) pairs[met.differences] += met.weight;
-    });
-    result.pairs = std::move(byThread[0]);
-    for (size_t t = 1; t < byThread.size(); ++t)
-        for (size_t i = 0; i < result.pairs.size(); ++i) result.pairs[i] += byThread[t][i];
-    while (result.pairs.size() > 1 && result.pairs.back() == 0) result.pairs.pop_back();
+    result.pairs = MeetPairwise(sequences, numbers, hashes, counts, longest).byDifferences;
     return result;
 }
 

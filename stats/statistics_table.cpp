@@ -3,18 +3,32 @@
 #include <array>
 #include <charconv>
 
+#include "stats/mismatch_distribution.h"
+
 namespace Rozideve {
 
 StatisticsTable ComputeStatistics(const RecordSequences& sequences, std::span<const RecordGroup> groups,
-                                  SiteRule rule)
+                                  SiteRule rule, MismatchTable* mismatch)
 {
     StatisticsTable table;
     table.rule = rule;
+    if (mismatch) {
+        mismatch->rule = rule;
+        mismatch->rows.clear();
+    }
     for (const RecordGroup& group : groups) {
-        // Worked out once for both.
+        // Worked out once for all.
         const SiteCounts counts(sequences, group.numbers);
-        table.rows.push_back({group.population, ComputeDiversity(sequences, group.numbers, rule, counts),
-                              ComputeNeutrality(sequences, group.numbers, counts)});
+        MismatchDistribution distribution;
+        // Under the pairwise rule the mismatch comes from pi's pass over the
+        // pairs; under the complete rule it costs no pass of its own.
+        const bool shared = mismatch && rule == SiteRule::Pairwise;
+        table.rows.push_back(
+            {group.population,
+             ComputeDiversity(sequences, group.numbers, rule, counts, shared ? &distribution : nullptr),
+             ComputeNeutrality(sequences, group.numbers, counts)});
+        if (mismatch && !shared) distribution = ComputeMismatch(sequences, group.numbers, rule);
+        if (mismatch) mismatch->rows.push_back({group.population, std::move(distribution)});
     }
     return table;
 }

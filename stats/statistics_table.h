@@ -40,8 +40,11 @@ struct StatisticsTable {
     std::vector<Row> rows;
 };
 
+struct MismatchTable;
+
+// With `mismatch`, its rows too (one per group), from the same passes.
 StatisticsTable ComputeStatistics(const RecordSequences& sequences, std::span<const RecordGroup> groups,
-                                  SiteRule rule);
+                                  SiteRule rule, MismatchTable* mismatch = nullptr);
 
 // A cell of the table: empty (an undefined value), a text, a count or a
 // decimal.

@@ -373,6 +373,20 @@ TEST(Neutrality, MatchTheDefinitionsOnRandomAlignments)
                 EXPECT_EQ(complete.sitesUsed, plain.completeSites);
                 EXPECT_EQ(pairwise.sitesUsed, plain.pairwiseSites);
             }
+            // Worked out along with the statistics, from their passes: the
+            // same distribution, and the statistics unchanged by it.
+            const RecordGroup groups[] = {{"", *numbers}};
+            for (const SiteRule rule : {SiteRule::Complete, SiteRule::Pairwise}) {
+                MismatchTable beside;
+                const StatisticsTable with = ComputeStatistics(sample.Sequences(), groups, rule, &beside);
+                const StatisticsTable without = ComputeStatistics(sample.Sequences(), groups, rule);
+                const MismatchDistribution& alone = rule == SiteRule::Complete ? complete : pairwise;
+                ASSERT_EQ(beside.rows.size(), 1u);
+                EXPECT_EQ(beside.rule, rule);
+                EXPECT_EQ(beside.rows[0].distribution.pairs, alone.pairs);
+                EXPECT_EQ(beside.rows[0].distribution.sitesUsed, alone.sitesUsed);
+                EXPECT_EQ(with.rows[0].values.pi, without.rows[0].values.pi);
+            }
             if (HasFailure()) return;
         }
     }
@@ -394,17 +408,21 @@ TEST(Neutrality, PairsSharedBetweenThreadsGiveTheSameCounts)
     }
     const GroupedSample sample(records);
     std::vector<MismatchDistribution> alone, shared;
+    const RecordGroup groups[] = {{"", sample.Numbers()}};
+    MismatchTable withStatistics;
     for (SiteRule rule : {SiteRule::Complete, SiteRule::Pairwise})
         alone.push_back(ComputeMismatch(sample.Sequences(), sample.Numbers(), rule));
     Platform::AllowWorkerThreads(2);
     for (SiteRule rule : {SiteRule::Complete, SiteRule::Pairwise})
         shared.push_back(ComputeMismatch(sample.Sequences(), sample.Numbers(), rule));
+    ComputeStatistics(sample.Sequences(), groups, SiteRule::Pairwise, &withStatistics);
     Platform::AllowWorkerThreads(1);
     const Plain plain = Definitions(records);
     EXPECT_EQ(alone[0].pairs, plain.completePairs);
     EXPECT_EQ(shared[0].pairs, plain.completePairs);
     EXPECT_EQ(alone[1].pairs, plain.pairwisePairs);
     EXPECT_EQ(shared[1].pairs, plain.pairwisePairs);
+    EXPECT_EQ(withStatistics.rows.at(0).distribution.pairs, plain.pairwisePairs);
 }
 
 // --- The mismatch distribution's fit and expectations ----------------------
