@@ -42,6 +42,8 @@ public:
     void ShowMessage(MessageOwner owner, const std::string& text, const std::string& title,
                      MessageIcon icon) override
     {
+        // A question whether to stop is moot once the run has something to say.
+        dialog.WithdrawStopQuestion();
         dialog.messages->ShowMessage(owner, text, title, icon);
     }
 
@@ -372,6 +374,8 @@ void RUzurudAva::OnConvert()
 
 void RUzurudAva::OnRunFinished(bool converted)
 {
+    // Before anything else is shown: the question is about a run now over.
+    WithdrawStopQuestion();
     runInput.reset();
     SetRunning(false);
     emit conversionFinished(converted);
@@ -450,6 +454,11 @@ void RUzurudAva::reject()
     }
     closeAfterRun = true;
     run->RequestStop();
+}
+
+void RUzurudAva::WithdrawStopQuestion()
+{
+    if (askingToStop) stopQuestion->Withdraw();
 }
 
 void RUzurudAva::OnExit()

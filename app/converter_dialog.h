@@ -110,6 +110,8 @@ private:
     RunFields FieldsForRun() const;
     void ShowStatus(const std::string& text);
     void SetRunning(bool running);
+    // Closes the question whether to stop the run, if it is up.
+    void WithdrawStopQuestion();
 
     QIcon icon;
     ConversionFunction conversion;

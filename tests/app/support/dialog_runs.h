@@ -30,9 +30,11 @@ public:
         answers.pop_front();
         return answer;
     }
+    void Withdraw() override { ++withdrawn; }
 
     std::deque<bool> answers;
     int asked = 0;
+    int withdrawn = 0;
 };
 
 }  // namespace rozideve_app_test
