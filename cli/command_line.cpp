@@ -230,7 +230,8 @@ std::unique_ptr<Parser> MakeParser(const std::string& program, CommandLine& line
     OutputRequest& outputs = line.options.outputs;
     addFile(InfoOf(FurtherFile::Kind::Map).option, outputs.mapPath,
             "write which haplotype each record joined\n(tab-separated, one line per record, input order)");
-    addFile(InfoOf(FurtherFile::Kind::Fasta).option, outputs.fastaPath, "write the haplotype sequences as FASTA");
+    addFile(InfoOf(FurtherFile::Kind::Fasta).option, outputs.fastaPath,
+            "write the haplotype sequences as FASTA");
     addFile(InfoOf(FurtherFile::Kind::Counts).option, outputs.countsPath,
             "write the counts of each haplotype by population\n(tab-separated)");
     addFile(InfoOf(FurtherFile::Kind::Nexus).option, outputs.nexusPath,
@@ -291,7 +292,8 @@ std::unique_ptr<Parser> MakeParser(const std::string& program, CommandLine& line
                          std::to_string(kMedianVectorLimit) + " median vectors");
     addNetworkChoice("--epsilon", parser->epsilonText, "N",
                      "median-joining tolerance, a whole number from 0\n(default " +
-                         std::to_string(OutputRequest().epsilon) + "); a larger one adds more median vectors");
+                         std::to_string(OutputRequest().epsilon) +
+                         "); a larger one adds more median vectors");
     const auto addBetween = [&](const std::string& name, std::string& path, const std::string& description) {
         CLI::Option* option = app.add_option(name, path, description)
                                   ->type_name("FILE")
@@ -300,9 +302,10 @@ std::unique_ptr<Parser> MakeParser(const std::string& program, CommandLine& line
         parser->files.push_back(option);
         return option;
     };
-    parser->differentiation = addBetween(InfoOf(FurtherFile::Kind::Differentiation).option, outputs.differentiationPath,
-                                         "write Dxy, Da, Fst, PhiST, Snn and Nm for all\n"
-                                         "populations and each pair (tab-separated)");
+    parser->differentiation =
+        addBetween(InfoOf(FurtherFile::Kind::Differentiation).option, outputs.differentiationPath,
+                   "write Dxy, Da, Fst, PhiST, Snn and Nm for all\n"
+                   "populations and each pair (tab-separated)");
     parser->amova = addBetween(InfoOf(FurtherFile::Kind::Amova).option, outputs.amovaPath,
                                "write the AMOVA (tab-separated), over groups too\n"
                                "when the --populations list gives them");
@@ -418,7 +421,8 @@ std::string TakeStandardOutput(CommandLine& line)
 {
     OutputRequest& outputs = line.options.outputs;
     std::vector<std::pair<std::string, std::string*>> paths = {{"OUTPUT", &line.options.outputPath}};
-    for (const FurtherFileInfo& file : FurtherFileInfos()) paths.emplace_back(file.option, &(outputs.*file.path));
+    for (const FurtherFileInfo& file : FurtherFileInfos())
+        paths.emplace_back(file.option, &(outputs.*file.path));
     std::string taken;  // the output that has standard output
     for (const auto& [name, path] : paths) {
         switch (KindOfOutput(*path)) {

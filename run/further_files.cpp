@@ -53,7 +53,8 @@ bool EndsWithLetters(std::string_view text, std::string_view end)
     if (text.size() < end.size()) return false;
     const std::string_view tail = text.substr(text.size() - end.size());
     for (size_t i = 0; i < end.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(tail[i])) != std::tolower(static_cast<unsigned char>(end[i])))
+        if (std::tolower(static_cast<unsigned char>(tail[i])) !=
+            std::tolower(static_cast<unsigned char>(end[i])))
             return false;
     return true;
 }

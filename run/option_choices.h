@@ -23,7 +23,8 @@ inline constexpr std::array kGapChoices{GapRule::State, GapRule::Missing, GapRul
 inline constexpr std::array kDotChoices{DotRule::Base, DotRule::Missing, DotRule::Gap};
 inline constexpr std::array kOrderChoices{RowOrder::FirstSeen, RowOrder::Frequency};
 inline constexpr std::array kSiteChoices{SiteRule::Complete, SiteRule::Pairwise};
-inline constexpr std::array kNetworkMethodChoices{NetworkMethod::MedianJoining, NetworkMethod::MinimumSpanning};
+inline constexpr std::array kNetworkMethodChoices{NetworkMethod::MedianJoining,
+                                                  NetworkMethod::MinimumSpanning};
 // The figures first: the dialog shows an SVG network in its results.
 inline constexpr std::array kNetworkFormatChoices{NetworkFormat::Svg, NetworkFormat::Pdf, NetworkFormat::Png,
                                                   NetworkFormat::GraphMl, NetworkFormat::Dot};
