@@ -6,6 +6,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -17,6 +18,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <climits>
 
 #include "app/dropped_file.h"
@@ -126,6 +128,24 @@ AnalysisPanel::AnalysisPanel(QWidget* parent) : QWidget(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(tabs);
     UpdateEnabledControls();
+    FitNarrowControls();
+}
+
+void AnalysisPanel::FitNarrowControls()
+{
+    // A field for one character and the pickers' "..." need no more room
+    // than their text, in whatever font the dialog has.
+    const QFontMetrics metrics(font());
+    fieldSeparator->setFixedWidth(
+        std::max(fieldSeparator->minimumSizeHint().width(), metrics.horizontalAdvance(QLatin1Char('M')) * 4));
+    for (const FurtherFileRow& row : fileRows)
+        row.choose->setFixedWidth(metrics.horizontalAdvance(row.choose->text()) * 3);
+}
+
+void AnalysisPanel::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) FitNarrowControls();
 }
 
 QWidget* AnalysisPanel::CreateGroupingPage()
@@ -176,7 +196,6 @@ QGroupBox* AnalysisPanel::CreatePopulationsGroup()
     fieldCaption = Caption(tr("Field &K:"), populationField, group);
     fieldSeparator = new QLineEdit(QString::fromUtf8(kDefaultFieldSeparator), group);
     fieldSeparator->setMaxLength(1);
-    fieldSeparator->setMaximumWidth(fontMetrics().horizontalAdvance(QLatin1Char('M')) * 4);
     Describe(fieldSeparator, "fieldSeparator", QStringLiteral("Separator"),
              QStringLiteral("The character between the fields of a name"));
     separatorCaption = Caption(tr("Se&parator:"), fieldSeparator, group);
@@ -304,7 +323,6 @@ QGroupBox* AnalysisPanel::CreateFurtherFilesGroup()
         Describe(row.choose, chooseName.constData(),
                  QStringLiteral("Choose the ") + name + QStringLiteral(" file"),
                  QStringLiteral("Chooses where to write it"));
-        row.choose->setMaximumWidth(row.choose->fontMetrics().horizontalAdvance(QStringLiteral("...")) * 3);
         connect(row.ask, &QCheckBox::toggled, this, &AnalysisPanel::OnFileTicked);
         connect(row.path, &QLineEdit::textChanged, this, &AnalysisPanel::settingsChanged);
         const Kind kind = text.kind;

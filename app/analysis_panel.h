@@ -61,6 +61,7 @@ signals:
     void settingsChanged();
 
 protected:
+    void changeEvent(QEvent* event) override;
     // A populations list dropped on the panel sets the list.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -102,6 +103,7 @@ private:
     void SetPathFollowing(FurtherFileRow& row);
     void SetPopulationsList(const QString& path);
     void UpdateEnabledControls();
+    void FitNarrowControls();
     NetworkFormat NetworkFormatChosen() const;
 
     FilePicker* picker = nullptr;
