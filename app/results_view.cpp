@@ -11,6 +11,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardItemModel>
 #include <QSvgRenderer>
 #include <QSvgWidget>
@@ -33,6 +34,20 @@ void Describe(QWidget* widget, const char* objectName, const QString& name, cons
     widget->setAccessibleName(name);
     widget->setAccessibleDescription(description);
     widget->setToolTip(description);
+}
+
+// The figure with each list of font families cut to its first: Qt SVG takes
+// "Helvetica,Arial,sans-serif" for one family that no computer has, and the
+// default font it falls back on is wider than the one the layout measured,
+// so that text ran past the figure's edge.
+QByteArray FigureForQtSvg(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QString svg = QString::fromUtf8(file.readAll());
+    static const QRegularExpression families(QStringLiteral("font-family=\"([^\",]+),[^\"]*\""));
+    svg.replace(families, QStringLiteral("font-family=\"\\1\""));
+    return svg.toUtf8();
 }
 
 }  // namespace
@@ -147,7 +162,7 @@ void ResultsView::ShowResults(const RunResults& results)
     statisticsCaption->setVisible(statistics);
     statisticsView->setVisible(statistics);
     const bool network = !results.networkPath.isEmpty();
-    if (network) networkView->load(results.networkPath);
+    if (network) networkView->load(FigureForQtSvg(results.networkPath));
     networkCaption->setVisible(network);
     networkView->setVisible(network);
     folder = results.outputFolder;

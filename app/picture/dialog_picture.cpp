@@ -3,6 +3,7 @@
 // the output path (PNG), then what to show:
 //   (nothing)        filled in as in the middle of a conversion;
 //   panel            the panel open at its further files, filled in;
+//   grouping         the panel open at its populations and grouping;
 //   results INPUT    the results after converting INPUT with the populations
 //                    of the names' second field, the statistics and the network.
 // On a display with a window manager (X11), the picture is of the window
@@ -84,8 +85,9 @@ int main(int argc, char** argv)
     const QString mode = arguments.size() > 2 ? arguments[2] : QString();
     if (arguments.size() < 2 || (mode == QLatin1String("results") && arguments.size() != 4) ||
         (mode != QLatin1String("results") && arguments.size() > 3) ||
-        (!mode.isEmpty() && mode != QLatin1String("panel") && mode != QLatin1String("results"))) {
-        std::fprintf(stderr, "Usage: %s OUTPUT.png [panel | results INPUT]\n", argv[0]);
+        (!mode.isEmpty() && mode != QLatin1String("panel") && mode != QLatin1String("grouping") &&
+         mode != QLatin1String("results"))) {
+        std::fprintf(stderr, "Usage: %s OUTPUT.png [panel | grouping | results INPUT]\n", argv[0]);
         return 2;
     }
 
@@ -122,7 +124,9 @@ int main(int argc, char** argv)
         Tick(dialog, "populationsFromField");
         if (auto* field = Named<QSpinBox>(dialog, "populationField")) field->setValue(2);
         for (const char* file : {"stats", "network", "map"}) Tick(dialog, file);
-        if (mode == QLatin1String("panel")) {
+        if (mode == QLatin1String("grouping")) {
+            if (auto* gaps = Named<QComboBox>(dialog, "gaps")) gaps->setCurrentIndex(2);
+        } else if (mode == QLatin1String("panel")) {
             Tick(dialog, "differentiation");
             if (auto* tabs = Named<QTabWidget>(dialog, "panelTabs")) tabs->setCurrentIndex(1);
         }

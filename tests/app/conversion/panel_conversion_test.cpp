@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -357,6 +358,61 @@ private slots:
         QVERIFY(!table->isVisible());
         QVERIFY(!network->isVisible());
         QVERIFY(!ui.dialog.findChild<QAbstractButton*>(QStringLiteral("openFolder"))->isEnabled());
+    }
+
+    // Closing during a run with every further file asked for, and answering
+    // Yes: every earlier file stays as it was and no temporary file is left.
+    void StoppingKeepsEveryEarlierFile_data()
+    {
+        QTest::addColumn<QString>("stage");
+        QTest::newRow("while reading") << "Reading...";
+        QTest::newRow("while processing") << "Processing...";
+        QTest::newRow("while writing") << "Writing...";
+    }
+
+    void StoppingKeepsEveryEarlierFile()
+    {
+        QFETCH(QString, stage);
+        QTemporaryDir folder;
+        const QString input = WriteFile(folder.filePath(QStringLiteral("aligned.fas")), kAlignment);
+        PanelUnderTest ui;
+        rozideve_app_test::FakeStopQuestion question;
+        question.answers = {true};
+        ui.dialog.SetStopQuestion(&question);
+        Use(ui.dialog, QStringLiteral("populationsFromField"), folder.path());
+        Use(ui.dialog, QStringLiteral("populationField=2"), folder.path());
+        for (const char* file : {"map", "haplotypes", "counts", "nexus", "arlequin", "stats", "network",
+                                 "mismatch", "differentiation", "amova"})
+            Use(ui.dialog, QString::fromLatin1(file), folder.path());
+        const QString output = folder.filePath(QStringLiteral("out.xls"));
+        qobject_cast<QLineEdit*>(ui.dialog.Control(ControlId::kOutputPath))->setText(output);
+        // An earlier file at each path, to be kept.
+        QStringList files{QStringLiteral("aligned.fas")};
+        for (QLineEdit* path : ui.dialog.Panel()->findChildren<QLineEdit*>()) {
+            if (!path->objectName().endsWith(QLatin1String("Path"))) continue;
+            WriteFile(path->text(), "earlier " + path->objectName().toUtf8());
+            files << QFileInfo(path->text()).fileName();
+        }
+        WriteFile(output, "earlier table");
+        files << QStringLiteral("out.xls");
+        files.sort();
+        QCOMPARE(files.size(), 12);
+        // The run waits while the dialog shows the stage, so the stop is asked
+        // for before the stage's work.
+        ui.messages.onStatus = [&](const std::string& text) {
+            if (QString::fromStdString(text) == stage) ui.dialog.close();
+        };
+
+        ui.Convert(input, output);
+
+        QCOMPARE(question.asked, 1);
+        QCOMPARE(Describe(ui.messages.messages), QStringList());
+        QVERIFY(!ui.dialog.isVisible());
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name), files);
+        QCOMPARE(ReadFile(output), QByteArray("earlier table"));
+        for (QLineEdit* path : ui.dialog.Panel()->findChildren<QLineEdit*>())
+            if (path->objectName().endsWith(QLatin1String("Path")))
+                QCOMPARE(ReadFile(path->text()), "earlier " + path->objectName().toUtf8());
     }
 };
 
