@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 #include "app/dropped_file.h"
 #include "app/file_picker.h"
@@ -331,6 +332,7 @@ QGroupBox* AnalysisPanel::CreateFurtherFilesGroup()
             edited.edited = !typed.isEmpty();
             // Emptied: it follows the table again.
             if (!edited.edited) SetPathFollowing(edited);
+            TakeNetworkFormatOfPath(edited);
         });
         connect(row.choose, &QPushButton::clicked, this, [this, kind] { ChooseFurtherFile(Row(kind)); });
         row.path->installEventFilter(this);
@@ -426,6 +428,18 @@ void AnalysisPanel::SetPathFollowing(FurtherFileRow& row)
     row.path->setText(tablePath.isEmpty() ? QString()
                                           : QFile::decodeName(QByteArray::fromStdString(
                                                 PathBesideTable(table, row.kind, NetworkFormatChosen()))));
+}
+
+void AnalysisPanel::TakeNetworkFormatOfPath(const FurtherFileRow& row)
+{
+    // As on the command line, a network file's extension names its format;
+    // the list then shows it. Any other name keeps the format chosen.
+    if (row.kind != Kind::Network || !row.edited) return;
+    const std::optional<NetworkFormat> format =
+        NetworkFormatOfPath(QFile::encodeName(row.path->text()).toStdString());
+    if (!format) return;
+    const auto at = std::find(kNetworkFormatChoices.begin(), kNetworkFormatChoices.end(), *format);
+    networkFormat->setCurrentIndex(static_cast<int>(at - kNetworkFormatChoices.begin()));
 }
 
 void AnalysisPanel::FollowOutput(const QString& path)
@@ -563,6 +577,7 @@ void AnalysisPanel::ChooseFurtherFile(FurtherFileRow& row)
     if (const auto path = picker->Pick(window(), request)) {
         row.edited = true;
         row.path->setText(WithDefaultSuffix(*path, request.defaultSuffix));
+        TakeNetworkFormatOfPath(row);
     }
 }
 
@@ -609,9 +624,12 @@ bool AnalysisPanel::eventFilter(QObject* watched, QEvent* event)
     if (edit == populationsList) {
         SetPopulationsList(*path);
     } else {
-        for (FurtherFileRow& row : fileRows)
-            if (row.path == edit) row.edited = true;
         edit->setText(*path);
+        for (FurtherFileRow& row : fileRows) {
+            if (row.path != edit) continue;
+            row.edited = true;
+            TakeNetworkFormatOfPath(row);
+        }
     }
     return true;
 }

@@ -101,6 +101,7 @@ private:
     const FurtherFileRow& Row(FurtherFile::Kind kind) const;
     void ChooseFurtherFile(FurtherFileRow& row);
     void SetPathFollowing(FurtherFileRow& row);
+    void TakeNetworkFormatOfPath(const FurtherFileRow& row);
     void SetPopulationsList(const QString& path);
     void UpdateEnabledControls();
     void FitNarrowControls();

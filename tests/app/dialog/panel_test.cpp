@@ -271,6 +271,13 @@ private slots:
             {"populationsFromField", "amova", "permutations=99", "seed=7"},
             {"field 1 |", "--amova /data/cytb.amova.tsv", "permutations 99", "seed 7"});
         row("a path typed", {"map", "mapPath=/elsewhere/records.tsv"}, {"--map /elsewhere/records.tsv"});
+        // GraphML is the command line's default format, so no difference shows.
+        row("a network path names its format", {"network", "networkPath=/n.GraphML"},
+            {"--network /n.GraphML"});
+        row("a format chosen after the path", {"network", "networkPath=/n.graphml", "networkFormat=dot"},
+            {"--network /n.graphml", "format dot"});
+        row("a network path of no format", {"network", "networkFormat=png", "networkPath=/n.figure"},
+            {"--network /n.figure", "format png"});
         row("a file ticked and unticked", {"map", "map"}, {});
         // Between populations without populations is no choice: the files
         // stay unasked once the populations are none again.

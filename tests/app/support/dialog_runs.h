@@ -30,11 +30,10 @@ public:
         answers.pop_front();
         return answer;
     }
-    void Withdraw() override { ++withdrawn; }
+    void Withdraw() override {}
 
     std::deque<bool> answers;
     int asked = 0;
-    int withdrawn = 0;
 };
 
 }  // namespace rozideve_app_test
