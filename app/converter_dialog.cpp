@@ -1,7 +1,6 @@
 #include "app/converter_dialog.h"
 
 #include <QCheckBox>
-#include <QDir>
 #include <QDropEvent>
 #include <QEvent>
 #include <QFile>
@@ -9,12 +8,10 @@
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
-#include <QUrl>
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
@@ -34,7 +31,6 @@
 #include "input/conversion_input.h"
 #include "messages/status_texts.h"
 #include "run/conversion_run.h"
-#include "run/further_files.h"
 #include "table/table_formats.h"
 
 namespace Rozideve {
