@@ -313,7 +313,10 @@ QGroupBox* AnalysisPanel::CreateFurtherFilesGroup()
         FurtherFileRow row{text.kind};
         const QString name = WithoutMnemonic(tr(text.text));
         row.ask = new QCheckBox(tr(text.text), group);
-        Describe(row.ask, text.objectName, name, QString::fromLatin1(text.description));
+        // The option names the file as the run's messages do.
+        Describe(row.ask, text.objectName, name,
+                 QString::fromLatin1(text.description) + QStringLiteral(" (") +
+                     QString::fromLatin1(InfoOf(text.kind).option) + QLatin1Char(')'));
         row.path = new QLineEdit(group);
         const QByteArray pathName = QByteArray(text.objectName) + "Path";
         Describe(row.path, pathName.constData(), name + QStringLiteral(" file"),
