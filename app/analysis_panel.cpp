@@ -22,6 +22,7 @@
 #include <climits>
 #include <optional>
 
+#include "app/control_names.h"
 #include "app/dropped_file.h"
 #include "app/file_picker.h"
 #include "app/results_view.h"
@@ -36,16 +37,6 @@ using Kind = FurtherFile::Kind;
 QString FromView(std::string_view text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-// Every control is found by name: by screen readers and test tools through
-// its accessible name and description, by tests through its object name.
-void Describe(QWidget* widget, const char* objectName, const QString& name, const QString& description)
-{
-    widget->setObjectName(QString::fromLatin1(objectName));
-    widget->setAccessibleName(name);
-    widget->setAccessibleDescription(description);
-    widget->setToolTip(description);
 }
 
 // "&Field K:" read as a screen reader says it.
@@ -175,15 +166,16 @@ QGroupBox* AnalysisPanel::CreatePopulationsGroup()
     auto* group = new QGroupBox(tr("Populations"));
     group->setObjectName(QStringLiteral("populationsGroup"));
     noPopulations = new QRadioButton(tr("N&one"), group);
-    Describe(noPopulations, "noPopulations", QStringLiteral("No populations"),
-             QStringLiteral("The records have no populations"));
+    NameControl(noPopulations, "noPopulations", QStringLiteral("No populations"),
+                QStringLiteral("The records have no populations"));
     populationsFromField = new QRadioButton(tr("From a &name field"), group);
-    Describe(populationsFromField, "populationsFromField", QStringLiteral("Populations from a name field"),
-             QStringLiteral("The population of a record is a field of its name"));
+    NameControl(populationsFromField, "populationsFromField", QStringLiteral("Populations from a name field"),
+                QStringLiteral("The population of a record is a field of its name"));
     populationsFromList = new QRadioButton(tr("From a l&ist"), group);
-    Describe(populationsFromList, "populationsFromList", QStringLiteral("Populations from a list"),
-             QStringLiteral("The populations come from a list file: lines of record name, tab, population, "
-                            "and for the AMOVA's groups tab, group"));
+    NameControl(
+        populationsFromList, "populationsFromList", QStringLiteral("Populations from a list"),
+        QStringLiteral("The populations come from a list file: lines of record name, tab, population, "
+                       "and for the AMOVA's groups tab, group"));
     noPopulations->setChecked(true);
     populationSource = new QButtonGroup(this);
     for (QRadioButton* source : {noPopulations, populationsFromField, populationsFromList}) {
@@ -197,20 +189,21 @@ QGroupBox* AnalysisPanel::CreatePopulationsGroup()
     fieldCaption = Caption(tr("Field &K:"), populationField, group);
     fieldSeparator = new QLineEdit(QString::fromUtf8(kDefaultFieldSeparator), group);
     fieldSeparator->setMaxLength(1);
-    Describe(fieldSeparator, "fieldSeparator", QStringLiteral("Separator"),
-             QStringLiteral("The character between the fields of a name"));
+    NameControl(fieldSeparator, "fieldSeparator", QStringLiteral("Separator"),
+                QStringLiteral("The character between the fields of a name"));
     separatorCaption = Caption(tr("Se&parator:"), fieldSeparator, group);
     populationsList = new QLineEdit(group);
-    Describe(populationsList, "populationsList", QStringLiteral("List of populations"),
-             QStringLiteral("The list file of the populations; a file dropped on the panel sets it"));
+    NameControl(populationsList, "populationsList", QStringLiteral("List of populations"),
+                QStringLiteral("The list file of the populations; a file dropped on the panel sets it"));
     choosePopulationsList = new QPushButton(tr("&Browse..."), group);
-    Describe(choosePopulationsList, "choosePopulationsList", QStringLiteral("Browse for the list"),
-             QStringLiteral("Chooses the list file of the populations"));
+    NameControl(choosePopulationsList, "choosePopulationsList", QStringLiteral("Browse for the list"),
+                QStringLiteral("Chooses the list file of the populations"));
     connect(choosePopulationsList, &QPushButton::clicked, this, &AnalysisPanel::OnChoosePopulationsList);
     trimNames = new QCheckBox(tr("&Trim blanks around names"), group);
-    Describe(trimNames, "trimNames", QStringLiteral("Trim blanks around names"),
-             QStringLiteral("Compares the names of the list and the records without the spaces and tabs at "
-                            "either end"));
+    NameControl(
+        trimNames, "trimNames", QStringLiteral("Trim blanks around names"),
+        QStringLiteral("Compares the names of the list and the records without the spaces and tabs at "
+                       "either end"));
     for (QLineEdit* edit : {fieldSeparator, populationsList}) {
         connect(edit, &QLineEdit::textChanged, this, &AnalysisPanel::settingsChanged);
         edit->installEventFilter(this);
@@ -246,7 +239,7 @@ QComboBox* AnalysisPanel::CreateChoice(const Choices& choices, const char* objec
     auto* combo = new QComboBox(this);
     // The command line's words, its default first.
     for (const auto value : choices) combo->addItem(FromView(ChoiceWord(value)));
-    Describe(combo, objectName, name, description);
+    NameControl(combo, objectName, name, description);
     connect(combo, &QComboBox::currentIndexChanged, this, &AnalysisPanel::settingsChanged);
     return combo;
 }
@@ -257,7 +250,7 @@ QSpinBox* AnalysisPanel::CreateNumber(int least, int most, int value, const char
     auto* number = new QSpinBox(this);
     number->setRange(least, most);
     number->setValue(value);
-    Describe(number, objectName, name, description);
+    NameControl(number, objectName, name, description);
     return number;
 }
 
@@ -314,19 +307,19 @@ QGroupBox* AnalysisPanel::CreateFurtherFilesGroup()
         const QString name = WithoutMnemonic(tr(text.text));
         row.ask = new QCheckBox(tr(text.text), group);
         // The option names the file as the run's messages do.
-        Describe(row.ask, text.objectName, name,
-                 QString::fromLatin1(text.description) + QStringLiteral(" (") +
-                     QString::fromLatin1(InfoOf(text.kind).option) + QLatin1Char(')'));
+        NameControl(row.ask, text.objectName, name,
+                    QString::fromLatin1(text.description) + QStringLiteral(" (") +
+                        QString::fromLatin1(InfoOf(text.kind).option) + QLatin1Char(')'));
         row.path = new QLineEdit(group);
         const QByteArray pathName = QByteArray(text.objectName) + "Path";
-        Describe(row.path, pathName.constData(), name + QStringLiteral(" file"),
-                 QStringLiteral("Where to write it; follows the output's name until edited"));
+        NameControl(row.path, pathName.constData(), name + QStringLiteral(" file"),
+                    QStringLiteral("Where to write it; follows the output's name until edited"));
         row.choose = new QPushButton(tr("..."), group);
         row.choose->setAutoDefault(false);
         const QByteArray chooseName = QByteArray(text.objectName) + "Choose";
-        Describe(row.choose, chooseName.constData(),
-                 QStringLiteral("Choose the ") + name + QStringLiteral(" file"),
-                 QStringLiteral("Chooses where to write it"));
+        NameControl(row.choose, chooseName.constData(),
+                    QStringLiteral("Choose the ") + name + QStringLiteral(" file"),
+                    QStringLiteral("Chooses where to write it"));
         connect(row.ask, &QCheckBox::toggled, this, &AnalysisPanel::OnFileTicked);
         connect(row.path, &QLineEdit::textChanged, this, &AnalysisPanel::settingsChanged);
         const Kind kind = text.kind;

@@ -21,20 +21,14 @@
 #include <map>
 #include <utility>
 
+#include "app/control_names.h"
+
 namespace Rozideve {
 
 namespace {
 
 // Before any run: what the tab will show.
 const char kNoResults[] = "The numbers of the last conversion show here once it has succeeded.";
-
-void Describe(QWidget* widget, const char* objectName, const QString& name, const QString& description)
-{
-    widget->setObjectName(QString::fromLatin1(objectName));
-    widget->setAccessibleName(name);
-    widget->setAccessibleDescription(description);
-    widget->setToolTip(description);
-}
 
 // The figure with each list of font families cut to its first: Qt SVG takes
 // "Helvetica,Arial,sans-serif" for one family that no computer has, and the
@@ -87,14 +81,14 @@ void ResultsView::CreateSummary()
     summaryLine->setTextFormat(Qt::PlainText);
     summaryLine->setWordWrap(true);
     summaryLine->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    Describe(summaryLine, "resultsSummary", QStringLiteral("Summary"),
-             QStringLiteral("Records, haplotypes, variable positions and sheets of the last conversion"));
+    NameControl(summaryLine, "resultsSummary", QStringLiteral("Summary"),
+                QStringLiteral("Records, haplotypes, variable positions and sheets of the last conversion"));
     notesLabel = new QLabel(this);
     notesLabel->setTextFormat(Qt::PlainText);
     notesLabel->setWordWrap(true);
     notesLabel->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    Describe(notesLabel, "resultsNotes", QStringLiteral("Notes"),
-             QStringLiteral("The notes and warnings of the last conversion"));
+    NameControl(notesLabel, "resultsNotes", QStringLiteral("Notes"),
+                QStringLiteral("The notes and warnings of the last conversion"));
 }
 
 void ResultsView::CreateStatisticsTable()
@@ -108,8 +102,9 @@ void ResultsView::CreateStatisticsTable()
     statisticsView->verticalHeader()->hide();
     statisticsView->setMinimumHeight(120);
     statisticsCaption->setBuddy(statisticsView);
-    Describe(statisticsView, "resultsStatistics", QStringLiteral("Statistics"),
-             QStringLiteral("The diversity statistics written, read only; Ctrl+C copies the selected cells"));
+    NameControl(
+        statisticsView, "resultsStatistics", QStringLiteral("Statistics"),
+        QStringLiteral("The diversity statistics written, read only; Ctrl+C copies the selected cells"));
     auto* copy = new QAction(tr("Copy"), statisticsView);
     copy->setShortcut(QKeySequence::Copy);
     copy->setShortcutContext(Qt::WidgetShortcut);
@@ -124,16 +119,16 @@ void ResultsView::CreateNetworkView()
     networkView = new QSvgWidget(this);
     networkView->renderer()->setAspectRatioMode(Qt::KeepAspectRatio);
     networkView->setMinimumSize(120, 120);
-    Describe(networkView, "resultsNetwork", QStringLiteral("Network"),
-             QStringLiteral("The haplotype network written, when it was drawn as SVG"));
+    NameControl(networkView, "resultsNetwork", QStringLiteral("Network"),
+                QStringLiteral("The haplotype network written, when it was drawn as SVG"));
 }
 
 void ResultsView::CreateFolderButton()
 {
     openFolderButton = new QPushButton(tr("Open &Folder"), this);
     openFolderButton->setAutoDefault(false);
-    Describe(openFolderButton, "openFolder", QStringLiteral("Open Folder"),
-             QStringLiteral("Opens the folder of the output in the file manager"));
+    NameControl(openFolderButton, "openFolder", QStringLiteral("Open Folder"),
+                QStringLiteral("Opens the folder of the output in the file manager"));
     connect(openFolderButton, &QPushButton::clicked, this, &ResultsView::OnOpenFolder);
 }
 
