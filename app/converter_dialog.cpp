@@ -219,6 +219,7 @@ void RUzurudAva::CreatePanel()
     panel = new AnalysisPanel(this);
     panel->SetFilePicker(picker);
     panel->hide();
+    panel->installEventFilter(this);
     connect(panel, &AnalysisPanel::settingsChanged, this, &RUzurudAva::OnFieldChanged);
     connect(outputPath, &QLineEdit::textChanged, panel, &AnalysisPanel::FollowOutput);
 }
@@ -394,6 +395,9 @@ void RUzurudAva::changeEvent(QEvent* event)
 
 bool RUzurudAva::eventFilter(QObject* watched, QEvent* event)
 {
+    // The panel's contents changed what it needs (a font, the results): the
+    // dialog takes its new size.
+    if (watched == panel && event->type() == QEvent::LayoutRequest && PanelOpen()) ApplyTemplateLayout();
     auto* edit = qobject_cast<QLineEdit*>(watched);
     if (!edit || (event->type() != QEvent::DragEnter && event->type() != QEvent::Drop))
         return QDialog::eventFilter(watched, event);

@@ -86,7 +86,8 @@ signals:
 
 protected:
     void changeEvent(QEvent* event) override;
-    // Files dropped from a file manager onto a path field give their path.
+    // Files dropped from a file manager onto a path field give their path;
+    // the open panel's new needs resize the dialog.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:

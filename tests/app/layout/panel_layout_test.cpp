@@ -18,6 +18,7 @@
 #include "app/analysis_panel.h"
 #include "app/converter_dialog.h"
 #include "app/dialog_template.h"
+#include "app/results_view.h"
 #include "tests/app/support/qt_test_registry.h"
 
 using namespace Rozideve;
@@ -155,6 +156,29 @@ private slots:
                 }
             }
         }
+
+        // A font changed while the panel is open: the dialog grows with it.
+        QFont larger = dialog.font();
+        larger.setPointSizeF(larger.pointSizeF() * 1.5);
+        dialog.setFont(larger);
+        QApplication::processEvents();
+        QVERIFY(panel->height() >= panel->sizeHint().height());
+        QVERIFY(panel->width() >= panel->sizeHint().width());
+        QVERIFY(dialog.rect().contains(panel->geometry()));
+        QVERIFY(panel->geometry().top() > more->geometry().bottom());
+        dialog.setFont(font);
+        QApplication::processEvents();
+        // Results with many notes: the dialog grows to show them.
+        RunResults results;
+        results.summary = QStringLiteral("9 sequences, 6 haplotypes, 3 variable positions, 1 sheet: out.xls");
+        for (int i = 0; i < 30; ++i) results.notes << QStringLiteral("Note %1 of the run.").arg(i);
+        panel->Results()->ShowResults(results);
+        tabs->setCurrentWidget(panel->Results());
+        QApplication::processEvents();
+        QVERIFY(panel->height() >= panel->sizeHint().height());
+        QVERIFY(dialog.rect().contains(panel->geometry()));
+        panel->Results()->Clear();
+        QApplication::processEvents();
 
         QTest::mouseClick(more, Qt::LeftButton);
         QVERIFY(!dialog.PanelOpen());
