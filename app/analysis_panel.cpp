@@ -63,7 +63,7 @@ struct FileRowText {
 
 // In the order of FurtherFileInfos, which is the order the messages name them.
 constexpr FileRowText kFileRows[] = {
-    {Kind::Map, "map", "Ma&p of records",
+    {Kind::Map, "map", "&Map of records",
      "Writes which haplotype each record joined, one line per record in input order (tab-separated)"},
     {Kind::Fasta, "haplotypes", "&Haplotype FASTA", "Writes the haplotype sequences as FASTA"},
     {Kind::Counts, "counts", "&Counts by population",
@@ -360,7 +360,7 @@ QGroupBox* AnalysisPanel::CreateFurtherFilesGroup()
             choices->addWidget(networkMethod);
             choices->addWidget(Caption(tr("Forma&t:"), networkFormat, group));
             choices->addWidget(networkFormat);
-            choices->addWidget(Caption(tr("&Epsilon:"), epsilon, group));
+            choices->addWidget(Caption(tr("E&psilon:"), epsilon, group));
             choices->addWidget(epsilon);
             choices->addStretch(1);
             grid->addLayout(choices, grid->rowCount(), 1, 1, 2);
@@ -378,9 +378,9 @@ QGroupBox* AnalysisPanel::CreateFurtherFilesGroup()
     connect(permutations, &QSpinBox::valueChanged, this, &AnalysisPanel::settingsChanged);
     connect(seed, &QSpinBox::valueChanged, this, &AnalysisPanel::settingsChanged);
     auto* between = new QHBoxLayout;
-    between->addWidget(Caption(tr("Per&mutations:"), permutations, group));
+    between->addWidget(Caption(tr("Perm&utations:"), permutations, group));
     between->addWidget(permutations);
-    between->addWidget(Caption(tr("See&d:"), seed, group));
+    between->addWidget(Caption(tr("S&eed:"), seed, group));
     between->addWidget(seed);
     between->addStretch(1);
     grid->addLayout(between, grid->rowCount(), 1, 1, 2);

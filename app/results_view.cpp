@@ -125,7 +125,7 @@ void ResultsView::CreateNetworkView()
 
 void ResultsView::CreateFolderButton()
 {
-    openFolderButton = new QPushButton(tr("Open &Folder"), this);
+    openFolderButton = new QPushButton(tr("&Open Folder"), this);
     openFolderButton->setAutoDefault(false);
     NameControl(openFolderButton, "openFolder", QStringLiteral("Open Folder"),
                 QStringLiteral("Opens the folder of the output in the file manager"));

@@ -502,6 +502,37 @@ private slots:
         QCOMPARE(names.size(), controls.size());
     }
 
+    // Alt and a letter reaches one control: among what each tab shows, with
+    // the template, the disclosure and the tab bar, no letter is taken twice.
+    void MnemonicsDifferOnEachTab()
+    {
+        OptionsRecorder recorder;
+        DialogWithPanel panel(recorder);
+        auto* tabs = panel.dialog.findChild<QTabWidget*>(QStringLiteral("panelTabs"));
+        for (int tab = 0; tab < tabs->count(); ++tab) {
+            tabs->setCurrentIndex(tab);
+            QApplication::processEvents();
+            QStringList texts;
+            for (int i = 0; i < tabs->count(); ++i) texts << tabs->tabText(i);
+            for (QWidget* widget : panel.dialog.findChildren<QWidget*>()) {
+                if (!widget->isVisible()) continue;
+                if (auto* button = qobject_cast<QAbstractButton*>(widget)) texts << button->text();
+                if (auto* label = qobject_cast<QLabel*>(widget); label && label->buddy())
+                    texts << label->text();
+            }
+            QStringList letters;
+            for (const QString& text : texts) {
+                const qsizetype at = text.indexOf(QLatin1Char('&'));
+                if (at < 0 || at + 1 >= text.size()) continue;
+                const QString letter = text.mid(at + 1, 1).toLower();
+                QVERIFY2(!letters.contains(letter),
+                         qPrintable(QStringLiteral("tab %1: %2 takes %3 again").arg(tab).arg(text, letter)));
+                letters << letter;
+            }
+            QVERIFY(letters.size() >= 5);
+        }
+    }
+
     // Tab goes from the disclosure through the tab bar and the shown tab's
     // controls in reading order: each is right of the one before on its row,
     // or below it.
