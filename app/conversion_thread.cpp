@@ -27,6 +27,11 @@ public:
         owner.CallAndWait([&shown = owner.shown, text] { shown.SetStatusText(text); });
     }
 
+    void ReportSummary(const ConversionSummary& summary) override
+    {
+        owner.CallAndWait([&shown = owner.shown, summary] { shown.ReportSummary(summary); });
+    }
+
     void SetProgress(double fraction) override
     {
         const int now = static_cast<int>(std::floor(std::clamp(fraction, 0.0, 1.0) * 100));

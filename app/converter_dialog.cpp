@@ -4,26 +4,28 @@
 #include <QDropEvent>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
-#include <QUrl>
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <new>
 #include <utility>
 
+#include "app/analysis_panel.h"
 #include "app/conversion_thread.h"
 #include "app/dialog_template.h"
 #include "app/dialog_unit_layout.h"
+#include "app/dropped_file.h"
 #include "app/file_picker.h"
 #include "app/message_box_service.h"
+#include "app/results_view.h"
 #include "app/stop_question.h"
 #include "haplotypes/identifier.h"
 #include "input/conversion_input.h"
@@ -42,7 +44,17 @@ public:
     void ShowMessage(MessageOwner owner, const std::string& text, const std::string& title,
                      MessageIcon icon) override
     {
+        // A question whether to stop is moot once the run has something to say.
+        dialog.WithdrawStopQuestion();
+        // The notes and warnings go into the results too.
+        if (icon != MessageIcon::Error && title != "Complete") dialog.runNotes << TextFromBytes(text);
         dialog.messages->ShowMessage(owner, text, title, icon);
+    }
+
+    void ReportSummary(const ConversionSummary& summary) override
+    {
+        dialog.runSummary = summary;
+        dialog.messages->ReportSummary(summary);
     }
 
     void SetStatusText(const std::string& text) override
@@ -149,6 +161,8 @@ RUzurudAva::RUzurudAva(ConversionFunction conversion)
     CreateButtons();
     CreateStatusRow();
     Q_ASSERT(std::ranges::find(controls, nullptr) == controls.end());
+    CreateDisclosureRow();
+    CreatePanel();
     SetTabOrderFromTemplate();
     controlsBuilt = true;
     ApplyTemplateLayout();
@@ -167,6 +181,7 @@ void RUzurudAva::SetMessageService(MessageService* service)
 void RUzurudAva::SetFilePicker(FilePicker* filePicker)
 {
     picker = filePicker ? filePicker : desktopPicker.get();
+    panel->SetFilePicker(picker);
 }
 
 void RUzurudAva::SetStopQuestion(StopQuestion* question)
@@ -180,6 +195,42 @@ QWidget* RUzurudAva::Control(int id) const
     for (size_t i = 0; i < table.size(); ++i)
         if (table[i].id == id && id != kNoControlId) return controls[i];
     return nullptr;
+}
+
+bool RUzurudAva::PanelOpen() const
+{
+    return !panel->isHidden();
+}
+
+void RUzurudAva::CreateDisclosureRow()
+{
+    moreButton = new QPushButton(tr("&More \u00bb"), this);
+    moreButton->setObjectName(QStringLiteral("moreOrLess"));
+    moreButton->setAccessibleName(QStringLiteral("More options"));
+    moreButton->setAccessibleDescription(
+        QStringLiteral("Opens or closes the panel of populations, grouping, further files and results"));
+    moreButton->setToolTip(moreButton->accessibleDescription());
+    moreButton->setAutoDefault(false);
+    connect(moreButton, &QPushButton::clicked, this, &RUzurudAva::OnMoreOrLess);
+}
+
+void RUzurudAva::CreatePanel()
+{
+    panel = new AnalysisPanel(this);
+    panel->SetFilePicker(picker);
+    panel->hide();
+    panel->installEventFilter(this);
+    connect(panel, &AnalysisPanel::settingsChanged, this, &RUzurudAva::OnFieldChanged);
+    connect(outputPath, &QLineEdit::textChanged, panel, &AnalysisPanel::FollowOutput);
+}
+
+void RUzurudAva::OnMoreOrLess()
+{
+    const bool open = !PanelOpen();
+    moreButton->setText(open ? tr("\u00ab &Less") : tr("&More \u00bb"));
+    moreButton->setAccessibleName(open ? QStringLiteral("Fewer options") : QStringLiteral("More options"));
+    panel->setVisible(open);
+    ApplyTemplateLayout();
 }
 
 void RUzurudAva::CreatePathRows()
@@ -265,13 +316,13 @@ void RUzurudAva::Place(QWidget* widget, size_t row)
 
 void RUzurudAva::SetTabOrderFromTemplate()
 {
-    // The groups are built in their own order; the tab order is the template's.
-    QWidget* previous = nullptr;
-    for (QWidget* control : controls) {
-        if (!(control->focusPolicy() & Qt::TabFocus)) continue;
-        if (previous) QWidget::setTabOrder(previous, control);
-        previous = control;
-    }
+    // The groups are built in their own order; the tab order is the
+    // template's, then the disclosure and the panel in reading order.
+    QList<QWidget*> order;
+    for (QWidget* control : controls)
+        if (control->focusPolicy() & Qt::TabFocus) order << control;
+    order << moreButton << panel->TabOrder();
+    for (qsizetype i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 void RUzurudAva::ApplyTemplateLayout()
@@ -303,7 +354,35 @@ void RUzurudAva::ApplyTemplateLayout()
         const PixelRect& r = geometry.controls[i];
         controls[i]->setGeometry(r.x, r.y, r.width, r.height);
     }
-    setFixedSize(geometry.width, geometry.height);
+    LayOutBelowTemplate(geometry.width, geometry.height);
+}
+
+void RUzurudAva::LayOutBelowTemplate(int templateWidth, int templateHeight)
+{
+    // The template's own margins: Exit's gap to the bottom, the fields' to the left edge.
+    const QRect exit = exitButton->geometry();
+    const int margin = templateHeight - exit.bottom() - 1;
+    const int left = inputPath->geometry().x();
+    // Wide enough for either text, so that the button does not jump.
+    const QString text = moreButton->text();
+    int width = 0;
+    for (const QString& shown : {tr("&More \u00bb"), tr("\u00ab &Less")}) {
+        moreButton->setText(shown);
+        width = std::max(width, ButtonWidthForText(*moreButton));
+    }
+    moreButton->setText(text);
+    width = std::max(width, exit.width());
+    moreButton->setGeometry(exit.right() + 1 - width, templateHeight, width, exit.height());
+    int dialogWidth = templateWidth;
+    int dialogHeight = moreButton->geometry().bottom() + 1 + margin;
+    if (PanelOpen()) {
+        const QSize hint = panel->sizeHint().expandedTo(panel->minimumSizeHint());
+        const int panelWidth = std::max(templateWidth - 2 * left, hint.width());
+        panel->setGeometry(left, dialogHeight, panelWidth, hint.height());
+        dialogWidth = std::max(dialogWidth, panelWidth + 2 * left);
+        dialogHeight = panel->geometry().bottom() + 1 + margin;
+    }
+    setFixedSize(dialogWidth, dialogHeight);
 }
 
 void RUzurudAva::changeEvent(QEvent* event)
@@ -316,15 +395,17 @@ void RUzurudAva::changeEvent(QEvent* event)
 
 bool RUzurudAva::eventFilter(QObject* watched, QEvent* event)
 {
+    // The panel's contents changed what it needs (a font, the results): the
+    // dialog takes its new size.
+    if (watched == panel && event->type() == QEvent::LayoutRequest && PanelOpen()) ApplyTemplateLayout();
     auto* edit = qobject_cast<QLineEdit*>(watched);
     if (!edit || (event->type() != QEvent::DragEnter && event->type() != QEvent::Drop))
         return QDialog::eventFilter(watched, event);
     auto* drop = static_cast<QDropEvent*>(event);
-    const QList<QUrl> urls = drop->mimeData() ? drop->mimeData()->urls() : QList<QUrl>();
-    // Anything but one local file is left to the edit box's own handling.
-    if (urls.size() != 1 || !urls.first().isLocalFile()) return QDialog::eventFilter(watched, event);
+    const std::optional<QString> path = DroppedLocalFile(drop->mimeData());
+    if (!path) return QDialog::eventFilter(watched, event);
     drop->acceptProposedAction();
-    if (event->type() == QEvent::Drop) edit->setText(urls.first().toLocalFile());
+    if (event->type() == QEvent::Drop) edit->setText(*path);
     return true;
 }
 
@@ -336,6 +417,7 @@ RUzurudAva::RunFields RUzurudAva::FieldsForRun() const
     fields.options.outputPath = QFile::encodeName(outputPath->text()).toStdString();
     fields.options.identifier = IdentifierBytes(identifier->text(), kMaxIdentifierCharacters);
     fields.options.reverseComplement = reverseComplement->isChecked();
+    panel->FillOptions(fields.options);
     return fields;
 }
 
@@ -352,7 +434,15 @@ void RUzurudAva::OnConvert()
     const RunFields fields = FieldsForRun();
     auto input = std::make_unique<ByteSource>();
     RefusalReporter refusal(*runReporter);
+    if (const std::string refused = panel->Refusal(); !refused.empty()) {
+        refusal.ShowMessage(MessageOwner::None, refused, "Error", MessageIcon::Error);
+        return;
+    }
     if (!OpenConversionInput(*input, fields.inputPath, refusal)) return;
+    runOptions = fields.options;
+    runSummary.reset();
+    runNotes.clear();
+    panel->Results()->Clear();
 
     runInput = std::move(input);
     ByteSource& source = *runInput;
@@ -372,8 +462,11 @@ void RUzurudAva::OnConvert()
 
 void RUzurudAva::OnRunFinished(bool converted)
 {
+    // Before anything else is shown: the question is about a run now over.
+    WithdrawStopQuestion();
     runInput.reset();
     SetRunning(false);
+    if (converted && runSummary) ShowResults();
     emit conversionFinished(converted);
     if (closeAfterRun) {
         closeAfterRun = false;
@@ -381,9 +474,32 @@ void RUzurudAva::OnRunFinished(bool converted)
     }
 }
 
+void RUzurudAva::ShowResults()
+{
+    const OutputRequest& outputs = runOptions.outputs;
+    const auto path = [](const std::string& bytes) {
+        return QFile::decodeName(QByteArray::fromStdString(bytes));
+    };
+    RunResults results;
+    results.summary = TextFromBytes(SummaryLine(*runSummary));
+    results.notes = runNotes;
+    if (outputs.StatisticsAsked() && !outputs.StatisticsToScreen())
+        results.statisticsPath = path(outputs.statsPath);
+    if (!outputs.networkPath.empty() && outputs.networkFormat == NetworkFormat::Svg &&
+        QFileInfo::exists(path(outputs.networkPath)))
+        results.networkPath = path(outputs.networkPath);
+    results.outputFolder = QFileInfo(path(runOptions.outputPath)).absolutePath();
+    panel->Results()->ShowResults(results);
+    if (PanelOpen()) panel->ShowResultsTab();
+}
+
 void RUzurudAva::SetRunning(bool running)
 {
     if (running) focusBeforeRun = focusWidget();
+    // Disabled, the panel would hand the focus on to its next control; Exit
+    // is where a run leaves it, as the template's controls do.
+    if (running && panel->isAncestorOf(focusWidget())) exitButton->setFocus();
+    panel->SetRunning(running);
     // Focus moves on to Exit when "Convert" is disabled; Enter must not then
     // press it, only a click or Space.
     exitButton->setAutoDefault(!running);
@@ -450,6 +566,11 @@ void RUzurudAva::reject()
     }
     closeAfterRun = true;
     run->RequestStop();
+}
+
+void RUzurudAva::WithdrawStopQuestion()
+{
+    if (askingToStop) stopQuestion->Withdraw();
 }
 
 void RUzurudAva::OnExit()

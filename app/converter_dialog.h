@@ -8,16 +8,20 @@
 #include <QDialog>
 #include <QIcon>
 #include <QPointer>
+#include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "input/byte_source.h"
+#include "messages/conversion_summary.h"
 #include "messages/message_service.h"
 #include "run/conversion_options.h"
 
 class QCheckBox;
+class QDragEnterEvent;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -25,6 +29,7 @@ class QPushButton;
 
 namespace Rozideve {
 
+class AnalysisPanel;
 class ConversionThread;
 class FilePicker;
 class StopQuestion;
@@ -55,6 +60,10 @@ public:
     QWidget* Control(int id) const;
     // Every control, static texts included, in template order.
     const std::vector<QWidget*>& Controls() const { return controls; }
+    // Below the template: the button that opens and closes the panel, and the panel.
+    QPushButton* DisclosureButton() const { return moreButton; }
+    AnalysisPanel* Panel() const { return panel; }
+    bool PanelOpen() const;
 
     // From a press of "Convert" that started a run until conversionFinished.
     bool Converting() const;
@@ -67,6 +76,8 @@ public slots:
     void OnExit();
     void OnOpenFile();
     void OnChooseFile();
+    // "More »" opens the panel, "« Less" closes it.
+    void OnMoreOrLess();
 
 signals:
     // A run has ended and the dialog takes input again; `converted` is what
@@ -75,7 +86,8 @@ signals:
 
 protected:
     void changeEvent(QEvent* event) override;
-    // Files dropped from a file manager onto a path field give their path.
+    // Files dropped from a file manager onto a path field give their path;
+    // the open panel's new needs resize the dialog.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
@@ -100,16 +112,25 @@ private:
     void CreateIdentifierRow();
     void CreateButtons();
     void CreateStatusRow();
+    void CreateDisclosureRow();
+    void CreatePanel();
     QLabel* CreateLabel(size_t row);
     QLineEdit* CreateField(int id, const QLabel& caption);
     QPushButton* CreateButton(int id);
     void Place(QWidget* widget, size_t row);
     void SetTabOrderFromTemplate();
     void ApplyTemplateLayout();
+    // The disclosure row below the template's controls, the panel below it
+    // when open, and the dialog's size around them.
+    void LayOutBelowTemplate(int templateWidth, int templateHeight);
 
     RunFields FieldsForRun() const;
     void ShowStatus(const std::string& text);
     void SetRunning(bool running);
+    // The results of a run that succeeded, in the panel's "Results" tab.
+    void ShowResults();
+    // Closes the question whether to stop the run, if it is up.
+    void WithdrawStopQuestion();
 
     QIcon icon;
     ConversionFunction conversion;
@@ -132,6 +153,8 @@ private:
     QPushButton* exitButton = nullptr;
     QLabel* statusLine = nullptr;
     QProgressBar* progress = nullptr;
+    QPushButton* moreButton = nullptr;
+    AnalysisPanel* panel = nullptr;
     // The same widgets in template order, as the layout and Control() take them.
     std::vector<QWidget*> controls;
     bool controlsBuilt = false;
@@ -139,6 +162,10 @@ private:
     std::unique_ptr<MessageService> runReporter;
     std::unique_ptr<ByteSource> runInput;
     QPointer<QWidget> focusBeforeRun;
+    // What the run asked and said, for the results once it has succeeded.
+    ConversionOptions runOptions;
+    std::optional<ConversionSummary> runSummary;
+    QStringList runNotes;
     bool askingToStop = false;
     bool closeAfterRun = false;
     // Last, so that it goes first: a run still going ends before what it uses.

@@ -17,6 +17,8 @@
 #include "haplotypes/identifier.h"
 #include "network/network_formats.h"
 #include "network/network_links.h"
+#include "run/further_files.h"
+#include "run/option_choices.h"
 #include "table/table_formats.h"
 #include "text/utf8_text.h"
 
@@ -188,17 +190,17 @@ std::unique_ptr<Parser> MakeParser(const std::string& program, CommandLine& line
             ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
             ->group("Table");
     };
-    addRule("--ambiguity", parser->ambiguity, "literal|match",
+    addRule("--ambiguity", parser->ambiguity, JoinedWords(kAmbiguityChoices, "|"),
             "literal: only N and ? match any base (default);\n"
             "match: each IUPAC code matches the bases it\nstands for");
-    addRule("--gaps", parser->gaps, "state|missing|end-missing",
+    addRule("--gaps", parser->gaps, JoinedWords(kGapChoices, "|"),
             "state: a gap is a state like a base (default);\n"
             "missing: a gap matches anything; end-missing: only\n"
             "the gaps that begin or end a sequence do");
-    addRule("--dots", parser->dots, "base|missing|gap",
+    addRule("--dots", parser->dots, JoinedWords(kDotChoices, "|"),
             "how a . of the input is read: base: as a base of\n"
             "its own (default); missing: as N; gap: as -");
-    addRule("--order", parser->order, "first-seen|frequency",
+    addRule("--order", parser->order, JoinedWords(kOrderChoices, "|"),
             "first-seen: the most common haplotype first, the\n"
             "others in order of appearance (default);\n"
             "frequency: all by count, ties in order of appearance");
@@ -226,17 +228,18 @@ std::unique_ptr<Parser> MakeParser(const std::string& program, CommandLine& line
         parser->files.push_back(option);
     };
     OutputRequest& outputs = line.options.outputs;
-    addFile("--map", outputs.mapPath,
+    addFile(InfoOf(FurtherFile::Kind::Map).option, outputs.mapPath,
             "write which haplotype each record joined\n(tab-separated, one line per record, input order)");
-    addFile("--haplotypes", outputs.fastaPath, "write the haplotype sequences as FASTA");
-    addFile("--counts", outputs.countsPath,
+    addFile(InfoOf(FurtherFile::Kind::Fasta).option, outputs.fastaPath,
+            "write the haplotype sequences as FASTA");
+    addFile(InfoOf(FurtherFile::Kind::Counts).option, outputs.countsPath,
             "write the counts of each haplotype by population\n(tab-separated)");
-    addFile("--nexus", outputs.nexusPath,
+    addFile(InfoOf(FurtherFile::Kind::Nexus).option, outputs.nexusPath,
             "write NEXUS for haplotype networks (PopART), with\nthe counts by population as traits");
-    addFile("--arlequin", outputs.arlequinPath,
+    addFile(InfoOf(FurtherFile::Kind::Arlequin).option, outputs.arlequinPath,
             "write an Arlequin project (.arp), one sample per\npopulation");
 
-    parser->stats = app.add_option("--stats", outputs.statsPath,
+    parser->stats = app.add_option(InfoOf(FurtherFile::Kind::Statistics).option, outputs.statsPath,
                                    "write diversity statistics and tests of\n"
                                    "neutrality (tab-separated), for all records and\n"
                                    "by population; - prints them as a table, and the\n"
@@ -245,7 +248,7 @@ std::unique_ptr<Parser> MakeParser(const std::string& program, CommandLine& line
                         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
                         ->group("Statistics");
     parser->files.push_back(parser->stats);
-    parser->mismatch = app.add_option("--mismatch", outputs.mismatchPath,
+    parser->mismatch = app.add_option(InfoOf(FurtherFile::Kind::Mismatch).option, outputs.mismatchPath,
                                       "write the mismatch distributions (tab-separated):\n"
                                       "pairs by number of differences, for all records\n"
                                       "and by population, beside those expected under\n"
@@ -258,11 +261,11 @@ std::unique_ptr<Parser> MakeParser(const std::string& program, CommandLine& line
                    "the sites of --stats and --mismatch: complete:\n"
                    "only sites where every sequence holds A, C, G or\n"
                    "T (default); pairwise: each pair at the sites\nwhere both do")
-        ->type_name("complete|pairwise")
+        ->type_name(JoinedWords(kSiteChoices, "|"))
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
         ->group("Statistics");
 
-    parser->network = app.add_option("--network", outputs.networkPath,
+    parser->network = app.add_option(InfoOf(FurtherFile::Kind::Network).option, outputs.networkPath,
                                      "write the haplotype network: a figure (.svg,\n"
                                      ".pdf, .png) or the graph (.graphml, .dot), as\n"
                                      "the extension of FILE names")
@@ -281,15 +284,16 @@ std::unique_ptr<Parser> MakeParser(const std::string& program, CommandLine& line
         "--network-format", parser->networkFormat, "FORMAT",
         Wrapped("write the network as " + NetworkFormatWords() + ", whatever the extension of FILE",
                 kOptionWidth));
-    addNetworkChoice("--network-method", parser->networkMethod, "mjn|msn",
+    addNetworkChoice("--network-method", parser->networkMethod, JoinedWords(kNetworkMethodChoices, "|"),
                      "mjn: median-joining, which infers missing\n"
                      "ancestors (median vectors; default); msn:\n"
                      "minimum spanning network of the haplotypes alone.\n"
                      "mjn gives up past " +
                          std::to_string(kMedianVectorLimit) + " median vectors");
     addNetworkChoice("--epsilon", parser->epsilonText, "N",
-                     "median-joining tolerance, a whole number from 0\n"
-                     "(default 0); a larger one adds more median vectors");
+                     "median-joining tolerance, a whole number from 0\n(default " +
+                         std::to_string(OutputRequest().epsilon) +
+                         "); a larger one adds more median vectors");
     const auto addBetween = [&](const std::string& name, std::string& path, const std::string& description) {
         CLI::Option* option = app.add_option(name, path, description)
                                   ->type_name("FILE")
@@ -298,19 +302,22 @@ std::unique_ptr<Parser> MakeParser(const std::string& program, CommandLine& line
         parser->files.push_back(option);
         return option;
     };
-    parser->differentiation = addBetween("--differentiation", outputs.differentiationPath,
-                                         "write Dxy, Da, Fst, PhiST, Snn and Nm for all\n"
-                                         "populations and each pair (tab-separated)");
-    parser->amova = addBetween("--amova", outputs.amovaPath,
+    parser->differentiation =
+        addBetween(InfoOf(FurtherFile::Kind::Differentiation).option, outputs.differentiationPath,
+                   "write Dxy, Da, Fst, PhiST, Snn and Nm for all\n"
+                   "populations and each pair (tab-separated)");
+    parser->amova = addBetween(InfoOf(FurtherFile::Kind::Amova).option, outputs.amovaPath,
                                "write the AMOVA (tab-separated), over groups too\n"
                                "when the --populations list gives them");
     app.add_option("--permutations", parser->permutationsText,
-                   "permutations of each test (default 1000); 0 leaves\nthe p-values empty")
+                   "permutations of each test (default " + std::to_string(OutputRequest().permutations) +
+                       "); 0 leaves\nthe p-values empty")
         ->type_name("N")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
         ->group("Between populations");
     app.add_option("--seed", parser->seedText,
-                   "seed of the permutations (default 1): the same\nseed gives the same p-values")
+                   "seed of the permutations (default " + std::to_string(OutputRequest().seed) +
+                       "): the same\nseed gives the same p-values")
         ->type_name("S")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
         ->group("Between populations");
@@ -413,13 +420,9 @@ OutputKind KindOfOutput(const std::string& path)
 std::string TakeStandardOutput(CommandLine& line)
 {
     OutputRequest& outputs = line.options.outputs;
-    const std::vector<std::pair<std::string, std::string*>> paths = {
-        {"OUTPUT", &line.options.outputPath},  {"--map", &outputs.mapPath},
-        {"--haplotypes", &outputs.fastaPath},  {"--counts", &outputs.countsPath},
-        {"--nexus", &outputs.nexusPath},       {"--arlequin", &outputs.arlequinPath},
-        {"--stats", &outputs.statsPath},       {"--network", &outputs.networkPath},
-        {"--mismatch", &outputs.mismatchPath}, {"--differentiation", &outputs.differentiationPath},
-        {"--amova", &outputs.amovaPath}};
+    std::vector<std::pair<std::string, std::string*>> paths = {{"OUTPUT", &line.options.outputPath}};
+    for (const FurtherFileInfo& file : FurtherFileInfos())
+        paths.emplace_back(file.option, &(outputs.*file.path));
     std::string taken;  // the output that has standard output
     for (const auto& [name, path] : paths) {
         switch (KindOfOutput(*path)) {
@@ -584,14 +587,13 @@ bool TakeNetworkOptions(Parser& parser, CommandLine& line)
         return false;
     }
     if (methodGiven) {
-        if (parser.networkMethod == "mjn") {
-            outputs.networkMethod = NetworkMethod::MedianJoining;
-        } else if (parser.networkMethod == "msn") {
-            outputs.networkMethod = NetworkMethod::MinimumSpanning;
-        } else {
-            line.error = "option --network-method takes mjn or msn, not \"" + parser.networkMethod + "\"";
+        const std::optional<NetworkMethod> method = ChoiceOfWord(kNetworkMethodChoices, parser.networkMethod);
+        if (!method) {
+            line.error = "option --network-method takes " + ListedWords(kNetworkMethodChoices) + ", not \"" +
+                         parser.networkMethod + "\"";
             return false;
         }
+        outputs.networkMethod = *method;
     }
     if (epsilonGiven) {
         if (outputs.networkMethod != NetworkMethod::MedianJoining) {
@@ -648,34 +650,21 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
     }
 
     // The words of each rule, checked here so that the message lists them.
-    const auto takeRule =
-        [&](const std::string& option, const std::string& word, auto& value,
-            const std::vector<std::pair<std::string, std::decay_t<decltype(value)>>>& words) {
-            if (word.empty() && parser->app.get_option(option)->count() == 0) return true;
-            std::string listed;
-            for (size_t i = 0; i < words.size(); ++i) {
-                if (words[i].first == word) {
-                    value = words[i].second;
-                    return true;
-                }
-                listed += (i == 0 ? "" : i + 1 == words.size() ? " or " : ", ") + words[i].first;
-            }
-            line.error = "option " + option + " takes " + listed + ", not \"" + word + "\"";
-            return false;
-        };
-    if (!takeRule("--ambiguity", parser->ambiguity, line.options.rules.ambiguity,
-                  {{"literal", AmbiguityRule::Literal}, {"match", AmbiguityRule::Match}}) ||
-        !takeRule("--gaps", parser->gaps, line.options.rules.gaps,
-                  {{"state", GapRule::State},
-                   {"missing", GapRule::Missing},
-                   {"end-missing", GapRule::EndMissing}}) ||
-        !takeRule("--dots", parser->dots, line.options.dots,
-                  {{"base", DotRule::Base}, {"missing", DotRule::Missing}, {"gap", DotRule::Gap}}) ||
-        !takeRule("--order", parser->order, line.options.rules.order,
-                  {{"first-seen", RowOrder::FirstSeen}, {"frequency", RowOrder::Frequency}}) ||
-        !takeRule("--sites", parser->sites, line.options.outputs.sites,
-                  {{std::string(SiteRuleName(SiteRule::Complete)), SiteRule::Complete},
-                   {std::string(SiteRuleName(SiteRule::Pairwise)), SiteRule::Pairwise}})) {
+    const auto takeRule = [&](const std::string& option, const std::string& word, auto& value,
+                              const auto& choices) {
+        if (word.empty() && parser->app.get_option(option)->count() == 0) return true;
+        if (const auto chosen = ChoiceOfWord(choices, word)) {
+            value = *chosen;
+            return true;
+        }
+        line.error = "option " + option + " takes " + ListedWords(choices) + ", not \"" + word + "\"";
+        return false;
+    };
+    if (!takeRule("--ambiguity", parser->ambiguity, line.options.rules.ambiguity, kAmbiguityChoices) ||
+        !takeRule("--gaps", parser->gaps, line.options.rules.gaps, kGapChoices) ||
+        !takeRule("--dots", parser->dots, line.options.dots, kDotChoices) ||
+        !takeRule("--order", parser->order, line.options.rules.order, kOrderChoices) ||
+        !takeRule("--sites", parser->sites, line.options.outputs.sites, kSiteChoices)) {
         return line;
     }
     const bool between = parser->differentiation->count() > 0 || parser->amova->count() > 0;

@@ -27,6 +27,19 @@ std::string_view RuleWord(RowOrder rule)
     return rule == RowOrder::Frequency ? "frequency" : "first-seen";
 }
 
+std::string_view RuleWord(DotRule rule)
+{
+    switch (rule) {
+        case DotRule::Missing:
+            return "missing";
+        case DotRule::Gap:
+            return "gap";
+        case DotRule::Base:
+            break;
+    }
+    return "base";
+}
+
 std::string DescribeRules(const GroupingRules& rules)
 {
     return "ambiguity " + std::string(RuleWord(rules.ambiguity)) + ", gaps " +

@@ -48,6 +48,7 @@ struct GroupingRules {
 std::string_view RuleWord(AmbiguityRule rule);
 std::string_view RuleWord(GapRule rule);
 std::string_view RuleWord(RowOrder rule);
+std::string_view RuleWord(DotRule rule);
 // "ambiguity match, gaps missing, order first-seen"
 std::string DescribeRules(const GroupingRules& rules);
 

@@ -47,15 +47,10 @@ std::string OrderNote(const OrderDependence& dependence, size_t sequences)
 // The dot rule as the summary adds it to the grouping rules, when not the default.
 std::string DotsText(DotRule dots)
 {
-    switch (dots) {
-        case DotRule::Missing:
-            return ", dots missing";
-        case DotRule::Gap:
-            return ", dots gap";
-        case DotRule::Base:
-            break;
-    }
-    return {};
+    if (dots == DotRule::Base) return {};
+    std::string text = ", dots ";
+    text += RuleWord(dots);
+    return text;
 }
 
 ReadSettings ReadSettingsFor(const ConversionOptions& options, TableFormat format)

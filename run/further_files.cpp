@@ -1,6 +1,7 @@
 #include "run/further_files.h"
 
 #include <array>
+#include <cctype>
 #include <optional>
 #include <string>
 #include <utility>
@@ -17,6 +18,7 @@
 #include "outputs/population_counts_file.h"
 #include "outputs/record_map.h"
 #include "outputs/statistics_file.h"
+#include "table/table_formats.h"
 
 namespace Rozideve {
 
@@ -30,24 +32,72 @@ constexpr std::array kWritingOrder{Kind::Statistics, Kind::Mismatch, Kind::Diffe
                                    Kind::Fasta,      Kind::Counts,   Kind::Nexus,           Kind::Arlequin,
                                    Kind::Network,    Kind::Map};
 
+constexpr std::array<FurtherFileInfo, 10> kFurtherFiles{{
+    {Kind::Map, "--map", "the map (--map)", ".map.tsv", &OutputRequest::mapPath},
+    {Kind::Fasta, "--haplotypes", "the haplotype sequences (--haplotypes)", ".haplotypes.fasta",
+     &OutputRequest::fastaPath},
+    {Kind::Counts, "--counts", "the counts (--counts)", ".counts.tsv", &OutputRequest::countsPath},
+    {Kind::Nexus, "--nexus", "the NEXUS file (--nexus)", ".nex", &OutputRequest::nexusPath},
+    {Kind::Arlequin, "--arlequin", "the Arlequin project (--arlequin)", ".arp", &OutputRequest::arlequinPath},
+    {Kind::Statistics, "--stats", "the statistics (--stats)", ".stats.tsv", &OutputRequest::statsPath},
+    {Kind::Network, "--network", "the network (--network)", ".network", &OutputRequest::networkPath},
+    {Kind::Mismatch, "--mismatch", "the mismatch distributions (--mismatch)", ".mismatch.tsv",
+     &OutputRequest::mismatchPath},
+    {Kind::Differentiation, "--differentiation", "the differentiation (--differentiation)",
+     ".differentiation.tsv", &OutputRequest::differentiationPath},
+    {Kind::Amova, "--amova", "the AMOVA (--amova)", ".amova.tsv", &OutputRequest::amovaPath},
+}};
+
+bool EndsWithLetters(std::string_view text, std::string_view end)
+{
+    if (text.size() < end.size()) return false;
+    const std::string_view tail = text.substr(text.size() - end.size());
+    for (size_t i = 0; i < end.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(tail[i])) !=
+            std::tolower(static_cast<unsigned char>(end[i])))
+            return false;
+    return true;
+}
+
 }  // namespace
+
+std::span<const FurtherFileInfo> FurtherFileInfos()
+{
+    return kFurtherFiles;
+}
+
+const FurtherFileInfo& InfoOf(FurtherFile::Kind kind)
+{
+    for (const FurtherFileInfo& info : kFurtherFiles)
+        if (info.kind == kind) return info;
+    return kFurtherFiles.front();
+}
+
+std::string PathBesideTable(std::string_view tablePath, FurtherFile::Kind kind, NetworkFormat networkFormat)
+{
+    std::string path(tablePath);
+    for (const TableFormatInfo& format : TableFormats()) {
+        if (path.size() > format.extension.size() && EndsWithLetters(path, format.extension)) {
+            path.resize(path.size() - format.extension.size());
+            break;
+        }
+    }
+    path += InfoOf(kind).suffix;
+    if (kind == Kind::Network) {
+        path += '.';
+        path += NetworkFormatWord(networkFormat);
+    }
+    return path;
+}
 
 std::vector<FurtherFile> FurtherFiles(const OutputRequest& request)
 {
     std::vector<FurtherFile> files;
-    const auto add = [&](Kind kind, const char* what, const std::string& path) {
-        if (!path.empty()) files.push_back({kind, what, path});
-    };
-    add(Kind::Map, "the map (--map)", request.mapPath);
-    add(Kind::Fasta, "the haplotype sequences (--haplotypes)", request.fastaPath);
-    add(Kind::Counts, "the counts (--counts)", request.countsPath);
-    add(Kind::Nexus, "the NEXUS file (--nexus)", request.nexusPath);
-    add(Kind::Arlequin, "the Arlequin project (--arlequin)", request.arlequinPath);
-    if (!request.StatisticsToScreen()) add(Kind::Statistics, "the statistics (--stats)", request.statsPath);
-    add(Kind::Network, "the network (--network)", request.networkPath);
-    add(Kind::Mismatch, "the mismatch distributions (--mismatch)", request.mismatchPath);
-    add(Kind::Differentiation, "the differentiation (--differentiation)", request.differentiationPath);
-    add(Kind::Amova, "the AMOVA (--amova)", request.amovaPath);
+    for (const FurtherFileInfo& info : kFurtherFiles) {
+        const std::string& path = request.*info.path;
+        if (path.empty() || (info.kind == Kind::Statistics && request.StatisticsToScreen())) continue;
+        files.push_back({info.kind, info.what, path});
+    }
     return files;
 }
 

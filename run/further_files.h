@@ -6,6 +6,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "haplotypes/grouping.h"
@@ -38,6 +39,26 @@ struct FurtherFile {
     const char* what;  // for messages: "the map (--map)"
     std::string path;
 };
+
+// Each further file as both front ends name it.
+struct FurtherFileInfo {
+    FurtherFile::Kind kind;
+    const char* option;  // "--map"
+    const char* what;    // "the map (--map)"
+    // What the dialog's name of the file adds to the table's stem (".map.tsv");
+    // the network's is followed by its format's extension.
+    const char* suffix;
+    std::string OutputRequest::*path;
+};
+
+// Every further file, in the order the messages about them name them.
+std::span<const FurtherFileInfo> FurtherFileInfos();
+const FurtherFileInfo& InfoOf(FurtherFile::Kind kind);
+
+// The name the dialog gives a further file until the user gives another: the
+// table's path without its format's extension (when it has one), then the
+// file's suffix: "cytb.xls" gives "cytb.map.tsv" and "cytb.network.svg".
+std::string PathBesideTable(std::string_view tablePath, FurtherFile::Kind kind, NetworkFormat networkFormat);
 
 // The files `request` asks for (the statistics only when they go to a
 // file), in the order the messages about them name them.

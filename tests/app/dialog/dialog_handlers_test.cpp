@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
@@ -475,6 +476,83 @@ private slots:
         QCOMPARE(dialog.isVisible(), !stop);
         if (stop) QCOMPARE(dialog.result(), int(QDialog::Rejected));
         QCOMPARE(Describe(messages.messages), QStringList());
+    }
+
+    // The run ends while the question whether to stop it is up: the question
+    // closes before anything else is shown, and the window stays open with
+    // what the run did. Before, the question stayed up under the run's
+    // "Complete" box, stale, and its Yes did nothing until that was closed.
+    void StopQuestionClosesWhenTheRunEndsWhileItIsUp_data()
+    {
+        QTest::addColumn<bool>("saysDone");
+        QTest::newRow("the run shows its success") << true;
+        QTest::newRow("the run ends without a word") << false;
+    }
+
+    void StopQuestionClosesWhenTheRunEndsWhileItIsUp()
+    {
+        QFETCH(bool, saysDone);
+        QTemporaryDir folder;
+        RunLatch latch;
+        FakeConversion conversion;
+        conversion.script = [&](MessageService& m) {
+            latch.Hold();
+            if (!saysDone) return false;
+            m.SetStatusText("Done!");
+            m.ShowMessage(MessageOwner::None, "File sucessfully converted", "Complete",
+                          MessageIcon::Information);
+            return true;
+        };
+        // The real question box: the fault was in how it stays up.
+        RUzurudAva dialog(conversion.Function());
+        const auto releaseRun = qScopeGuard([&] { latch.Release(); });
+        const auto openQuestion = [] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(widget);
+                if (box && box->isVisible() && box->text().contains(QStringLiteral("Stop it and close?")))
+                    return box;
+            }
+            return static_cast<QMessageBox*>(nullptr);
+        };
+        RecordingMessages messages;
+        QStringList questionUpAt;
+        messages.onMessage = [&](const RecordedMessage& message) {
+            if (openQuestion()) questionUpAt << QString::fromStdString(message.title);
+        };
+        dialog.SetMessageService(&messages);
+        Edit(dialog, ControlId::kInputPath)
+            ->setText(WriteFile(folder.filePath(QStringLiteral("in.fas")), kFasta));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        Click(dialog, ControlId::kConvert);
+        QVERIFY(latch.WaitUntilHeld());
+
+        // Once the question is up the run goes on and ends. A question still
+        // up after the run is answered No here, so that the test goes on.
+        bool questionAsked = false;
+        bool staleQuestion = false;
+        QTimer::singleShot(0, &dialog, [&] {
+            questionAsked = openQuestion() != nullptr;
+            latch.Release();
+        });
+        connect(&dialog, &RUzurudAva::conversionFinished, &dialog, [&] {
+            QTimer::singleShot(0, &dialog, [&] {
+                if (QMessageBox* box = openQuestion()) {
+                    staleQuestion = true;
+                    box->done(QMessageBox::No);
+                }
+            });
+        });
+        Click(dialog, ControlId::kExit);
+        QVERIFY(WaitForRun(dialog));
+        QCoreApplication::processEvents();
+
+        QVERIFY(questionAsked);
+        QCOMPARE(questionUpAt, QStringList());
+        QVERIFY2(!staleQuestion, "the question outlived the run");
+        QVERIFY(!openQuestion());
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(messages.messages.size(), size_t{saysDone ? 1u : 0u});
     }
 
     // The status line tells of the last run until a field changes.

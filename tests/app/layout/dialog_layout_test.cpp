@@ -108,11 +108,13 @@ private slots:
              {ControlId::kConvert, ControlId::kExit, ControlId::kReverseComplement, ControlId::kInputPath,
               ControlId::kOpenFile, ControlId::kChooseFile, ControlId::kOutputPath, ControlId::kIdentifier})
             expected << dialog.Control(id);
+        // Then the row below the template; the closed panel's controls are hidden.
+        expected << dialog.DisclosureButton();
 
         QList<QWidget*> visited;
         QWidget* widget = dialog.Control(ControlId::kConvert);
         do {
-            if (widget->focusPolicy() & Qt::TabFocus) visited << widget;
+            if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisible()) visited << widget;
             widget = widget->nextInFocusChain();
         } while (widget != dialog.Control(ControlId::kConvert) && visited.size() <= expected.size());
         QCOMPARE(visited, expected);
@@ -197,7 +199,8 @@ private slots:
         QCOMPARE(input.y(), qRound(18 * unitY));
         QCOMPARE(input.width(), qRound(193 * unitX) - qRound(7 * unitX));
         QCOMPARE(input.height(), qRound(30 * unitY) - qRound(18 * unitY));
-        QCOMPARE(dialog.height(), qRound(106 * unitY));
+        // The template's area; the disclosure row follows below it.
+        QCOMPARE(dialog.DisclosureButton()->y(), qRound(106 * unitY));
         QVERIFY(dialog.width() >= qRound(268 * unitX));
     }
 

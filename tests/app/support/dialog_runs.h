@@ -30,6 +30,7 @@ public:
         answers.pop_front();
         return answer;
     }
+    void Withdraw() override {}
 
     std::deque<bool> answers;
     int asked = 0;

@@ -54,6 +54,7 @@ void RecordingMessages::ShowMessage(MessageOwner owner, const std::string& text,
 {
     messages.push_back({owner, text, title, icon});
     if (QThread::currentThread() != QCoreApplication::instance()->thread()) allOnGuiThread = false;
+    if (onMessage) onMessage(messages.back());
 }
 
 void RecordingMessages::SetStatusText(const std::string& text)

@@ -56,8 +56,9 @@ public:
     // False once a message or status text came from a thread other than the
     // application's.
     bool allOnGuiThread = true;
-    // Called with each status text once it is recorded.
+    // Called with each status text, and each message, once it is recorded.
     std::function<void(const std::string&)> onStatus;
+    std::function<void(const RecordedMessage&)> onMessage;
     QStringList shownAtStatus;        // the status line's text at each status call
     std::vector<int> paintsAtStatus;  // the status line's paint count at each status call
 
