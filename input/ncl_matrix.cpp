@@ -1,0 +1,172 @@
+#include "input/ncl_matrix.h"
+
+#include <ncl/ncl.h>
+#include <ncl/nxsmultiformat.h>
+
+#include <array>
+#include <cctype>
+#include <limits>
+#include <set>
+#include <sstream>
+
+namespace Rozideve {
+
+namespace {
+
+// The library, quiet: what it would print goes nowhere, its errors come as
+// exceptions. Only TAXA, DATA and CHARACTERS blocks are read.
+class QuietReader : public MultiFormatReader {
+public:
+    QuietReader()
+        : MultiFormatReader(
+              PublicNexusReader::NEXUS_TAXA_BLOCK_BIT | PublicNexusReader::NEXUS_CHARACTERS_BLOCK_BIT,
+              NxsReader::IGNORE_WARNINGS)
+    {
+    }
+    void NexusWarn(const std::string&, NxsWarnLevel, file_pos, long, long) override {}
+    void SkippingBlock(NxsString) override {}
+    void SkippingDisabledBlock(NxsString) override {}
+    void statusMessage(const std::string&) const override {}
+};
+
+MultiFormatReader::DataFormatType TypeOf(NclMatrix::Syntax syntax)
+{
+    switch (syntax) {
+        case NclMatrix::Syntax::Nexus:
+            return MultiFormatReader::NEXUS_FORMAT;
+        case NclMatrix::Syntax::RelaxedPhylip:
+            return MultiFormatReader::RELAXED_PHYLIP_DNA_FORMAT;
+        case NclMatrix::Syntax::RelaxedInterleavedPhylip:
+            return MultiFormatReader::INTERLEAVED_RELAXED_PHYLIP_DNA_FORMAT;
+        case NclMatrix::Syntax::StrictPhylip:
+            return MultiFormatReader::PHYLIP_DNA_FORMAT;
+        case NclMatrix::Syntax::StrictInterleavedPhylip:
+            return MultiFormatReader::INTERLEAVED_PHYLIP_DNA_FORMAT;
+        case NclMatrix::Syntax::Clustal:
+            break;
+    }
+    return MultiFormatReader::ALN_DNA_FORMAT;
+}
+
+bool Nucleotides(NxsCharactersBlock::DataTypesEnum type)
+{
+    return type == NxsCharactersBlock::dna || type == NxsCharactersBlock::rna ||
+           type == NxsCharactersBlock::nucleotide;
+}
+
+// IUPAC codes by the set of bases they stand for: bit 0 A, 1 C, 2 G, 3 T.
+constexpr std::array<char, 16> kCodes = {'-', 'A', 'C', 'M', 'G', 'R', 'S', 'V',
+                                         'T', 'W', 'Y', 'H', 'K', 'D', 'B', 'N'};
+
+// Some readings of the library (interleaved PHYLIP) keep a byte that is no
+// state as an invalid code rather than refuse it.
+bool Valid(const NxsCharactersBlock& block, NclMatrix::Refusal& refusal)
+{
+    for (unsigned record = 0; record < block.GetNTaxTotal(); ++record) {
+        const NxsDiscreteStateRow& row = block.GetDiscreteMatrixRow(record);
+        for (size_t site = 0; site < row.size(); ++site) {
+            const NxsDiscreteStateCell code = row[site];
+            if (code == NXS_MISSING_CODE || code == NXS_GAP_STATE_CODE) continue;
+            const NxsDiscreteDatatypeMapper* mapper =
+                block.GetDatatypeMapperForChar(static_cast<unsigned>(site));
+            if (code >= 0 && mapper && code <= mapper->GetHighestStateCode()) continue;
+            refusal.message = "Record " + std::to_string(record + 1) + " (\"" + block.GetTaxonLabel(record) +
+                              "\") holds a character that is not a nucleotide code at position " +
+                              std::to_string(site + 1);
+            // The whole text was read: no other reading went further.
+            refusal.position = std::numeric_limits<long long>::max();
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+struct NclMatrix::Library {
+    // The blocks the reader made are its client's to free.
+    ~Library() { reader.DeleteBlocksFromFactories(); }
+    QuietReader reader;
+    NxsCharactersBlock* block = nullptr;
+};
+
+NclMatrix::NclMatrix() = default;
+NclMatrix::~NclMatrix() = default;
+
+bool NclMatrix::Read(const std::string& text, Syntax syntax, Refusal& refusal)
+{
+    dnaBlocks = 0;
+    otherBlocks = false;
+    library = std::make_unique<Library>();
+    try {
+        std::istringstream stream(text);
+        library->reader.ReadStream(stream, TypeOf(syntax));
+    } catch (const NxsException& error) {
+        refusal.message = error.msg;
+        refusal.line = error.line;
+        refusal.column = error.col;
+        refusal.position = static_cast<long long>(error.pos);
+        library.reset();
+        return false;
+    }
+    QuietReader& reader = library->reader;
+    for (unsigned t = 0; t < reader.GetNumTaxaBlocks(); ++t) {
+        NxsTaxaBlock* taxa = reader.GetTaxaBlock(t);
+        for (unsigned c = 0; c < reader.GetNumCharactersBlocks(taxa); ++c) {
+            NxsCharactersBlock* block = reader.GetCharactersBlock(taxa, c);
+            if (!Nucleotides(block->GetDataType())) {
+                otherBlocks = true;
+                continue;
+            }
+            if (!library->block) library->block = block;
+            ++dnaBlocks;
+        }
+    }
+    if (library->block && !Valid(*library->block, refusal)) {
+        library.reset();
+        return false;
+    }
+    return true;
+}
+
+size_t NclMatrix::Count() const
+{
+    return library && library->block ? library->block->GetNTaxTotal() : 0;
+}
+
+std::string NclMatrix::Name(size_t record) const
+{
+    return library->block->GetTaxonLabel(static_cast<unsigned>(record));
+}
+
+void NclMatrix::Sequence(size_t record, std::string& sequence) const
+{
+    sequence.clear();
+    const NxsCharactersBlock& block = *library->block;
+    const NxsDiscreteStateRow& row = block.GetDiscreteMatrixRow(static_cast<unsigned>(record));
+    sequence.reserve(row.size());
+    for (size_t site = 0; site < row.size(); ++site) {
+        const NxsDiscreteStateCell code = row[site];
+        if (code == NXS_MISSING_CODE) {
+            sequence += 'N';
+            continue;
+        }
+        if (code == NXS_GAP_STATE_CODE) {
+            sequence += '-';
+            continue;
+        }
+        const NxsDiscreteDatatypeMapper& mapper =
+            *block.GetDatatypeMapperForChar(static_cast<unsigned>(site));
+        unsigned bases = 0;
+        for (const NxsDiscreteStateCell state : mapper.GetStateSetForCode(code))
+            if (state >= 0 && state < 4) bases |= 1u << state;
+        // RNA's fourth symbol is U, kept as the FASTA reader keeps it.
+        const std::string symbols = mapper.GetSymbols();
+        if (bases == 8 && symbols.size() > 3 && std::toupper(static_cast<unsigned char>(symbols[3])) == 'U')
+            sequence += 'U';
+        else
+            sequence += kCodes[bases];
+    }
+}
+
+}  // namespace Rozideve
