@@ -161,18 +161,21 @@ std::string CheckClustalNames(std::string_view text)
     std::vector<std::string_view> names;
     bool firstBlock = true;
     size_t index = 0;  // of the record in its block
-    for (size_t at = text.find('\n'); at != std::string_view::npos && at + 1 < text.size();) {
-        const size_t start = at + 1;
+    // Lines end at LF, CR LF or a lone CR, as the library reads them.
+    const size_t firstEnd = text.find_first_of("\r\n");
+    size_t at = firstEnd == std::string_view::npos ? text.size() : firstEnd;
+    while (at < text.size()) {
+        at += text.compare(at, 2, "\r\n") == 0 ? 2 : 1;
+        const size_t start = at;
+        at = std::min(text.find_first_of("\r\n", start), text.size());
         ++line;
-        at = text.find('\n', start);
-        const std::string_view row =
-            text.substr(start, at == std::string_view::npos ? text.npos : at - start);
-        if (row.empty() || row[0] == ' ' || row[0] == '\t' || row[0] == '\r') {
+        const std::string_view row = text.substr(start, at - start);
+        if (row.empty() || row[0] == ' ' || row[0] == '\t') {
             if (index > 0) firstBlock = false;
             index = 0;
             continue;
         }
-        const std::string_view name = row.substr(0, row.find_first_of(" \t\r"));
+        const std::string_view name = row.substr(0, row.find_first_of(" \t"));
         std::string problem = "line " + std::to_string(line) + ": the record \"";
         problem += name;
         if (firstBlock) {

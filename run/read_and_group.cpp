@@ -236,9 +236,9 @@ ReadOutcome ReadAlignment(ByteSource& input, InputFormat format, const ReadSetti
     AlignmentFile file;
     if (!file.Read(input, format)) {
         if (file.ReadFailed()) return Refused(ReadErrorText(input));
-        std::string text = "The input ";
-        if (!input.Name().empty()) text += "file ";
-        text += InputNamed(input);
+        const bool named = !input.Name().empty() && input.Name() != "standard input";
+        std::string text =
+            named ? "The input file " + input.Name() : std::string("The input on standard input");
         text += " cannot be read as ";
         text += ShownFormatName(format);
         text += ", cannot continue.\n";

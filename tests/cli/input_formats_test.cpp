@@ -162,6 +162,15 @@ TEST(InputFormats, ARefusedFileGivesTheLibrarysMessageWithItsNameAndWritesNothin
         "Error: The input file example.nex cannot be read as NEXUS, cannot continue.\n  Line 8, column 22: "
         "Error reading character 1 for taxon 1 (name \"ENSG00000048405\"): Invalid state specified \"-\".\n");
     EXPECT_EQ(ListFolder(dir.path()), std::vector<std::string>{"example.nex"});
+
+    const CommandResult piped = rozideve_test::RunCommand(
+        "printf '3 4\\na ACGT\\nb ACGA\\n' | " + rozideve_test::Quote(ROZIDEVE_CONVERT_PROGRAM) + " - " +
+        rozideve_test::Quote((dir / "table.xls").string()) + " 2>&1");
+    EXPECT_EQ(piped.exitCode, 1);
+    EXPECT_EQ(piped.output,
+              "Error: The input on standard input cannot be read as PHYLIP, cannot continue.\n  Line 4: "
+              "Unexpected end "
+              "of file. Expecting data for 3 taxa, but only found data for 2.\n");
 }
 
 TEST(InputFormats, InputFormatReadsTheInputAsItSaysWhateverItLooksLike)
