@@ -53,13 +53,17 @@ std::optional<uint64_t> NumberAt(std::string_view text, size_t& at)
     return value;
 }
 
-// PHYLIP's first line: the records and their length.
+// PHYLIP's first line: the records and their length, and nothing else (the
+// library would read "+5" or "-1" as a count, and sets memory aside by it).
 std::string CheckPhylipCounts(std::string_view text)
 {
+    const std::string_view first = text.substr(0, text.find_first_of("\r\n"));
     size_t at = 0;
-    const std::optional<uint64_t> records = NumberAt(text, at);
-    const std::optional<uint64_t> length = NumberAt(text, at);
-    if (!records || !length) return {};  // the library says what is wrong
+    const std::optional<uint64_t> records = NumberAt(first, at);
+    const std::optional<uint64_t> length = NumberAt(first, at);
+    if (!records || !length || first.find_first_not_of(" \t", at) != std::string_view::npos)
+        return "line 1: it does not hold the number of records and their length alone, as PHYLIP's first "
+               "line does";
     if (*records == 0 || *length == 0) return "its first line declares no records or no characters";
     if (!FitsIn(*records, *length, text.size())) return TooLargeText(*records, *length, text.size());
     return {};
@@ -153,10 +157,16 @@ std::string CheckPlainText(std::string_view text, InputFormat format)
 // Clustal: the library takes the records of the first block for all, and
 // fails badly (it sets aside memory by a length it never set) on a later
 // block that holds others or more, so a later block must name those of the
-// first in the same order. A block ends at a blank line or at one that
-// begins with a blank (the marks under it; the library refuses any other).
+// first in the same order, each on a line of its own with its sequence. A
+// block ends at a blank line or at one that begins with a blank (the marks
+// under it; the library refuses any other).
 std::string CheckClustalNames(std::string_view text)
 {
+    // Without it the library stops at once, and its message says why.
+    if (text.size() < 7 || !std::equal(text.begin(), text.begin() + 7, "CLUSTAL", [](char a, char b) {
+            return std::toupper(static_cast<unsigned char>(a)) == b;
+        }))
+        return {};
     size_t line = 1;
     std::vector<std::string_view> names;
     bool firstBlock = true;
@@ -178,6 +188,9 @@ std::string CheckClustalNames(std::string_view text)
         const std::string_view name = row.substr(0, row.find_first_of(" \t"));
         std::string problem = "line " + std::to_string(line) + ": the record \"";
         problem += name;
+        // The library would take its sequence from the lines that follow.
+        if (row.find_first_not_of(" \t", name.size()) == std::string_view::npos)
+            return problem + "\" has no sequence on its line";
         if (firstBlock) {
             if (std::find(names.begin(), names.end(), name) != names.end())
                 return problem + "\" comes twice in the first block";
@@ -230,6 +243,9 @@ bool AlignmentFile::Read(ByteSource& input, InputFormat format)
         problem = input.Problem();
         return false;
     }
+    // Some editors begin UTF-8 text with a byte order mark, which the library
+    // would take for the first byte of a name.
+    if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
     // The library reads nothing into a block it then leaves unfreed.
     if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
         problem = "it holds nothing but blanks";

@@ -59,11 +59,20 @@ constexpr std::array<char, 16> kCodes = {'-', 'A', 'C', 'M', 'G', 'R', 'S', 'V',
                                          'T', 'W', 'Y', 'H', 'K', 'D', 'B', 'N'};
 
 // Some readings of the library (interleaved PHYLIP) keep a byte that is no
-// state as an invalid code rather than refuse it.
+// state as an invalid code rather than refuse it, or rows of other lengths.
 bool Valid(const NxsCharactersBlock& block, NclMatrix::Refusal& refusal)
 {
+    const unsigned length = block.GetNCharTotal();
     for (unsigned record = 0; record < block.GetNTaxTotal(); ++record) {
         const NxsDiscreteStateRow& row = block.GetDiscreteMatrixRow(record);
+        // A second DIMENSIONS can leave rows of another length than the last.
+        if (row.size() != length) {
+            refusal.message = "Record " + std::to_string(record + 1) + " (\"" + block.GetTaxonLabel(record) +
+                              "\") holds " + std::to_string(row.size()) + " characters, not the " +
+                              std::to_string(length) + " of NCHAR";
+            refusal.position = std::numeric_limits<long long>::max();
+            return false;
+        }
         for (size_t site = 0; site < row.size(); ++site) {
             const NxsDiscreteStateCell code = row[site];
             if (code == NXS_MISSING_CODE || code == NXS_GAP_STATE_CODE) continue;
