@@ -5,9 +5,12 @@
 
 #include <array>
 #include <cctype>
+#include <istream>
 #include <limits>
+#include <map>
 #include <set>
-#include <sstream>
+#include <streambuf>
+#include <vector>
 
 namespace Rozideve {
 
@@ -27,6 +30,38 @@ public:
     void SkippingBlock(NxsString) override {}
     void SkippingDisabledBlock(NxsString) override {}
     void statusMessage(const std::string&) const override {}
+};
+
+// The text as a stream without a copy of it: an alignment is read whole, and
+// a second copy would be as large.
+class TextBuffer : public std::streambuf {
+public:
+    explicit TextBuffer(const std::string& text)
+    {
+        char* start = const_cast<char*>(text.data());  // only ever read
+        setg(start, start, start + text.size());
+    }
+
+protected:
+    pos_type seekoff(off_type offset, std::ios_base::seekdir from, std::ios_base::openmode) override
+    {
+        const off_type base = from == std::ios_base::beg   ? 0
+                              : from == std::ios_base::cur ? gptr() - eback()
+                                                           : egptr() - eback();
+        return Place(base + offset);
+    }
+    pos_type seekpos(pos_type position, std::ios_base::openmode) override
+    {
+        return Place(off_type(position));
+    }
+
+private:
+    pos_type Place(off_type at)
+    {
+        if (at < 0 || at > egptr() - eback()) return pos_type(off_type(-1));
+        setg(eback(), eback() + at, egptr());
+        return pos_type(at);
+    }
 };
 
 MultiFormatReader::DataFormatType TypeOf(NclMatrix::Syntax syntax)
@@ -95,8 +130,29 @@ bool Valid(const NxsCharactersBlock& block, NclMatrix::Refusal& refusal)
 struct NclMatrix::Library {
     // The blocks the reader made are its client's to free.
     ~Library() { reader.DeleteBlocksFromFactories(); }
+
+    // What each state code of `mapper` is written as, from the gap's code
+    // (-2) on: the IUPAC code of its set of bases, `-` for the gap, `N` for
+    // missing data; RNA's fourth symbol is U, kept as the FASTA reader keeps it.
+    const std::vector<char>& Codes(const NxsDiscreteDatatypeMapper& mapper)
+    {
+        std::vector<char>& codes = codesByMapper[&mapper];
+        if (!codes.empty()) return codes;
+        const std::string symbols = mapper.GetSymbols();
+        const bool rna = symbols.size() > 3 && std::toupper(static_cast<unsigned char>(symbols[3])) == 'U';
+        codes = {'-', 'N'};
+        for (NxsDiscreteStateCell code = 0; code <= mapper.GetHighestStateCode(); ++code) {
+            unsigned bases = 0;
+            for (const NxsDiscreteStateCell state : mapper.GetStateSetForCode(code))
+                if (state >= 0 && state < 4) bases |= 1u << state;
+            codes.push_back(bases == 8 && rna ? 'U' : kCodes[bases]);
+        }
+        return codes;
+    }
+
     QuietReader reader;
     NxsCharactersBlock* block = nullptr;
+    std::map<const NxsDiscreteDatatypeMapper*, std::vector<char>> codesByMapper;
 };
 
 NclMatrix::NclMatrix() = default;
@@ -108,7 +164,8 @@ bool NclMatrix::Read(const std::string& text, Syntax syntax, Refusal& refusal)
     otherBlocks = false;
     library = std::make_unique<Library>();
     try {
-        std::istringstream stream(text);
+        TextBuffer buffer(text);
+        std::istream stream(&buffer);
         library->reader.ReadStream(stream, TypeOf(syntax));
     } catch (const NxsException& error) {
         refusal.message = error.msg;
@@ -150,31 +207,20 @@ std::string NclMatrix::Name(size_t record) const
 
 void NclMatrix::Sequence(size_t record, std::string& sequence) const
 {
-    sequence.clear();
     const NxsCharactersBlock& block = *library->block;
     const NxsDiscreteStateRow& row = block.GetDiscreteMatrixRow(static_cast<unsigned>(record));
-    sequence.reserve(row.size());
+    sequence.resize(row.size());
+    const NxsDiscreteDatatypeMapper* mapper = nullptr;
+    const std::vector<char>* codes = nullptr;
     for (size_t site = 0; site < row.size(); ++site) {
-        const NxsDiscreteStateCell code = row[site];
-        if (code == NXS_MISSING_CODE) {
-            sequence += 'N';
-            continue;
+        const NxsDiscreteDatatypeMapper* siteMapper =
+            block.GetDatatypeMapperForChar(static_cast<unsigned>(site));
+        if (siteMapper != mapper) {
+            mapper = siteMapper;
+            codes = &library->Codes(*mapper);
         }
-        if (code == NXS_GAP_STATE_CODE) {
-            sequence += '-';
-            continue;
-        }
-        const NxsDiscreteDatatypeMapper& mapper =
-            *block.GetDatatypeMapperForChar(static_cast<unsigned>(site));
-        unsigned bases = 0;
-        for (const NxsDiscreteStateCell state : mapper.GetStateSetForCode(code))
-            if (state >= 0 && state < 4) bases |= 1u << state;
-        // RNA's fourth symbol is U, kept as the FASTA reader keeps it.
-        const std::string symbols = mapper.GetSymbols();
-        if (bases == 8 && symbols.size() > 3 && std::toupper(static_cast<unsigned char>(symbols[3])) == 'U')
-            sequence += 'U';
-        else
-            sequence += kCodes[bases];
+        // Valid made sure that every code is one of the mapper's.
+        sequence[site] = (*codes)[static_cast<size_t>(row[site] - NXS_GAP_STATE_CODE)];
     }
 }
 
