@@ -5,17 +5,20 @@
 //
 // Contract:
 // - Read takes every byte of the input from its read position to its end
-//   (decompressed, as ByteSource gives them) and parses them as `format`
-//   (not FASTA). PHYLIP is tried relaxed and strict (names of 10 bytes, glued
-//   to the sequence or not), sequential and interleaved, in that order; the
-//   first reading the library accepts is taken.
-// - Before the library sees them, counts the input declares (PHYLIP's first
-//   line, NEXUS's NTAX and NCHAR) are checked against its size: a matrix of
-//   more cells than the input has bytes is refused, since the library would
-//   set memory aside for it first. So is a Clustal block that does not name the
-//   records of the first in the same order, which the library does not survive,
-//   and a byte beyond ASCII or a control byte (but for tabs and line ends)
-//   anywhere but in NEXUS's quoted words and comments.
+//   (decompressed, as ByteSource gives them; a UTF-8 byte order mark dropped)
+//   and parses them as `format` (not FASTA). PHYLIP is tried relaxed, then
+//   strict (names of 10 bytes, glued to the sequence or not), each sequential
+//   then interleaved; the first reading the library accepts is taken, and
+//   when none is, the refusal of the one that went furthest is told.
+// - Before the library sees the text, what it does not survive or would
+//   misread is refused: text that is empty or blank; a byte beyond ASCII or a
+//   control byte (but tabs and line ends) anywhere but in NEXUS's quoted words
+//   and comments; counts the input declares (PHYLIP's first line, which must
+//   hold them alone, and NEXUS's NTAX and NCHAR) of a matrix of more cells
+//   than the input has bytes, since the library sets memory aside for it
+//   first; a Clustal block that does not name the records of the first in
+//   the same order, each with its sequence on its line. After it, a matrix
+//   with a row of another length than NCHAR or a code that is no state.
 // - Only DNA, RNA and NUCLEOTIDE data are taken (NEXUS: the one DATA or
 //   CHARACTERS block of them; other blocks are skipped).
 // - A record's sequence is as the FASTA reader keeps it: upper-case IUPAC

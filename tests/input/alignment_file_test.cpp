@@ -144,6 +144,11 @@ TEST(AlignmentFile, RefusesWhatItCannotReadSayingWhereAndWhy)
          "ACGA\n;\nend;\n",
          "line 4, column 6: Error reading character 3 for taxon 1 (name \"a\"): Invalid state specified "
          "\"-\""},
+        {"NEXUS with Windows line ends: the same line and column", InputFormat::Nexus,
+         "#NEXUS\r\nbegin data; dimensions ntax=2 nchar=4; format datatype=dna;\r\nmatrix\r\na AC-T\r\nb "
+         "ACGA\r\n;\r\nend;\r\n",
+         "line 4, column 6: Error reading character 3 for taxon 1 (name \"a\"): Invalid state specified "
+         "\"-\""},
         {"Clustal with a letter no base has", InputFormat::Clustal, "CLUSTAL W\n\nseq1 ACGTQ\nseq2 ACGTA\n",
          "line 3, column 10: Illegal state code \"Q\" found when reading character 4 for taxon seq1"},
         // Ours, before the library sees the text.
