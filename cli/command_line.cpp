@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "haplotypes/identifier.h"
+#include "input/input_format.h"
 #include "network/network_formats.h"
 #include "network/network_links.h"
 #include "run/further_files.h"
@@ -57,7 +58,8 @@ std::string Wrapped(const std::string& text, size_t width)
 std::string Description()
 {
     return Wrapped(
-        "Groups the aligned DNA sequences of a FASTA file into haplotypes (? and N match any base) "
+        "Groups the aligned DNA sequences of a FASTA, NEXUS, PHYLIP or Clustal file into haplotypes (? and N "
+        "match any base) "
         "and writes the haplotype table as " +
             DescribedFormats() + ".",
         kHelpWidth);
@@ -134,7 +136,7 @@ struct Parser {
     CLI::Option* separator = nullptr;
     CLI::Option* populations = nullptr;
     std::string separatorText;
-    std::string ambiguity, gaps, dots, order, sites, format;
+    std::string ambiguity, gaps, dots, order, sites, format, inputFormat;
     CLI::Option* network = nullptr;
     std::string networkFormat, networkMethod, epsilonText;
     CLI::Option* stats = nullptr;
@@ -162,8 +164,16 @@ std::unique_ptr<Parser> MakeParser(const std::string& program, CommandLine& line
     app.allow_extras();
 
     parser->input = app.add_option("INPUT", line.inputPath,
-                                   "the FASTA file of aligned sequences; - reads\nstandard input")
+                                   "the aligned sequences: FASTA, NEXUS, PHYLIP or\n"
+                                   "Clustal, told by the content, plain or compressed;\n"
+                                   "- reads standard input")
                         ->group("Input");
+    app.add_option(
+           "--input-format", parser->inputFormat,
+           Wrapped("read INPUT as " + InputFormatList() + ", whatever its content looks like", kOptionWidth))
+        ->type_name("FORMAT")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+        ->group("Input");
     app.add_flag("-r,--reverse-complement", line.options.reverseComplement,
                  "use the reverse complement of every sequence")
         ->group("Input");
@@ -692,6 +702,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
         line.options.format = FormatOfWord(parser->format);
         if (!line.options.format) {
             line.error = "option --format takes " + FormatWords() + ", not \"" + parser->format + "\"";
+            return line;
+        }
+    }
+    if (parser->app.get_option("--input-format")->count() > 0) {
+        line.options.inputFormat = InputFormatNamed(parser->inputFormat);
+        if (!line.options.inputFormat) {
+            line.error =
+                "option --input-format takes " + InputFormatList() + ", not \"" + parser->inputFormat + "\"";
             return line;
         }
     }

@@ -10,16 +10,17 @@ set(CPACK_PACKAGE_VENDOR "Rozideve developers")
 set(CPACK_PACKAGE_CONTACT "Rozideve developers <rozideve@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Haplotype tables of aligned DNA sequences as Excel workbooks")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Rozideve reads a FASTA file of aligned DNA sequences (plain or compressed), groups them into\n\
-haplotypes (? and N match any base), finds the variable positions and writes the haplotype\n\
-table as an Excel 97 workbook, from a small dialog (rozideve) or the command line\n\
-(rozideve-convert).")
+    "Rozideve reads aligned DNA sequences (FASTA, NEXUS, PHYLIP or Clustal, plain or\n\
+compressed), groups them into haplotypes (? and N match any base), finds the variable\n\
+positions and writes the haplotype table as an Excel 97 workbook, from a small dialog\n\
+(rozideve) or the command line (rozideve-convert).")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_STRIP_FILES ON)
-# Dependencies of the linked libraries come from dpkg-shlibdeps.
+# Dependencies of the linked libraries come from dpkg-shlibdeps (libncl2 for
+# NEXUS, PHYLIP and Clustal input among them).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
 # libgsf is opened at run time, so dpkg-shlibdeps cannot see it: name the

@@ -8,12 +8,13 @@
 # stops with its name. Replaying the corpora is part of scripts/test.sh.
 #
 #   bash fuzz/run.sh [SECONDS] [TARGET...]     targets: conversion record_parse model_calls outputs network
+#                                               alignment_formats
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-1800}
 [ $# -gt 0 ] && shift
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(conversion record_parse model_calls outputs network)
+[ ${#targets[@]} -eq 0 ] && targets=(conversion record_parse model_calls outputs network alignment_formats)
 build=${ROZIDEVE_FUZZ_BUILD:-build-fuzz}
 
 bash scripts/install-deps.sh scripts/debian-packages.txt fuzz/debian-packages.txt

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "haplotypes/grouping_rules.h"
+#include "input/input_format.h"
 #include "network/haplotype_network.h"
 #include "network/network_formats.h"
 #include "platform/output_set.h"
@@ -73,6 +74,8 @@ struct ConversionOptions {
     // The longest name or sequence of a record, and line of the list of
     // populations, in bytes (ReadSettings::maxRecordLength).
     size_t maxRecordLength = kDefaultMaxRecordLength;
+    // The input's format (--input-format); by its first bytes when not given.
+    std::optional<InputFormat> inputFormat;
 
     TableFormat TableFormatAsked() const { return format.value_or(FormatOfPath(outputPath)); }
 };

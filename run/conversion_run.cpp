@@ -65,6 +65,7 @@ ReadSettings ReadSettingsFor(const ConversionOptions& options, TableFormat forma
     settings.maxHaplotypes = InfoOf(format).maxHaplotypes;
     settings.tooManyHaplotypes = TooManyHaplotypesText(format);
     settings.maxRecordLength = options.maxRecordLength;
+    settings.format = options.inputFormat;
     return settings;
 }
 

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <utility>
 
+#include "input/alignment_file.h"
+#include "input/input_format.h"
 #include "input/reading_progress.h"
 #include "input/sequence_reader.h"
 #include "text/shown_name.h"
@@ -43,44 +45,14 @@ std::string InputNamed(const ByteSource& input)
     return input.Name().empty() ? "on standard input" : input.Name();
 }
 
-bool StartsWithNoCase(std::string_view text, std::string_view start)
+// Input that is plainly no text, from the bytes the first read brought in;
+// empty when it may be FASTA, as it is whenever it begins with ">".
+std::string BinaryData(std::string_view bytes)
 {
-    if (text.size() < start.size()) return false;
-    for (size_t i = 0; i < start.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(text[i])) != start[i]) return false;
-    return true;
-}
-
-// What input that is plainly not FASTA looks like, from the bytes the first
-// read brought in; empty when it may be FASTA.
-std::string OtherFormat(std::string_view bytes)
-{
-    size_t start = 0;
-    while (start < bytes.size() &&
-           (bytes[start] == ' ' || bytes[start] == '\t' || bytes[start] == '\r' || bytes[start] == '\n'))
-        ++start;
-    const std::string_view text = bytes.substr(start);
-    if (text.empty() || text[0] == '>') return {};
-    if (StartsWithNoCase(text, "#NEXUS")) return "NEXUS (it begins with #NEXUS)";
-    if (StartsWithNoCase(text, "CLUSTAL")) return "a Clustal alignment (it begins with CLUSTAL)";
-    // PHYLIP: a first line of two numbers, the records and their length.
-    const std::string_view line = text.substr(0, text.find_first_of("\r\n"));
-    size_t numbers = 0;
-    bool other = false;
-    for (size_t i = 0; i < line.size();) {
-        if (line[i] == ' ' || line[i] == '\t') {
-            ++i;
-        } else if (std::isdigit(static_cast<unsigned char>(line[i]))) {
-            while (i < line.size() && std::isdigit(static_cast<unsigned char>(line[i]))) ++i;
-            ++numbers;
-        } else {
-            other = true;
-            break;
-        }
-    }
-    if (!other && numbers == 2) return "PHYLIP (its first line holds two numbers)";
-    // Binary data: a NUL, or control bytes and bytes that are not UTF-8 text
-    // beyond what any text holds.
+    const size_t start = bytes.find_first_not_of(" \t\r\n");
+    if (start == std::string_view::npos || bytes[start] == '>') return {};
+    // A NUL, or control bytes and bytes that are not UTF-8 text beyond what
+    // any text holds.
     const std::string_view block = bytes.substr(0, 4096);
     const bool utf8 = IsValidUtf8(block.substr(0, block.size() > 3 ? block.size() - 3 : block.size()));
     size_t odd = 0;
@@ -132,34 +104,109 @@ ReadOutcome Refused(std::string text)
     return outcome;
 }
 
-}  // namespace
-
-ReadOutcome ReadAndGroup(ByteSource& input, const ReadSettings& settings, MessageService& messages)
+ReadOutcome Stopped()
 {
-    const std::string other =
-        OtherFormat(std::string_view(reinterpret_cast<const char*>(input.Data()), input.Buffered()));
-    if (!other.empty()) {
-        return Refused("The input " + std::string(input.Name().empty() ? "" : "file ") + InputNamed(input) +
-                       " is not FASTA, cannot continue.\nIt looks like " + other +
-                       "; Rozideve reads aligned FASTA, where a line \">name\" comes before each sequence.");
+    ReadOutcome stopped;
+    stopped.stopped = true;
+    return stopped;
+}
+
+// A read error is not the end of the input: a table of what was read before
+// it would look complete and be wrong.
+std::string ReadErrorText(const ByteSource& input)
+{
+    std::string text = "Error reading input file, cannot continue.";
+    if (!input.Problem().empty())
+        text += "\n" + (input.Name().empty() ? input.Problem() : input.Name() + ": " + input.Problem());
+    return text;
+}
+
+// What every record goes through, whichever format it was read from: the
+// checks of its length, and its place in the grouping.
+class RecordGrouper {
+public:
+    RecordGrouper(const ReadSettings& settings, const ByteSource& input) : settings(settings), input(input)
+    {
+        const AmbiguityTable* codes =
+            settings.rules.ambiguity == AmbiguityRule::Match ? &MatchingCodes() : nullptr;
+        grouping.list.MatchAmbiguityCodes(codes);
+        if (settings.findOrderDependence) grouping.orderDependence.emplace(codes);
+        if (settings.noteMissingSites) grouping.missingSites.emplace();
     }
+
+    // The refusal of the record just read (already counted in recordsRead)
+    // when it is too long; empty when it is not.
+    std::string TooLong(const std::string& name, const std::string& sequence) const
+    {
+        if (name.size() > settings.maxRecordLength || sequence.size() > settings.maxRecordLength)
+            return TooLongText(grouping.recordsRead, name, input, settings.maxRecordLength);
+        return {};
+    }
+
+    // The record just read, into the grouping: empty to go on, or the
+    // message that stops the reading.
+    std::string Add(std::string& name, std::string& sequence)
+    {
+        if (sequence.empty()) {
+            grouping.records.Skipped(std::move(name), SkipReason::EmptySequence);
+            if (grouping.missingSites) grouping.missingSites->NoteSkipped();
+            return {};
+        }
+        if (!first) {
+            first = FirstRecord{grouping.recordsRead, name, sequence.size()};
+        } else if (sequence.size() != first->length) {
+            return UnequalLengthText(grouping.recordsRead, name, sequence.size(), *first);
+        }
+        survey.Note(grouping.recordsRead, sequence);
+        if (dotAs != '.' && survey.Dots() > 0) std::replace(sequence.begin(), sequence.end(), '.', dotAs);
+        if (grouping.missingSites) grouping.missingSites->Note(sequence);
+        if (settings.rules.gaps != GapRule::State) MarkMissingGaps(sequence, settings.rules.gaps);
+        if (grouping.orderDependence) grouping.orderDependence->NoteRecord(sequence);
+        grouping.records.Joined(grouping.list.Add(sequence, name));
+        ++grouping.sequences;
+        // A table that dropped the haplotypes beyond its rows would be wrong,
+        // so stop at the first one beyond.
+        if (grouping.list.Count() > settings.maxHaplotypes) return settings.tooManyHaplotypes;
+        return {};
+    }
+
+    // Once every record is in.
+    ReadOutcome Outcome(const UncomplementedBytes& uncomplemented)
+    {
+        // Records without a single base (a file of header lines only) hold no
+        // sequence either: a table of one empty haplotype would mean nothing.
+        if (grouping.list.Empty())
+            return Refused(input.Name().empty()
+                               ? "No sequences found on standard input, cannot continue."
+                               : "No sequences found in input file " + input.Name() + ", cannot continue.");
+        grouping.alignmentLength = first->length;
+        ReadOutcome outcome;
+        outcome.grouping.emplace(std::move(grouping));
+        outcome.survey = survey;
+        outcome.uncomplemented = uncomplemented;
+        return outcome;
+    }
+
+    Grouping grouping;
+
+private:
+    const ReadSettings& settings;
+    const ByteSource& input;
+    const char dotAs = settings.dots == DotRule::Missing ? 'N' : settings.dots == DotRule::Gap ? '-' : '.';
+    std::optional<FirstRecord> first;
+    SequenceSurvey survey;
+};
+
+ReadOutcome ReadFasta(ByteSource& input, const ReadSettings& settings, MessageService& messages)
+{
     if (!LooksLikeFasta(input)) {
         messages.ShowMessage(MessageOwner::None,
                              "The input file does not look like FASTA: it does not begin with \">\".\nIt is "
                              "converted all the same; check that this is the file you meant.",
                              "Warning", MessageIcon::Warning);
     }
-    const GroupingRules& rules = settings.rules;
-    const AmbiguityTable* codes = rules.ambiguity == AmbiguityRule::Match ? &MatchingCodes() : nullptr;
-    Grouping grouping;
-    grouping.list.MatchAmbiguityCodes(codes);
-    if (settings.findOrderDependence) grouping.orderDependence.emplace(codes);
-    if (settings.noteMissingSites) grouping.missingSites.emplace();
-    std::optional<FirstRecord> first;
-    SequenceSurvey survey;
+    RecordGrouper grouper(settings, input);
     UncomplementedBytes uncomplemented;
-    const char dotAs = settings.dots == DotRule::Missing ? 'N' : settings.dots == DotRule::Gap ? '-' : '.';
-
     StartReading(input);
     ReadingProgress progress(input, messages);
     std::string name, sequence;
@@ -167,57 +214,75 @@ ReadOutcome ReadAndGroup(ByteSource& input, const ReadSettings& settings, Messag
         if (!ReadRecord(input, settings.reverseComplement, name, sequence, uncomplemented,
                         settings.maxRecordLength))
             break;
-        ++grouping.recordsRead;
-        if (name.size() > settings.maxRecordLength || sequence.size() > settings.maxRecordLength)
-            return Refused(TooLongText(grouping.recordsRead, name, input, settings.maxRecordLength));
+        ++grouper.grouping.recordsRead;
+        if (std::string refusal = grouper.TooLong(name, sequence); !refusal.empty())
+            return Refused(std::move(refusal));
         if (uncomplemented.count > 0 && uncomplemented.firstRecord == 0)
-            uncomplemented.firstRecord = grouping.recordsRead;
-        if (!progress.Check()) {
-            ReadOutcome stopped;
-            stopped.stopped = true;
-            return stopped;
-        }
-        if (sequence.empty()) {
-            grouping.records.Skipped(std::move(name), SkipReason::EmptySequence);
-            if (grouping.missingSites) grouping.missingSites->NoteSkipped();
-            continue;
-        }
-        if (!first) {
-            first = FirstRecord{grouping.recordsRead, name, sequence.size()};
-        } else if (sequence.size() != first->length) {
-            return Refused(UnequalLengthText(grouping.recordsRead, name, sequence.size(), *first));
-        }
-        survey.Note(grouping.recordsRead, sequence);
-        if (dotAs != '.' && survey.Dots() > 0) std::replace(sequence.begin(), sequence.end(), '.', dotAs);
-        if (grouping.missingSites) grouping.missingSites->Note(sequence);
-        if (rules.gaps != GapRule::State) MarkMissingGaps(sequence, rules.gaps);
-        if (grouping.orderDependence) grouping.orderDependence->NoteRecord(sequence);
-        grouping.records.Joined(grouping.list.Add(sequence, name));
-        ++grouping.sequences;
-        // A table that dropped the haplotypes beyond its rows would be wrong,
-        // so stop at the first one beyond.
-        if (grouping.list.Count() > settings.maxHaplotypes) return Refused(settings.tooManyHaplotypes);
+            uncomplemented.firstRecord = grouper.grouping.recordsRead;
+        if (!progress.Check()) return Stopped();
+        if (std::string refusal = grouper.Add(name, sequence); !refusal.empty())
+            return Refused(std::move(refusal));
     }
-    // A read error is not the end of the input: a table of what was read
-    // before it would look complete and be wrong.
-    if (input.Failed()) {
-        std::string text = "Error reading input file, cannot continue.";
-        if (!input.Problem().empty())
-            text += "\n" + (input.Name().empty() ? input.Problem() : input.Name() + ": " + input.Problem());
+    if (input.Failed()) return Refused(ReadErrorText(input));
+    return grouper.Outcome(uncomplemented);
+}
+
+// NEXUS, PHYLIP and Clustal: read whole by the library, then record by record
+// as FASTA records are.
+ReadOutcome ReadAlignment(ByteSource& input, InputFormat format, const ReadSettings& settings,
+                          MessageService& messages)
+{
+    ReadingProgress progress(input, messages);
+    AlignmentFile file;
+    if (!file.Read(input, format)) {
+        if (file.ReadFailed()) return Refused(ReadErrorText(input));
+        const bool named = !input.Name().empty() && input.Name() != "standard input";
+        std::string text =
+            named ? "The input file " + input.Name() : std::string("The input on standard input");
+        text += " cannot be read as ";
+        text += ShownFormatName(format);
+        text += ", cannot continue.\n";
+        std::string problem = file.Problem();
+        if (!problem.empty())
+            problem[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(problem[0])));
+        text += problem;
+        text += '.';
         return Refused(std::move(text));
     }
-    // Records without a single base (a file of header lines only) hold no
-    // sequence either: a table of one empty haplotype would mean nothing.
-    if (grouping.list.Empty())
-        return Refused(input.Name().empty()
-                           ? "No sequences found on standard input, cannot continue."
-                           : "No sequences found in input file " + input.Name() + ", cannot continue.");
-    grouping.alignmentLength = first->length;
-    ReadOutcome outcome;
-    outcome.grouping.emplace(std::move(grouping));
-    outcome.survey = survey;
-    outcome.uncomplemented = uncomplemented;
-    return outcome;
+    RecordGrouper grouper(settings, input);
+    UncomplementedBytes uncomplemented;
+    std::string name, sequence;
+    for (size_t record = 0; record < file.Count(); ++record) {
+        name = file.Name(record);
+        file.Sequence(record, sequence);
+        if (settings.reverseComplement) {
+            // Every code the library gives back has its complement.
+            for (char& base : sequence) base = ComplementBase(base);
+            std::reverse(sequence.begin(), sequence.end());
+        }
+        ++grouper.grouping.recordsRead;
+        if (std::string refusal = grouper.TooLong(name, sequence); !refusal.empty())
+            return Refused(std::move(refusal));
+        if (!progress.Check()) return Stopped();
+        if (std::string refusal = grouper.Add(name, sequence); !refusal.empty())
+            return Refused(std::move(refusal));
+    }
+    return grouper.Outcome(uncomplemented);
+}
+
+}  // namespace
+
+ReadOutcome ReadAndGroup(ByteSource& input, const ReadSettings& settings, MessageService& messages)
+{
+    const std::string_view head(reinterpret_cast<const char*>(input.Data()), input.Buffered());
+    const InputFormat format = settings.format.value_or(DetectInputFormat(head));
+    if (format != InputFormat::Fasta) return ReadAlignment(input, format, settings, messages);
+    if (const std::string binary = BinaryData(head); !binary.empty()) {
+        return Refused("The input " + std::string(input.Name().empty() ? "" : "file ") + InputNamed(input) +
+                       " is not FASTA, cannot continue.\nIt looks like " + binary +
+                       "; Rozideve reads aligned FASTA, where a line \">name\" comes before each sequence.");
+    }
+    return ReadFasta(input, settings, messages);
 }
 
 }  // namespace Rozideve

@@ -9,6 +9,7 @@
 #include "haplotypes/grouping.h"
 #include "haplotypes/grouping_rules.h"
 #include "input/byte_source.h"
+#include "input/input_format.h"
 #include "input/sequence_reader.h"
 #include "input/sequence_survey.h"
 #include "messages/message_service.h"
@@ -35,6 +36,8 @@ struct ReadSettings {
     // sequence's counted as kept, see sequence_reader.h) is refused as it is
     // read.
     size_t maxRecordLength = kDefaultMaxRecordLength;
+    // The input's format; by its first bytes when not given (input_format.h).
+    std::optional<InputFormat> format;
 };
 
 struct ReadOutcome {
@@ -49,10 +52,12 @@ struct ReadOutcome {
     std::string refusal;
 };
 
-// Reads from the input's start to its end. Refuses input that is plainly
-// another format (NEXUS, PHYLIP, Clustal, binary data) before reading it;
-// warns through `messages` of other input that does not look like FASTA, and
-// tells it how far the reading is. The bytes the reverse complement does not
+// Reads from the input's start to its end, in the format asked for or found
+// from its first bytes: FASTA with the reader of sequence_reader.h, NEXUS,
+// PHYLIP and Clustal with AlignmentFile (whose refusal is shown with the
+// input's name), their records grouped alike. Refuses binary data before
+// reading it; warns through `messages` of other input that does not look like
+// FASTA, and tells it how far the reading is. The bytes the reverse complement does not
 // know are only counted, for WarnAboutInput. A record without a sequence is left out, wherever it stands;
 // the first record with one sets the length of all.
 ReadOutcome ReadAndGroup(ByteSource& input, const ReadSettings& settings, MessageService& messages);

@@ -26,7 +26,8 @@ for f in usr/bin/rozideve usr/bin/rozideve-convert \
 done
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for p in libgsf-1 libqt6widgets6 libqt6svg6 libc6 zlib1g libgvc6; do
+# libncl2 reads NEXUS, PHYLIP and Clustal input; dpkg-shlibdeps finds it.
+for p in libgsf-1 libqt6widgets6 libqt6svg6 libc6 zlib1g libgvc6 libncl2; do
   [[ $depends == *"$p"* ]] || problems+=("Depends lacks $p: $depends")
 done
 

@@ -298,14 +298,17 @@ TEST_F(ConvertProgram, HelpListsTheOptionsByGroup)
     const std::string help =
         kUsageLine +
         "\n"
-        "Groups the aligned DNA sequences of a FASTA file into haplotypes (? and N\n"
-        "match any base) and writes the haplotype table as an Excel 97 workbook\n"
-        "(.xls), an Excel workbook laid out for reading (.xlsx) or tab-separated\n"
-        "text (.tsv).\n"
+        "Groups the aligned DNA sequences of a FASTA, NEXUS, PHYLIP or Clustal\n"
+        "file into haplotypes (? and N match any base) and writes the haplotype\n"
+        "table as an Excel 97 workbook (.xls), an Excel workbook laid out for\n"
+        "reading (.xlsx) or tab-separated text (.tsv).\n"
         "\n"
         "Input:\n"
-        "  INPUT                             the FASTA file of aligned sequences; - reads\n"
-        "                                    standard input\n"
+        "  INPUT                             the aligned sequences: FASTA, NEXUS, PHYLIP or\n"
+        "                                    Clustal, told by the content, plain or compressed;\n"
+        "                                    - reads standard input\n"
+        "  --input-format FORMAT             read INPUT as fasta, nexus, phylip or clustal,\n"
+        "                                    whatever its content looks like\n"
         "  -r, --reverse-complement          use the reverse complement of every sequence\n"
         "  --max-record-length N             refuse a record whose name or sequence, or a line\n"
         "                                    of the list of populations, is longer than N\n"
@@ -717,9 +720,9 @@ TEST_F(ConvertProgram, ExampleOfTheReadmeIsReproducibleAndConverts)
                                   rozideve_test::Quote((examples / "make_example.py").string()) + " " +
                                   rozideve_test::Quote((dir / "example.fasta").string()));
     ASSERT_EQ(made.exitCode, 0) << made.output;
-    EXPECT_EQ(rozideve_test::ReadFileBytes(dir / "example.fasta"),
-              rozideve_test::ReadFileBytes(examples / "example.fasta"))
-        << "examples/example.fasta is not what examples/make_example.py makes";
+    for (const char* name : {"example.fasta", "example.nex", "example.phy", "example.aln"})
+        EXPECT_EQ(rozideve_test::ReadFileBytes(dir / name), rozideve_test::ReadFileBytes(examples / name))
+            << "examples/" << name << " is not what examples/make_example.py makes";
 
     const ProgramRun run = RunProgram({"--id", "H", (examples / "example.fasta").string(), Output()});
     EXPECT_EQ(run.exitCode, 0);

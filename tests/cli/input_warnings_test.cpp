@@ -162,15 +162,17 @@ TEST(InputWarnings, InputPlainlyNotFastaIsRefusedBeforeAnythingIsWritten)
     const struct {
         const char* what;
         std::string input;
-        std::string looksLike;
+        std::string output;
     } cases[] = {
-        {"PHYLIP", " 2 8\nalpha     ACGTACGT\nbeta      ACGTACGA\n",
-         "PHYLIP (its first line holds two numbers)"},
-        {"NEXUS", "#NEXUS\nBEGIN DATA;\n", "NEXUS (it begins with #NEXUS)"},
-        {"Clustal", "CLUSTAL O(1.2.4) multiple sequence alignment\n\nalpha ACGT\n",
-         "a Clustal alignment (it begins with CLUSTAL)"},
         {"a picture", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16),
-         "binary data, not text (it holds NUL bytes)"},
+         "Error: The input file in.dat is not FASTA, cannot continue.\n  It looks like binary data, not text "
+         "(it "
+         "holds NUL bytes); Rozideve reads aligned FASTA, where a line \">name\" comes before each "
+         "sequence.\n"},
+        {"PHYLIP that declares more than it holds", " 3 8\nalpha     ACGTACGT\nbeta      ACGTACGA\n",
+         "Error: The input file in.dat cannot be read as PHYLIP, cannot continue.\n  Line 4: Unexpected end "
+         "of "
+         "file. Expecting data for 3 taxa, but only found data for 2.\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -178,11 +180,7 @@ TEST(InputWarnings, InputPlainlyNotFastaIsRefusedBeforeAnythingIsWritten)
         WriteFileBytes(dir / "in.dat", c.input);
         const CommandResult run = RunConvert({"in.dat", "out.xls"}, dir.path());
         EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(run.output,
-                  "Error: The input file in.dat is not FASTA, cannot continue.\n  It looks like " +
-                      c.looksLike +
-                      "; Rozideve reads aligned FASTA, where a line \">name\" comes before each "
-                      "sequence.\n");
+        EXPECT_EQ(run.output, c.output);
         EXPECT_EQ(ListFolder(dir.path()), std::vector<std::string>{"in.dat"});
     }
 }

@@ -145,11 +145,15 @@ TEST(ConversionChecks, InputThatDoesNotBeginWithAHeaderIsReadAsBeforeAfterAWarni
          std::string("\0\x01>a\nAC\n", 8),
          {other("binary data, not text (it holds NUL bytes)")}},
         {"control bytes", std::string(64, '\x01') + ">a\nAC\n", {other("binary data, not text")}},
-        {"NEXUS", "#nexus\nbegin data;\n", {other("NEXUS (it begins with #NEXUS)")}},
-        {"Clustal",
-         "CLUSTAL W (1.83) multiple sequence alignment\n\na ACGT\n",
-         {other("a Clustal alignment (it begins with CLUSTAL)")}},
-        {"PHYLIP", "  2 4\na  ACGT\nb  ACGA\n", {other("PHYLIP (its first line holds two numbers)")}},
+        // The other formats are read as what they are: a NEXUS file cut short
+        // is refused in the library's words.
+        {"NEXUS cut short",
+         "#nexus\nbegin data;\n",
+         {ErrorMessage("The input file " + path +
+                       " cannot be read as NEXUS, cannot continue.\nLine 3, column 1: Unexpected end-of-file "
+                       "while reading DATA block.")}},
+        {"Clustal", "CLUSTAL W (1.83) multiple sequence alignment\n\na ACGT\n", {converted}},
+        {"PHYLIP", "  2 4\na  ACGT\nb  ACGA\n", {converted}},
         {"text that begins with numbers", "2 4 6\nACGT\n", {kNotFasta, converted}},
     };
     for (const Case& c : cases) {

@@ -72,9 +72,10 @@ TEST(ReadAndGroup, RefusesWhatNoTableCanBeMadeFrom)
          "first record has 4 characters."},
         {"only names", ">a\n>b\n", SIZE_MAX, "No sequences found on standard input, cannot continue."},
         {"nothing", "", SIZE_MAX, "No sequences found on standard input, cannot continue."},
-        {"another format", "#NEXUS\n", SIZE_MAX,
-         "The input on standard input is not FASTA, cannot continue.\nIt looks like NEXUS (it begins with "
-         "#NEXUS); Rozideve reads aligned FASTA, where a line \">name\" comes before each sequence."},
+        {"NEXUS without data", "#NEXUS\n", SIZE_MAX,
+         "The input on standard input cannot be read as NEXUS, cannot continue.\nIt holds no DNA characters "
+         "(no "
+         "DATA or CHARACTERS block)."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
