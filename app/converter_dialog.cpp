@@ -29,6 +29,7 @@
 #include "app/stop_question.h"
 #include "haplotypes/identifier.h"
 #include "input/conversion_input.h"
+#include "input/input_format.h"
 #include "messages/status_texts.h"
 #include "run/conversion_run.h"
 #include "table/table_formats.h"
@@ -580,11 +581,18 @@ void RUzurudAva::OnExit()
 
 void RUzurudAva::OnOpenFile()
 {
-    const FileRequest request{
-        FileRequest::Purpose::OpenExisting,
-        {QStringLiteral("Fasta Files (*.fas *.fst *.fsa *.fasta *.fa *.fna *.ffn *.aln)"),
-         QStringLiteral("Compressed FASTA (*.gz *.xz *.bz2 *.zst)"), QStringLiteral("All Files (*)")},
-        QStringLiteral("fas")};
+    // FASTA first and chosen, then each other alignment format; the run
+    // tells the format by the content, whatever the filter.
+    QStringList filters;
+    for (const InputFormatName& format : InputFormatNames()) {
+        const QString patterns = QString::fromUtf8(format.patterns);
+        filters << (format.format == InputFormat::Fasta
+                        ? QStringLiteral("Fasta Files")
+                        : QString::fromUtf8(format.shown) + QStringLiteral(" Files")) +
+                       QStringLiteral(" (") + patterns + QStringLiteral(")");
+    }
+    filters << QStringLiteral("Compressed FASTA (*.gz *.xz *.bz2 *.zst)") << QStringLiteral("All Files (*)");
+    const FileRequest request{FileRequest::Purpose::OpenExisting, filters, QStringLiteral("fas")};
     if (const auto path = picker->Pick(this, request)) inputPath->setText(*path);
 }
 

@@ -8,10 +8,10 @@ namespace Rozideve {
 namespace {
 
 constexpr std::array<InputFormatName, 4> kFormats = {{
-    {InputFormat::Fasta, "fasta", "FASTA"},
-    {InputFormat::Nexus, "nexus", "NEXUS"},
-    {InputFormat::Phylip, "phylip", "PHYLIP"},
-    {InputFormat::Clustal, "clustal", "Clustal"},
+    {InputFormat::Fasta, "fasta", "FASTA", "*.fas *.fst *.fsa *.fasta *.fa *.fna *.ffn *.aln"},
+    {InputFormat::Nexus, "nexus", "NEXUS", "*.nex *.nexus *.nxs"},
+    {InputFormat::Phylip, "phylip", "PHYLIP", "*.phy *.phylip"},
+    {InputFormat::Clustal, "clustal", "Clustal", "*.aln *.clustal"},
 }};
 
 bool StartsWithNoCase(std::string_view text, std::string_view start)

@@ -27,6 +27,9 @@ struct InputFormatName {
     const char* name;
     // As messages name it: "NEXUS".
     const char* shown;
+    // The names its files usually have, as a file picker's filter takes
+    // them. The format is told by the content whatever the name.
+    const char* patterns;
 };
 
 // Every format, in the order the help lists them.

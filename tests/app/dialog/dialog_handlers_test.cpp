@@ -708,7 +708,11 @@ private slots:
         QTest::newRow("Open File...")
             << ControlId::kOpenFile << ControlId::kInputPath << int(FileRequest::Purpose::OpenExisting)
             << QStringList{"Fasta Files (*.fas *.fst *.fsa *.fasta *.fa *.fna *.ffn *.aln)",
-                           "Compressed FASTA (*.gz *.xz *.bz2 *.zst)", "All Files (*)"}
+                           "NEXUS Files (*.nex *.nexus *.nxs)",
+                           "PHYLIP Files (*.phy *.phylip)",
+                           "Clustal Files (*.aln *.clustal)",
+                           "Compressed FASTA (*.gz *.xz *.bz2 *.zst)",
+                           "All Files (*)"}
             << QStringLiteral("fas")
             << QStringLiteral("Fasta Files (*.fas *.fst *.fsa *.fasta *.fa *.fna *.ffn *.aln)");
         // Every table format; the .xls stays the default.
