@@ -4,10 +4,12 @@
 # results after converting the example with the populations of its names'
 # second field, the statistics and the network. Each is a screenshot of the
 # window with its frame, on a virtual X display with a window manager: needs
-# Xvfb (xvfb) and openbox, which the build and the tests do not. The first
+# Xvfb and openbox, which the build and the tests do not: the script installs
+# them (docs/debian-packages.txt). The first
 # argument is the picture program (app/picture/dialog_picture.cpp).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh docs/debian-packages.txt
 picture=$(realpath "${1:-build/app/rozideve_dialog_picture}")
 docs=$(pwd)/docs
 work=$(mktemp -d)

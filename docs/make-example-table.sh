@@ -5,6 +5,7 @@
 # which the build and the tests do not.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh docs/debian-packages.txt
 converter=${1:-build/cli/rozideve-convert}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -4,9 +4,10 @@
 # the positions beside the page of the samples, which repeats the label
 # columns. Needs LibreOffice
 # (libreoffice-calc-nogui), poppler-utils and imagemagick, which the build and
-# the tests do not.
+# the tests do not: the script installs them (docs/debian-packages.txt).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh docs/debian-packages.txt
 converter=${1:-build/cli/rozideve-convert}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
