@@ -2,7 +2,8 @@
 # Remakes docs/example-table.png, the picture of the example's table in the
 # README: the workbook printed by LibreOffice Calc, its two pages side by side.
 # Needs LibreOffice (libreoffice-calc-nogui), poppler-utils and imagemagick,
-# which the build and the tests do not.
+# which the build and the tests do not: the script installs them
+# (docs/debian-packages.txt).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh docs/debian-packages.txt
