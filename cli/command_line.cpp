@@ -28,7 +28,6 @@ namespace Rozideve {
 namespace {
 
 constexpr char kUsage[] = "[OPTIONS] INPUT OUTPUT";
-constexpr char kLociUsage[] = "--loci OUTDIR [OPTIONS] FILE...";
 
 // More permutations than this would take days on any sample worth testing.
 constexpr uint64_t kMaxPermutations = 1000000000;
@@ -100,8 +99,7 @@ public:
             rows.emplace_back(Spelling(*option), option);
             width = std::max(width, rows.back().first.size());
         }
-        std::string text = "Usage: " + name + " " + kUsage + "\n       " + name + " " + kLociUsage + "\n\n" +
-                           app->get_description() + "\n";
+        std::string text = "Usage: " + name + " " + kUsage + "\n\n" + app->get_description() + "\n";
         for (const std::string& group : app->get_groups()) {
             text += "\n" + group + ":\n";
             for (const auto& [spelling, option] : rows) {
@@ -360,9 +358,10 @@ std::unique_ptr<Parser> MakeParser(const std::string& program, CommandLine& line
         ->group("Populations");
 
     parser->loci = app.add_option("--loci", line.lociFolder,
-                                  "convert each FILE as one locus into OUTDIR (a\n"
-                                  "folder FILE gives its alignment files in name\n"
-                                  "order): OUTDIR/LOCUS.tsv, or in the --format,\n"
+                                  "instead of INPUT OUTPUT, FILE...: convert each\n"
+                                  "FILE as one locus into OUTDIR (a folder gives\n"
+                                  "its alignment files in name order):\n"
+                                  "OUTDIR/LOCUS.tsv, or in the --format,\n"
                                   "each further file asked for as OUTDIR/LOCUS\n"
                                   "plus its suffix (.map.tsv, .stats.tsv, ...; the\n"
                                   "FILE of its option is not used), then\n"
@@ -857,8 +856,7 @@ std::string HelpText(const std::string& program)
 
 std::string UsageHint(const std::string& program)
 {
-    return "Usage: " + program + " " + kUsage + "\n       " + program + " " + kLociUsage + "\nTry '" +
-           program + " --help' for more information.\n";
+    return "Usage: " + program + " " + kUsage + "\nTry '" + program + " --help' for more information.\n";
 }
 
 }  // namespace Rozideve

@@ -33,9 +33,9 @@ struct Locus {
 
 // The extensions of the files a folder of loci gives, in lower case; each
 // may be followed by one of kCompressionExtensions.
-inline constexpr std::array<std::string_view, 14> kAlignmentExtensions{
-    ".fasta", ".fas", ".fa",    ".fna", ".ffn", ".fsa",    ".fst",
-    ".aln",   ".nex", ".nexus", ".nxs", ".phy", ".phylip", ".clustal"};
+inline constexpr std::array<std::string_view, 15> kAlignmentExtensions{
+    ".fasta", ".fas",     ".fa",  ".fna",   ".ffn", ".fsa", ".fst",   ".aln",
+    ".clw",   ".clustal", ".nex", ".nexus", ".nxs", ".phy", ".phylip"};
 inline constexpr std::array<std::string_view, 5> kCompressionExtensions{".gz", ".bgz", ".xz", ".bz2", ".zst"};
 
 // The files of the batch beside the loci's.

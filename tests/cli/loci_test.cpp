@@ -220,9 +220,8 @@ TEST(Loci, RefusesWhatCannotBeABatch)
         {{"--loci", "out", "summary.fasta"},
          "the locus summary.fasta would be written over summary.tsv: rename the file"},
         {{"--loci", "out", "empty"},
-         "the folder empty holds no alignment file (.fasta, .fas, .fa, .fna, .ffn, .fsa, .fst, .aln, .nex, "
-         ".nexus, "
-         ".nxs, .phy, .phylip or .clustal, compressed or not)"},
+         "the folder empty holds no alignment file (.fasta, .fas, .fa, .fna, .ffn, .fsa, .fst, .aln, .clw, "
+         ".clustal, .nex, .nexus, .nxs, .phy or .phylip, compressed or not)"},
     };
     for (const Case& c : cases) {
         TempDir dir;
