@@ -58,9 +58,11 @@ std::string OneLine(const std::string& text)
     return line;
 }
 
-// A locus's messages for the batch: warnings and errors headed by its path,
-// the last error kept for the summary's note; the rest of a single run's talk
-// (status texts, the success message, the summary line) dropped.
+// A locus's messages for the batch: its errors on to the batch's, headed by
+// its path, the last one kept; its warnings and notes kept for the summary
+// alone, where a batch of many loci shows them beside the locus they concern;
+// the rest of a single run's talk (status texts, the success message, the
+// summary line) dropped.
 class LocusMessages : public MessageService {
 public:
     LocusMessages(MessageService& batch, const std::string& path) : batch(batch), path(path) {}
@@ -68,19 +70,21 @@ public:
     void ShowMessage(MessageOwner, const std::string& text, const std::string& title,
                      MessageIcon icon) override
     {
-        if (icon == MessageIcon::Information && title != "Note") return;
-        if (icon == MessageIcon::Error) lastError = text;
-        if (icon == MessageIcon::Warning) {
-            if (!warnings.empty()) warnings += ' ';
-            warnings += OneLine(text);
+        if (icon == MessageIcon::Error) {
+            lastError = text;
+            batch.ShowMessage(MessageOwner::None, path + ": " + text, title, icon);
+        } else if (icon == MessageIcon::Warning || title == "Note") {
+            if (!notes.empty()) notes += ' ';
+            notes += title;
+            notes += ": ";
+            notes += OneLine(text);
         }
-        batch.ShowMessage(MessageOwner::None, path + ": " + text, title, icon);
     }
     void SetStatusText(const std::string&) override {}
     bool StopRequested() override { return batch.StopRequested(); }
 
     std::string lastError;
-    std::string warnings;  // as one line
+    std::string notes;  // the warnings and notes, each headed by its title, as one line
 
 private:
     MessageService& batch;
@@ -300,7 +304,7 @@ LociOutcome RunLoci(const std::vector<Locus>& loci, const ConversionOptions& opt
         }
         if (result.converted) {
             ++outcome.converted;
-            summary.Write(summaryWriter.Rows(locus.name, result, locusMessages.warnings));
+            summary.Write(summaryWriter.Rows(locus.name, result, locusMessages.notes));
             if (differentiationAsked && result.differentiation)
                 differentiation.Write(DifferentiationRows(locus.name, *result.differentiation));
         } else {

@@ -10,10 +10,11 @@
 // (variable_positions on the row of all records only), then every column of
 // the statistics (StatisticsColumns) when they are asked for but those of a
 // name the summary has already, then `note`: the reason a locus failed, or
-// the warnings of one that converted, as one line. differentiation.tsv, when
-// populations are known and the differentiation is asked for: each locus's
-// rows under a `locus` column. Each locus's rows are written as it finishes;
-// each file replaces one at its path only once complete (OutputFile).
+// the warnings and notes of one that converted (each headed by its title),
+// as one line. differentiation.tsv, when populations are known and the
+// differentiation is asked for: each locus's rows under a `locus` column.
+// Each locus's rows are written as it finishes; each file replaces one at
+// its path only once complete (OutputFile).
 
 #include <array>
 #include <cstddef>
@@ -71,8 +72,9 @@ struct LociOutcome {
 
 // Converts each locus under `options` (its table path, format and further
 // paths replaced by the locus's) into `folder`, which exists. Each locus's
-// warnings and errors go to `messages` headed by its path; its status texts,
-// success message and summary line do not.
+// errors go to `messages` headed by its path; its warnings and notes only
+// to the summary; its status texts, success message and summary line
+// nowhere.
 LociOutcome RunLoci(const std::vector<Locus>& loci, const ConversionOptions& options,
                     const std::string& folder, MessageService& messages);
 

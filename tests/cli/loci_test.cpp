@@ -34,6 +34,9 @@ const char kSingle[] = ">s1|N\nACGTACGT\n>s2|N\nACGTACGT\n>s3|S\nACGTACGT\n>s4|S
 // Three records, too few for the tests of neutrality.
 const char kThree[] = ">t1|N\nACGTACGT\n>t2|S\nACGAACGT\n>t3|S\nACGAACGA\n";
 const char kOne[] = ">o1|N\nACGTACGT\n";
+// Runs of N in every record: the complete rule keeps 4 of 10 sites, which a
+// warning says.
+const char kFewSites[] = ">w1|N\nACGTNNNNNN\n>w2|S\nACGANNNNNN\n>w3|S\nACGTNNNNNN\n";
 const char kUnequal[] = ">u1|N\nACGTACGT\n>u2|N\nACGTACG\n";
 
 std::string Text(const fs::path& path)
@@ -82,11 +85,12 @@ TEST(Loci, EachLocusConvertsOrSaysWhyAndAGoodOneIsAsAlone)
     WriteFileBytes(dir / "three.fasta", std::string(kThree));
     WriteFileBytes(dir / "one.fasta", std::string(kOne));
     WriteFileBytes(dir / "unequal.fasta", std::string(kUnequal));
+    WriteFileBytes(dir / "few.fasta", std::string(kFewSites));
     const std::vector<std::string> options = {"--population-field", "2", "--stats", "s", "--map", "m"};
     std::vector<std::string> arguments = {"--loci", "out"};
     arguments.insert(arguments.end(), options.begin(), options.end());
-    for (const char* file :
-         {"good.fasta", "single.fasta", "three.fasta", "missing.fasta", "one.fasta", "unequal.fasta"})
+    for (const char* file : {"good.fasta", "single.fasta", "three.fasta", "missing.fasta", "one.fasta",
+                             "unequal.fasta", "few.fasta"})
         arguments.push_back(file);
     const CommandResult batch = RunConvert(arguments, dir.path());
     EXPECT_EQ(batch.exitCode, 1) << batch.output;
@@ -97,13 +101,14 @@ TEST(Loci, EachLocusConvertsOrSaysWhyAndAGoodOneIsAsAlone)
               "  1 record has a sequence; each locus needs 2 at least.\n"
               "Error: unequal.fasta: Sequences are not the same length, cannot continue.\n"
               "  Record 2 (\"u2|N\") has 7 characters; the first record has 8 characters.\n"
-              "3 loci converted, 3 failed: out/summary.tsv\n");
+              "4 loci converted, 3 failed: out/summary.tsv\n");
 
     // Nothing of the loci that failed, and no temporary file.
-    EXPECT_EQ(ListFolder(dir / "out"),
-              (std::vector<std::string>{"good.map.tsv", "good.stats.tsv", "good.tsv", "single.map.tsv",
-                                        "single.stats.tsv", "single.tsv", "summary.tsv", "three.map.tsv",
-                                        "three.stats.tsv", "three.tsv"}));
+    EXPECT_EQ(
+        ListFolder(dir / "out"),
+        (std::vector<std::string>{"few.map.tsv", "few.stats.tsv", "few.tsv", "good.map.tsv", "good.stats.tsv",
+                                  "good.tsv", "single.map.tsv", "single.stats.tsv", "single.tsv",
+                                  "summary.tsv", "three.map.tsv", "three.stats.tsv", "three.tsv"}));
     std::string header;
     const auto rows = ReadRows(dir / "out" / "summary.tsv", header);
     // The statistics' columns but those the summary has of its own.
@@ -133,6 +138,13 @@ TEST(Loci, EachLocusConvertsOrSaysWhyAndAGoodOneIsAsAlone)
          "\"Sequences are not the same length, cannot continue. Record 2 (\"\"u2|N\"\") has 7 characters; "
          "the "
          "first record has 8 characters.\""},
+        // What a locus that converted was warned of, beside it alone.
+        {"few", "", "3", "10", "2", "1", "1", "0.6666666667", "",
+         "Warning: --sites complete kept 4 of 10 sites: the others have a gap, N or another code than A, C, "
+         "G and T in "
+         "some record; --sites pairwise uses each pair's own sites."},
+        {"few", "N", "1", "10", "1", "", "0", "", "", ""},
+        {"few", "S", "2", "10", "2", "", "1", "1", "", ""},
     };
     ASSERT_EQ(rows.size(), expected.size());
     for (size_t r = 0; r < rows.size(); ++r) {
