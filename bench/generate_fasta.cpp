@@ -65,6 +65,8 @@ struct Shape {
 constexpr Shape kShapes[] = {
     {"mito", "2,000 x 1,500: a mitochondrial sample", 2000, 1500, 60, 120, 1, 3, 20000, 1, 6,
      {220000, 40000, 0}, 30000, 2, 500000, 15, 500000, 25, {60000, 10000, 0}, 5, 40},
+    {"locus", "50 x 600: one small mitochondrial locus (a batch of --loci)", 50, 600, 60, 12, 1, 3, 20000, 1, 6,
+     {220000, 40000, 0}, 30000, 2, 500000, 15, 500000, 25, {60000, 10000, 0}, 5, 40},
     {"viral", "10,000 x 29,903: a viral sample (thousands of haplotypes and variable sites, tens of sheets)",
      10000, 29903, 60, 1200, 1, 4, 30000, 3, 9, {230000, 50000, 10000}, 50000, 3, 700000, 60, 700000, 120,
      {300000, 150000, 50000}, 100, 400},

@@ -148,6 +148,7 @@ struct Parser {
     std::string populationFieldText;
     CLI::Option* maxRecordLength = nullptr;
     std::string maxRecordLengthText;
+    CLI::Option* loci = nullptr;
     // The options that name a file, which may not be given empty.
     std::vector<CLI::Option*> files;
 };
@@ -356,6 +357,22 @@ std::unique_ptr<Parser> MakeParser(const std::string& program, CommandLine& line
                  "compare the names of the list and the records\nwithout the spaces and tabs at either end")
         ->group("Populations");
 
+    parser->loci = app.add_option("--loci", line.lociFolder,
+                                  "instead of INPUT OUTPUT, FILE...: convert each\n"
+                                  "FILE as one locus into OUTDIR (a folder gives\n"
+                                  "its alignment files in name order):\n"
+                                  "OUTDIR/LOCUS.tsv, or in the --format,\n"
+                                  "each further file asked for as OUTDIR/LOCUS\n"
+                                  "plus its suffix (.map.tsv, .stats.tsv, ...; the\n"
+                                  "FILE of its option is not used), then\n"
+                                  "OUTDIR/summary.tsv, one row per locus and\n"
+                                  "population, and OUTDIR/differentiation.tsv\n"
+                                  "with --differentiation. A locus that fails gets\n"
+                                  "a row with the reason and the others go on")
+                       ->type_name("OUTDIR")
+                       ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+                       ->group("Many loci");
+
     app.set_help_flag("-h,--help", "show this help and exit")->group("Information");
     app.add_flag("-V,-v,--version", parser->version, "show the version and exit")->group("Information");
     return parser;
@@ -542,8 +559,10 @@ std::string NearestOptions(const CLI::App& app, const std::string& spelled)
 }
 
 // What CLI11 left over: an unknown option before "--", or arguments beyond
-// the two paths. Empty when nothing is left.
-std::string LeftoverProblem(const CLI::App& app, const std::vector<std::string>& leftovers)
+// the two paths, which `morePaths` takes when given. Empty when nothing is
+// left.
+std::string LeftoverProblem(const CLI::App& app, const std::vector<std::string>& leftovers,
+                            std::vector<std::string>* morePaths = nullptr)
 {
     bool optionsEnded = false, extraPath = false;
     for (const std::string& argument : leftovers) {
@@ -553,6 +572,8 @@ std::string LeftoverProblem(const CLI::App& app, const std::vector<std::string>&
             const std::string spelled = argument.substr(0, argument.find('='));
             const std::string nearest = spelled.rfind("--", 0) == 0 ? NearestOptions(app, spelled) : "";
             return "unknown option " + spelled + (nearest.empty() ? "" : "; did you mean " + nearest + "?");
+        } else if (morePaths) {
+            morePaths->push_back(argument);
         } else {
             extraPath = true;
         }
@@ -617,6 +638,45 @@ bool TakeNetworkOptions(Parser& parser, CommandLine& line)
     return true;
 }
 
+// With --loci every path is a locus or a folder of loci. False with
+// `line.error` set when they are refused.
+bool TakeLociPaths(const Parser& parser, CommandLine& line, const std::vector<std::string>& morePaths)
+{
+    if (line.lociFolder.empty()) {
+        line.error = "option --loci needs a folder name";
+        return false;
+    }
+    if (parser.input->count() > 0) line.lociPaths.push_back(line.inputPath);
+    if (parser.output->count() > 0) line.lociPaths.push_back(line.options.outputPath);
+    line.lociPaths.insert(line.lociPaths.end(), morePaths.begin(), morePaths.end());
+    line.inputPath.clear();
+    line.options.outputPath.clear();
+    if (line.lociPaths.empty()) {
+        line.error = "option --loci needs the alignment files or folders to convert";
+        return false;
+    }
+    for (const std::string& path : line.lociPaths) {
+        if (path.empty() || path == OutputRequest::kStandardStream) {
+            line.error = "option --loci reads files and folders, not " +
+                         (path.empty() ? std::string("an empty name") : "standard input (-)");
+            return false;
+        }
+        for (const TableFormatInfo& format : TableFormats()) {
+            const std::string_view extension = format.extension;
+            if (path.size() <= extension.size()) continue;
+            std::string tail = path.substr(path.size() - extension.size());
+            std::transform(tail.begin(), tail.end(), tail.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            if (tail != extension) continue;
+            line.error = "option --loci writes each table into " + line.lociFolder +
+                         ", so no OUTPUT is given: " + path + " ends in " + std::string(extension) +
+                         ", which names a table, not an alignment";
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
@@ -646,15 +706,19 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
         line.action = CommandLine::Action::Version;
         return line;
     }
-    line.error = LeftoverProblem(parser->app, parser->app.remaining());
+    const bool loci = parser->loci->count() > 0;
+    std::vector<std::string> morePaths;
+    line.error = LeftoverProblem(parser->app, parser->app.remaining(), loci ? &morePaths : nullptr);
     if (!line.error.empty()) return line;
-    if (parser->input->count() == 0 || parser->output->count() == 0) {
+    if (loci) {
+        if (!TakeLociPaths(*parser, line, morePaths)) return line;
+    } else if (parser->input->count() == 0 || parser->output->count() == 0) {
         line.error = "missing input or output file";
         return line;
     }
     // Refused here, before the input is opened: opening a pipe or a slow
     // file can wait for as long as its writer does.
-    if (line.options.outputPath.empty()) {
+    if (!loci && line.options.outputPath.empty()) {
         line.error = "the output file name is empty";
         return line;
     }
@@ -713,12 +777,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
             return line;
         }
     }
-    line.error = TakeStandardOutput(line);
+    // Each locus's files are named after it in its folder.
+    if (!loci) line.error = TakeStandardOutput(line);
     if (!line.error.empty()) return line;
     // Any extension not a table's gets the .xls, but one that names another
     // kind of file is more likely a slip (the alignment given twice, a .csv
     // expected) than a wish for a binary workbook under that name.
-    const OtherFileInfo* other = OtherFileOfPath(line.options.outputPath);
+    const OtherFileInfo* other = loci ? nullptr : OtherFileOfPath(line.options.outputPath);
     if (other && !line.options.format) {
         const std::string& path = line.options.outputPath;
         line.error = "the output " + path + " ends in " + path.substr(path.size() - other->extension.size()) +

@@ -1,6 +1,7 @@
 #pragma once
 // Arguments of rozideve-convert:
 //   rozideve-convert [OPTIONS] INPUT OUTPUT
+//   rozideve-convert --loci OUTDIR [OPTIONS] FILE...
 // Short options combine (-ri PREFIX, -iPREFIX), long ones take their value
 // after a space or "=", and "--" ends the options, for paths that begin with
 // "-". INPUT "-" is standard input. The help lists the options by group.
@@ -17,6 +18,10 @@ struct CommandLine {
     Action action = Action::UsageError;
     std::string error;  // what was wrong, for a usage error, naming the argument
     std::string inputPath;
+    // With --loci: the folder of the loci's files, and the alignment files
+    // and folders of them, in the order given (inputPath unset).
+    std::string lociFolder;
+    std::vector<std::string> lociPaths;
     // The conversion asked for; its identifier cut to kMaxIdentifierCharacters.
     ConversionOptions options;
     // For the user before the run: what was taken otherwise than given.

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <new>
 #include <string>
 #include <string_view>
@@ -22,6 +23,50 @@
 #include "platform/standard_descriptors.h"
 #include "platform/worker_threads.h"
 #include "run/conversion_run.h"
+#include "run/loci_run.h"
+
+namespace {
+
+using namespace Rozideve;
+
+int UsageError(const std::string& program, const std::string& error)
+{
+    std::fprintf(stderr, "%s: %s\n%s", program.c_str(), error.c_str(), UsageHint(program).c_str());
+    return 2;
+}
+
+// Every locus into the folder, then the summary line: status 1 when any
+// locus failed or the summary could not be written.
+int ConvertLoci(const std::string& program, const CommandLine& line, MessageService& messages,
+                ConsoleMessages& console)
+{
+    namespace fs = std::filesystem;
+    std::vector<Locus> loci;
+    if (const std::string problem = ListLoci(line.lociPaths, loci); !problem.empty())
+        return UsageError(program, problem);
+    std::error_code error;
+    const fs::file_status status = fs::status(line.lociFolder, error);
+    if (fs::exists(status) && !fs::is_directory(status))
+        return UsageError(program, "the folder of --loci " + line.lociFolder +
+                                       " is a file: give a folder, or a name for a new one");
+    if (!fs::exists(status) && !fs::create_directory(line.lociFolder, error) && error) {
+        messages.ShowMessage(
+            MessageOwner::None,
+            "Unable to make the folder " + line.lociFolder + ", cannot continue.\n" + error.message(),
+            "Error", MessageIcon::Error);
+        return StatusAfterOutput(program, console.WriteFailure(), 1);
+    }
+    const LociOutcome outcome = RunLoci(loci, line.options, line.lociFolder, messages);
+    if (!outcome.error.empty()) {
+        messages.ShowMessage(MessageOwner::None, outcome.error, "Error", MessageIcon::Error);
+        return StatusAfterOutput(program, console.WriteFailure(), 1);
+    }
+    StreamFailure failure = console.WriteFailure();
+    WriteAndFlush(stdout, LociSummaryLine(outcome, line.lociFolder) + "\n", failure);
+    return StatusAfterOutput(program, failure, outcome.failed > 0 ? 1 : 0);
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -43,9 +88,7 @@ int main(int argc, char** argv)
             return StatusAfterOutput(program, failure, 0);
         }
         case CommandLine::Action::UsageError:
-            std::fprintf(stderr, "%s: %s\n%s", program.c_str(), line.error.c_str(),
-                         UsageHint(program).c_str());
-            return 2;
+            return UsageError(program, line.error);
         case CommandLine::Action::Convert:
             break;
     }
@@ -77,6 +120,11 @@ int main(int argc, char** argv)
 
     for (const std::string& warning : line.warnings)
         messages.ShowMessage(MessageOwner::None, warning, "Warning", MessageIcon::Warning);
+    if (!line.lociFolder.empty() || !line.lociPaths.empty()) {
+        const int status = ConvertLoci(program, line, messages, console);
+        if (timed) stageTimes.Report();
+        return status;
+    }
     ByteSource input;
     if (!OpenConversionInput(input, line.inputPath, messages))
         return StatusAfterOutput(program, console.WriteFailure(), 1);

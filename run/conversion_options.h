@@ -76,6 +76,12 @@ struct ConversionOptions {
     size_t maxRecordLength = kDefaultMaxRecordLength;
     // The input's format (--input-format); by its first bytes when not given.
     std::optional<InputFormat> inputFormat;
+    // Count the records and haplotypes of each population for the result
+    // (ConversionResult::populations), as a summary of many loci needs.
+    bool countPopulations = false;
+    // Fewer records with a sequence than this are refused (a locus of a
+    // batch, which has nothing to compare in one record).
+    size_t minRecords = 0;
 
     TableFormat TableFormatAsked() const { return format.value_or(FormatOfPath(outputPath)); }
 };

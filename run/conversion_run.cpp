@@ -1,5 +1,7 @@
 #include "run/conversion_run.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <new>
 
@@ -25,7 +27,31 @@ ConversionResult Refuse(MessageService& messages, const std::string& text)
 {
     messages.SetStatusText(kStatusFailed);
     messages.ShowMessage(MessageOwner::None, text, "Error", MessageIcon::Error);
-    return {};
+    ConversionResult result;
+    result.refusal = text;
+    return result;
+}
+
+// The records and the haplotypes of each column of the counts.
+std::vector<ConversionResult::Population> PopulationFigures(const Grouping& grouping,
+                                                            const RecordPopulations& populations)
+{
+    const RecordPopulations::Columns columns = populations.TableColumns();
+    std::vector<ConversionResult::Population> figures;
+    for (const std::string& name : columns.names) figures.push_back({name, 0, 0});
+    // Each record's column and haplotype, sorted, so that each pair is counted once.
+    std::vector<uint64_t> pairs;
+    for (size_t number = 1; number <= grouping.records.Count(); ++number) {
+        const uint32_t column = columns.ofRecord[number - 1];
+        const uint32_t haplotype = grouping.records.HaplotypeOf(number);
+        if (column == RecordPopulations::kNone || haplotype == RecordLog::kSkipped) continue;
+        ++figures[column].records;
+        pairs.push_back(uint64_t{column} << 32 | haplotype);
+    }
+    std::sort(pairs.begin(), pairs.end());
+    for (size_t i = 0; i < pairs.size(); ++i)
+        if (i == 0 || pairs[i] != pairs[i - 1]) ++figures[pairs[i] >> 32].haplotypes;
+    return figures;
 }
 
 // The user asked to stop: nothing to explain, nothing written.
@@ -200,6 +226,11 @@ ConversionResult Convert(ByteSource& input, const ConversionOptions& asked, Mess
     ReadOutcome read = ReadAndGroup(input, settings, messages);
     if (!read.grouping) return read.stopped ? Stopped(messages) : Refuse(messages, read.refusal);
     Grouping& grouping = *read.grouping;
+    if (grouping.sequences < options.minRecords)
+        return Refuse(messages, "Too few records, cannot continue.\n" + std::to_string(grouping.sequences) +
+                                    (grouping.sequences == 1 ? " record has" : " records have") +
+                                    " a sequence; each locus needs " + std::to_string(options.minRecords) +
+                                    " at least.");
     WarnAboutInput(grouping, read, settings, messages);
     if (messages.StopRequested()) return Stopped(messages);
 
@@ -234,7 +265,16 @@ ConversionResult Convert(ByteSource& input, const ConversionOptions& asked, Mess
     ReportSuccess(grouping, sites, written, options, messages);
     ConversionResult result;
     result.converted = true;
-    if (options.outputs.StatisticsToScreen()) result.screenStatistics = std::move(written.statistics);
+    result.records = grouping.sequences;
+    result.alignmentLength = grouping.alignmentLength;
+    result.haplotypes = grouping.list.Count();
+    result.variablePositions = sites.positions.size();
+    if (populations && options.countPopulations)
+        result.populations = PopulationFigures(grouping, *populations);
+    if (written.between && written.between->differentiation)
+        result.differentiation = std::move(written.between->differentiation);
+    if (options.outputs.StatisticsToScreen()) result.screenStatistics = written.statistics;
+    result.statistics = std::move(written.statistics);
     return result;
 }
 

@@ -3,12 +3,15 @@
 // asked for out. Both front ends, the fuzz targets and the benchmarks run
 // the same stages (read_and_group.h, analyses.h, write_outputs.h).
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "input/byte_source.h"
 #include "messages/message_service.h"
 #include "run/conversion_options.h"
+#include "stats/differentiation.h"
 #include "stats/statistics_table.h"
 
 namespace Rozideve {
@@ -19,6 +22,26 @@ struct ConversionResult {
     // The statistics when they were asked for on standard output, for the
     // command line to print once the run has succeeded.
     std::optional<StatisticsTable> screenStatistics;
+
+    // For a summary of many runs (loci_run.h), when converted: what the
+    // table holds, the records and haplotypes of each population in the
+    // order of the counts' columns, and the statistics and the
+    // differentiation when they were asked for.
+    size_t records = 0;
+    size_t alignmentLength = 0;
+    size_t haplotypes = 0;
+    size_t variablePositions = 0;
+    struct Population {
+        std::string name;
+        size_t records = 0;
+        size_t haplotypes = 0;
+    };
+    std::vector<Population> populations;
+    std::optional<StatisticsTable> statistics;
+    std::optional<DifferentiationTable> differentiation;
+    // Why the run did not convert: the error it showed; empty when it
+    // converted or the user asked it to stop.
+    std::string refusal;
 };
 
 // Reports everything itself through `messages` (status texts, errors,
