@@ -66,17 +66,25 @@ void OrderDependence::Find(const HaplotypeList& list, const RecordLog& log)
         index.Add(haplotypeKeys[h]);
     }
 
-    // The records with open runs, in input order, each with the blocks
-    // between the edges that its runs open (a bit per block).
+    // The records to compare, in input order: those whose haplotype was
+    // filled in at some of their open positions. Where a record's byte is
+    // its haplotype's, any haplotype that matches the one matches the
+    // other; so a record that holds its haplotype's bytes throughout (most
+    // records of a haplotype of one record) matches no other, final
+    // haplotypes conflicting pairwise, and for the others only the filled
+    // stretches need opening. Each comes with the blocks between the edges
+    // that those stretches touch (a bit per block).
     struct Pending {
         uint32_t haplotype;
-        size_t number;            // from 1
-        size_t beginRun, endRun;  // in `runs`
-        size_t bytesAt;           // its runs' bytes in `runBytes`
-        size_t found, foundEnd;   // its other haplotypes in `found`
+        size_t number;                  // from 1
+        size_t beginRun, endRun;        // in `runs`
+        size_t bytesAt;                 // its runs' bytes in `runBytes`
+        size_t beginFilled, endFilled;  // in `filled`
+        size_t found, foundEnd;         // its other haplotypes in `found`
     };
     const size_t words = (index.BlockCount() + 63) / 64;
     std::vector<Pending> pending;
+    std::vector<Run> filled;         // the stretches where a record's haplotype differs from it
     std::vector<uint64_t> patterns;  // `words` per pending record
     size_t joined = 0;
     size_t runAt = 0;
@@ -86,19 +94,38 @@ void OrderDependence::Find(const HaplotypeList& list, const RecordLog& log)
         ++joined;
         const size_t recordRuns = runAt;
         for (size_t r = begin; r < end; ++r) runAt += runs[r].length;
-        if (begin == end || list.At(entry.haplotype).sequence.size() != length) return;
-        pending.push_back({entry.haplotype, entry.number, begin, end, recordRuns, 0, 0});
+        const std::string& own = list.At(entry.haplotype).sequence;
+        if (begin == end || own.size() != length) return;
+        const size_t beginFilled = filled.size();
+        size_t from = recordRuns;
+        for (size_t r = begin; r < end; ++r) {
+            const char* bytes = runBytes.data() + from;
+            from += runs[r].length;
+            for (size_t i = 0; i < runs[r].length;) {
+                if (own[runs[r].start + i] == bytes[i]) {
+                    ++i;
+                    continue;
+                }
+                const size_t first = i;
+                while (i < runs[r].length && own[runs[r].start + i] != bytes[i]) ++i;
+                filled.push_back(
+                    {static_cast<uint32_t>(runs[r].start + first), static_cast<uint32_t>(i - first)});
+            }
+        }
+        if (filled.size() == beginFilled) return;
+        pending.push_back(
+            {entry.haplotype, entry.number, begin, end, recordRuns, beginFilled, filled.size(), 0, 0});
         patterns.resize(patterns.size() + words, 0);
         uint64_t* pattern = patterns.data() + patterns.size() - words;
-        for (size_t r = begin; r < end; ++r) {
-            const size_t last = index.BlockOf(runs[r].start + runs[r].length - 1);
-            for (size_t block = index.BlockOf(runs[r].start); block <= last; ++block)
+        for (size_t f = beginFilled; f < filled.size(); ++f) {
+            const size_t last = index.BlockOf(filled[f].start + filled[f].length - 1);
+            for (size_t block = index.BlockOf(filled[f].start); block <= last; ++block)
                 if (index.Indexed(block)) pattern[block / 64] |= uint64_t{1} << (block % 64);
         }
     });
 
-    // Records of one haplotype whose runs open the same blocks between the
-    // edges are offered the same haplotypes once the edges are open too: the
+    // Records of one haplotype that open the same blocks between the edges
+    // are offered the same haplotypes once the edges are open too: the
     // index is asked once for all of them, and each record tries only those.
     // A haplotype of many records is asked a few times rather than once a
     // record, with its many neighbours each time.
@@ -142,8 +169,8 @@ void OrderDependence::Find(const HaplotypeList& list, const RecordLog& log)
             entry.found = found.size();
             if (!candidates.empty()) {
                 keys = haplotypeKeys[own];
-                for (size_t r = entry.beginRun; r < entry.endRun; ++r)
-                    index.OpenRange(keys, runs[r].start, runs[r].start + runs[r].length);
+                for (size_t f = entry.beginFilled; f < entry.endFilled; ++f)
+                    index.OpenRange(keys, filled[f].start, filled[f].start + filled[f].length);
                 bool built = false;
                 for (const uint32_t at : candidates) {
                     if (!index.Compatible(at, keys.data())) continue;
