@@ -4,6 +4,8 @@
 //   generate_fasta [--seed N] [--count N] [--gap C] SHAPE OUTPUT
 //   generate_fasta --list
 //
+// OUTPUT - writes to standard output.
+//
 // --gap writes the gaps as byte C instead of `-`: vsearch refuses `-`, and a
 // letter that occurs nowhere else (D) keeps exactly the same groups of
 // identical sequences in a file of exactly the same size.
@@ -83,6 +85,16 @@ constexpr Shape kShapes[] = {
     {"huge", "100,000 x 29,903: a table far larger than an .xls file can hold", 100000, 29903, 60, 4000, 1, 4,
      30000, 3, 9, {230000, 50000, 10000}, 50000, 3, 700000, 60, 700000, 120, {300000, 150000, 50000}, 100,
      400},
+    // Beyond what a table is for: tens and hundreds of thousands of
+    // haplotypes, for the stages' costs and the further files alone
+    // (--no-table). The million is written through a compressor, never
+    // whole to disk (see run_benchmarks.sh).
+    {"viral-100k", "100,000 x 29,903: a large viral sample (tens of thousands of haplotypes)", 100000, 29903,
+     60, 4000, 1, 4, 30000, 3, 9, {230000, 50000, 10000}, 50000, 3, 700000, 60, 700000, 120,
+     {300000, 150000, 50000}, 100, 400},
+    {"viral-1m", "1,000,000 x 29,903: a million viral genomes (hundreds of thousands of haplotypes)", 1000000,
+     29903, 60, 20000, 1, 4, 30000, 3, 9, {230000, 50000, 10000}, 50000, 3, 700000, 60, 700000, 120,
+     {300000, 150000, 50000}, 100, 400},
     // For the haplotype network, whose sites are the positions where every
     // haplotype holds a base: mito and viral without N or other codes, as
     // consensus sequences are.
@@ -290,7 +302,7 @@ int main(int argc, char** argv)
             } else {
                 count = static_cast<long>(value);
             }
-        } else if (!a.empty() && a[0] == '-') {
+        } else if (a.size() > 1 && a[0] == '-') {
             return Usage();
         } else {
             arguments.push_back(a);
@@ -311,8 +323,9 @@ int main(int argc, char** argv)
     Random random(shapeSeed);
     const std::vector<std::string> lineages = MakeLineages(random, shape, gap);
 
+    // "-" writes to standard output, for a compressor to read.
     const std::string& path = arguments[1];
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::FILE* file = path == "-" ? stdout : std::fopen(path.c_str(), "wb");
     if (!file) {
         std::perror(path.c_str());
         return 1;

@@ -38,6 +38,13 @@ import threading
 import time
 
 SHAPES = ["mito", "viral", "viral-many", "wide", "wide-many", "manyhaps", "huge"]
+# Run only when named: their tables are beyond any workbook, so rozideve writes
+# the .tsv with the map and the counts, and rozideve-notable (--no-table) the
+# map, the counts and the haplotype FASTA alone. The million is generated
+# straight into a .zst (30 GB of FASTA never touch the disk), which vsearch
+# and cat read through zstd -dc.
+LARGE_SHAPES = ["viral-100k", "viral-1m"]
+COMPRESSED_SHAPES = ["viral-1m"]
 TOOLS = ["rozideve", "vsearch", "cat"]
 GZIP_TOOLS = ["rozideve-gz", "zcat"]
 FORMAT_TOOLS = ["rozideve-xlsx", "rozideve-tsv"]
@@ -52,7 +59,8 @@ def parse_arguments():
     parser.add_argument("--data", default=os.environ.get("ROZIDEVE_BENCH_DATA", "/work/bench-data"),
                         help="folder for the generated files and outputs (default %(default)s)")
     parser.add_argument("--shapes", default=",".join(SHAPES),
-                        help="comma-separated shapes to run (default %(default)s)")
+                        help="comma-separated shapes to run (default %(default)s; also "
+                             + ", ".join(LARGE_SHAPES) + ")")
     parser.add_argument("--repeat", type=int, default=3, help="rounds per shape (default %(default)s)")
     parser.add_argument("--timeout", type=float, default=900,
                         help="seconds before a run is killed (default %(default)s)")
@@ -87,12 +95,23 @@ def generate(build, data, shape):
     """The shape's file and its gap-free twin, generated unless present."""
     generator = os.path.join(build, "bench", "generate_fasta")
     paths = {}
+    packed = shape in COMPRESSED_SHAPES
     for kind, extra in (("fasta", []), ("vsearch", ["--gap", "D"])):
-        path = os.path.join(data, shape + (".fasta" if kind == "fasta" else ".vsearch.fasta"))
+        path = os.path.join(data, shape + (".fasta" if kind == "fasta" else ".vsearch.fasta")
+                            + (".zst" if packed else ""))
         if not os.path.exists(path):
             print(f"generating {path}", flush=True)
             partial = path + ".part"
-            subprocess.run([generator, *extra, shape, partial], check=True)
+            if packed:
+                with open(partial, "wb") as out:
+                    generating = subprocess.Popen([generator, *extra, shape, "-"], stdout=subprocess.PIPE)
+                    subprocess.run(["zstd", "-q", "-T2", "-3", "-c"], stdin=generating.stdout, stdout=out,
+                                   check=True)
+                    generating.stdout.close()
+                    if generating.wait() != 0:
+                        sys.exit(f"generate_fasta failed for {shape}")
+            else:
+                subprocess.run([generator, *extra, shape, partial], check=True)
             os.replace(partial, path)
         paths[kind] = path
     return paths
@@ -118,6 +137,16 @@ BETWEEN_TOOLS = {"rozideve-between": "complete", "rozideve-between-pairwise": "p
 
 
 def command_for(tool, paths, output, build):
+    packed = paths["fasta"].endswith(".zst")
+    if tool == "rozideve" and output.endswith(".tsv"):
+        stem = output[:-len(".tsv")]
+        return [os.path.join(build, "cli", "rozideve-convert"), paths["fasta"], output,
+                "--map", stem + ".map.tsv", "--counts", stem + ".counts.tsv"]
+    if tool == "rozideve-notable":
+        stem = output[:-len(".notable")]
+        return [os.path.join(build, "cli", "rozideve-convert"), "--no-table", paths["fasta"],
+                "--map", stem + ".notable.map.tsv", "--counts", stem + ".notable.counts.tsv",
+                "--haplotypes", stem + ".notable.haplotypes.fasta"]
     if tool in ("rozideve", "rozideve-xlsx", "rozideve-tsv"):
         return [os.path.join(build, "cli", "rozideve-convert"), paths["fasta"], output]
     if tool == "rozideve-all":
@@ -144,9 +173,12 @@ def command_for(tool, paths, output, build):
         return ["zcat", paths["gz"]]
     if tool == "vsearch":
         # Longer sequences than the default limit (50,000) would be skipped.
+        if packed:
+            return ["sh", "-c", "zstd -dc \"$1\" | vsearch --derep_fulllength - --output /dev/null "
+                    "--maxseqlength 1000000", "vsearch", paths["vsearch"]]
         return ["vsearch", "--derep_fulllength", paths["vsearch"], "--output", "/dev/null",
                 "--maxseqlength", "1000000"]
-    return ["cat", paths["fasta"]]
+    return ["zstd", "-dc", paths["fasta"]] if packed else ["cat", paths["fasta"]]
 
 
 def timed_run(command, environment, timeout, memory_limit):
@@ -230,10 +262,11 @@ def run_shape(arguments, shape, memory_limit):
     tools = (TOOLS + (GZIP_TOOLS if arguments.gzip else []) + (["rozideve-all"] if arguments.outputs else [])
              + (list(STATS_TOOLS) if arguments.stats or arguments.mismatch else [])
              + (list(MISMATCH_TOOLS) if arguments.mismatch else [])
-             + (list(BETWEEN_TOOLS) if arguments.between else []) + (FORMAT_TOOLS if arguments.formats else []))
+             + (list(BETWEEN_TOOLS) if arguments.between else []) + (FORMAT_TOOLS if arguments.formats else [])
+             + (["rozideve-notable"] if shape in LARGE_SHAPES else []))
     if arguments.gzip:
         paths["gz"] = gzip_copy(paths["fasta"])
-    output = os.path.join(arguments.data, "out", shape + ".xls")
+    output = os.path.join(arguments.data, "out", shape + (".tsv" if shape in LARGE_SHAPES else ".xls"))
     os.makedirs(os.path.dirname(output), exist_ok=True)
     environment = dict(os.environ, ROZIDEVE_STAGE_TIMES="1")
     # Bring both files into the page cache before anything is timed.
@@ -251,7 +284,8 @@ def run_shape(arguments, shape, memory_limit):
                       "rozideve-mismatch-pairwise": output[:-4] + ".mismatch-pairwise.xls",
                       "rozideve-between": output[:-4] + ".between.xls",
                       "rozideve-between-pairwise": output[:-4] + ".between-pairwise.xls",
-                      "rozideve-xlsx": output[:-4] + ".xlsx", "rozideve-tsv": output[:-4] + ".tsv"}.get(tool, output)
+                      "rozideve-xlsx": output[:-4] + ".xlsx", "rozideve-tsv": output[:-4] + ".tsv",
+                      "rozideve-notable": output[:-4] + ".notable"}.get(tool, output)
             if tool.startswith("rozideve") and os.path.exists(target):
                 os.remove(target)
             result = timed_run(command_for(tool, paths, target, arguments.build), environment,
@@ -270,7 +304,7 @@ def run_shape(arguments, shape, memory_limit):
                   f"{result['cpu']:8.3f} s cpu, {result['peak_mb']:8.0f} MB, exit {result['exit']}"
                   + (" (killed at the time limit)" if result["timed_out"] else ""), flush=True)
     description = ""
-    if not arguments.no_describe and os.path.exists(output):
+    if not arguments.no_describe and output.endswith(".xls") and os.path.exists(output):
         try:
             description = describe_workbook(output)
         except Exception as error:  # a reader failure is reported, not fatal
@@ -301,7 +335,8 @@ def summarise(result):
         if tool.startswith("rozideve"):
             outcome = last["message"] or f"exit {last['exit']}"
             if last["output_bytes"]:
-                kind = {"rozideve-xlsx": ".xlsx", "rozideve-tsv": ".tsv"}.get(tool, ".xls")
+                kind = {"rozideve-xlsx": ".xlsx", "rozideve-tsv": ".tsv"}.get(
+                    tool, ".tsv" if result["shape"] in LARGE_SHAPES else ".xls")
                 outcome += f"; {kind} {last['output_bytes'] / 1e6:,.1f} MB"
         elif tool == "vsearch":
             outcome = f"{last.get('unique', '?')} unique sequences" if last["exit"] == 0 else f"exit {last['exit']}"
@@ -355,9 +390,9 @@ def summarise(result):
 def main():
     arguments = parse_arguments()
     shapes = [s for s in arguments.shapes.split(",") if s]
-    unknown = [s for s in shapes if s not in SHAPES]
+    unknown = [s for s in shapes if s not in SHAPES + LARGE_SHAPES]
     if unknown:
-        sys.exit(f"unknown shape(s): {', '.join(unknown)}; known: {', '.join(SHAPES)}")
+        sys.exit(f"unknown shape(s): {', '.join(unknown)}; known: {', '.join(SHAPES + LARGE_SHAPES)}")
     os.makedirs(arguments.data, exist_ok=True)
     memory_limit = int(arguments.memory_limit_gb * 1024 ** 3)
     results = []

@@ -132,6 +132,7 @@ struct Parser {
     CLI::Option* input = nullptr;
     CLI::Option* output = nullptr;
     bool version = false;
+    bool noTable = false;
     CLI::Option* populationField = nullptr;
     CLI::Option* separator = nullptr;
     CLI::Option* populations = nullptr;
@@ -224,6 +225,10 @@ std::unique_ptr<Parser> MakeParser(const std::string& program, CommandLine& line
                            "is complete",
                        kOptionWidth))
             ->group("Output");
+    app.add_flag(
+           "--no-table", parser->noTable,
+           "write no table, only the further outputs and\nstatistics asked for; OUTPUT is then not given")
+        ->group("Output");
     app.add_option("--format", parser->format,
                    Wrapped("write the table as " + FormatChoices() + ", whatever the extension of OUTPUT",
                            kOptionWidth))
@@ -710,15 +715,34 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
     std::vector<std::string> morePaths;
     line.error = LeftoverProblem(parser->app, parser->app.remaining(), loci ? &morePaths : nullptr);
     if (!line.error.empty()) return line;
+    line.options.writeTable = !parser->noTable;
+    if (loci && parser->noTable) {
+        line.error = "option --no-table cannot be used with --loci, whose loci each get a table";
+        return line;
+    }
     if (loci) {
         if (!TakeLociPaths(*parser, line, morePaths)) return line;
+    } else if (parser->noTable) {
+        if (parser->input->count() == 0) {
+            line.error = "missing input file";
+            return line;
+        }
+        if (parser->output->count() > 0) {
+            line.error = "option --no-table writes no table, so it takes no OUTPUT (\"" +
+                         line.options.outputPath + "\" was given)";
+            return line;
+        }
+        if (parser->app.get_option("--format")->count() > 0) {
+            line.error = "option --format needs a table, which --no-table leaves out";
+            return line;
+        }
     } else if (parser->input->count() == 0 || parser->output->count() == 0) {
         line.error = "missing input or output file";
         return line;
     }
     // Refused here, before the input is opened: opening a pipe or a slow
     // file can wait for as long as its writer does.
-    if (!loci && line.options.outputPath.empty()) {
+    if (!loci && line.options.writeTable && line.options.outputPath.empty()) {
         line.error = "the output file name is empty";
         return line;
     }
@@ -796,6 +820,21 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
     for (const CLI::Option* option : parser->files) {
         if (option->count() > 0 && option->as<std::string>().empty()) {
             line.error = "option " + option->get_name() + " needs a file name";
+            return line;
+        }
+    }
+    if (parser->noTable) {
+        const OutputRequest& outputs = line.options.outputs;
+        bool further = false;
+        for (const std::string* path :
+             {&outputs.mapPath, &outputs.fastaPath, &outputs.countsPath, &outputs.nexusPath,
+              &outputs.arlequinPath, &outputs.statsPath, &outputs.mismatchPath, &outputs.networkPath,
+              &outputs.differentiationPath, &outputs.amovaPath})
+            further = further || !path->empty();
+        if (!further) {
+            line.error =
+                "option --no-table leaves nothing to write: give one of --map, --haplotypes, --counts, "
+                "--nexus, --arlequin, --stats, --mismatch, --network, --differentiation or --amova";
             return line;
         }
     }

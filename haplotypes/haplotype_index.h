@@ -59,6 +59,13 @@ public:
     bool IsOpen(uint32_t index, size_t block) const { return Row(index)[block] == kOpen; }
     // Where a block starts; BlockStart(BlockCount()) is the length.
     size_t BlockStart(size_t block) const { return starts[block]; }
+    // The block that holds `position`, which is below the length.
+    size_t BlockOf(size_t position) const
+    {
+        return static_cast<size_t>(std::upper_bound(starts.begin(), starts.end(), position) -
+                                   starts.begin()) -
+               1;
+    }
 
     // Haplotype `index` has taken bases from a record with `recordKeys`; its
     // sequence is now `sequence`. Files the blocks that became determined.
@@ -69,6 +76,13 @@ public:
     // `matches` is the full comparison with the record.
     template <typename Matches>
     uint32_t FirstMatch(const std::vector<Key>& keys, Matches&& matches) const;
+
+    // Whether haplotype `index` may match a record with `keys` as far as the
+    // blocks tell: FirstMatch offers no other. A record with more blocks
+    // open is offered every haplotype one with fewer is, and more.
+    bool Compatible(uint32_t index, const Key* keys) const;
+    // Whether a block lies between the edges, where the core is.
+    bool Indexed(size_t block) const { return block >= firstIndexed && block < endIndexed; }
 
 private:
     // The low byte of a key (never 0 unless the key is kOpen): enough to rule
@@ -148,7 +162,6 @@ private:
     };
 
     static uint64_t Tag(size_t block, Key key) { return (static_cast<uint64_t>(block) << 32) | key; }
-    bool Indexed(size_t block) const { return block >= firstIndexed && block < endIndexed; }
     // The core is numbered after the last block. There is none with fewer
     // than two indexed blocks: it would be the one block again.
     size_t Core() const { return blockCount; }
@@ -157,7 +170,6 @@ private:
     Key CoreKey(const Key* keys) const;
     void File(uint32_t index, size_t block, Key key);
     const RowKey* Row(uint32_t index) const { return rowKeys.data() + size_t{index} * blockCount; }
-    bool Compatible(uint32_t index, const Key* keys) const;
     Plan PlanJoin(const Key* keys) const;
 
     size_t length = 0;

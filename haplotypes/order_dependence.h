@@ -11,6 +11,11 @@
 // determined, and a record determined there agrees with its own haplotype.
 // So only the open runs of each record are kept while reading; elsewhere the
 // record agrees with the haplotype it joined, which gives it back whole.
+//
+// The index is asked once for each haplotype and set of blocks between the
+// edges that its records' runs open, not once per record: a common haplotype
+// has thousands of records and as many neighbours that differ from it at one
+// block, so asking per record grew as records times haplotypes.
 
 #include <cstddef>
 #include <cstdint>

@@ -13,11 +13,22 @@ std::string Count(size_t n, const char* one, const char* many)
 
 std::string SummaryLine(const ConversionSummary& summary)
 {
-    return Count(summary.sequences, "sequence", "sequences") + ", " +
-           Count(summary.haplotypes, "haplotype", "haplotypes") + ", " +
-           Count(summary.variablePositions, "variable position", "variable positions") + ", " +
-           Count(summary.sheets, "sheet", "sheets") + (summary.rules.empty() ? "" : "; " + summary.rules) +
-           ": " + summary.outputPath;
+    std::string line = Count(summary.sequences, "sequence", "sequences");
+    line += ", ";
+    line += Count(summary.haplotypes, "haplotype", "haplotypes");
+    line += ", ";
+    line += Count(summary.variablePositions, "variable position", "variable positions");
+    line += ", ";
+    line += summary.tableWritten ? Count(summary.sheets, "sheet", "sheets") : "no table written";
+    if (!summary.rules.empty()) {
+        line += "; ";
+        line += summary.rules;
+    }
+    if (summary.tableWritten) {
+        line += ": ";
+        line += summary.outputPath;
+    }
+    return line;
 }
 
 }  // namespace Rozideve

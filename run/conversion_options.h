@@ -60,7 +60,11 @@ struct OutputRequest {
 
 struct ConversionOptions {
     // OutputRequest::kStandardStream: the table goes to standard output.
+    // Empty, and not read, when no table is written.
     std::string outputPath;
+    // False: only the further files and statistics are written, for samples
+    // whose table nobody would open; no format limits the haplotypes then.
+    bool writeTable = true;
     // The table's format; by the output path's extension when not given.
     std::optional<TableFormat> format;
     std::string identifier;

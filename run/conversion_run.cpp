@@ -88,7 +88,8 @@ ReadSettings ReadSettingsFor(const ConversionOptions& options, TableFormat forma
     settings.findOrderDependence = options.findOrderDependence;
     settings.noteMissingSites = options.outputs.StatisticsAsked() || options.outputs.MismatchAsked() ||
                                 options.outputs.BetweenPopulationsAsked();
-    settings.maxHaplotypes = InfoOf(format).maxHaplotypes;
+    // Without a table no format limits the haplotypes.
+    settings.maxHaplotypes = options.writeTable ? InfoOf(format).maxHaplotypes : SIZE_MAX;
     settings.tooManyHaplotypes = TooManyHaplotypesText(format);
     settings.maxRecordLength = options.maxRecordLength;
     settings.format = options.inputFormat;
@@ -111,12 +112,18 @@ std::string FewPopulationsText(const OutputRequest& request, size_t compared)
 // The files put in place when the network could not be made.
 std::string WrittenAllTheSame(const ConversionOptions& options)
 {
-    std::string text = "\nWritten all the same: the table (";
-    text += options.outputPath;
-    text += ")";
+    std::string text = "\nWritten all the same: ";
+    bool first = true;
+    if (options.writeTable) {
+        text += "the table (";
+        text += options.outputPath;
+        text += ")";
+        first = false;
+    }
     for (const FurtherFile& file : FurtherFiles(options.outputs)) {
         if (file.kind == FurtherFile::Kind::Network) continue;
-        text += ", ";
+        if (!first) text += ", ";
+        first = false;
         text += file.what;
         text += " (";
         text += file.path;
@@ -188,8 +195,10 @@ void ReportSuccess(const Grouping& grouping, const Sites& sites, const OutputsWr
     summary.haplotypes = grouping.list.Count();
     summary.variablePositions = sites.positions.size();
     summary.sheets = written.table.sheets;
-    summary.outputPath =
-        options.outputPath == OutputRequest::kStandardStream ? "standard output" : options.outputPath;
+    summary.tableWritten = options.writeTable;
+    if (options.writeTable)
+        summary.outputPath =
+            options.outputPath == OutputRequest::kStandardStream ? "standard output" : options.outputPath;
     if (!options.rules.IsDefault() || options.dots != DotRule::Base)
         summary.rules = DescribeRules(options.rules) + DotsText(options.dots);
     messages.ReportSummary(summary);
@@ -238,9 +247,11 @@ ConversionResult Convert(ByteSource& input, const ConversionOptions& asked, Mess
     messages.SetStatusText(kStatusProcessing);
     const Sites sites = FindSites(grouping);
     const std::unique_ptr<TableWriter> table = MakeTableWriter(format);
-    const std::string tooLarge =
-        table->SizeProblem(grouping.list, sites.positions.size(), options.identifier.size());
-    if (!tooLarge.empty()) return Refuse(messages, tooLarge);
+    if (options.writeTable) {
+        const std::string tooLarge =
+            table->SizeProblem(grouping.list, sites.positions.size(), options.identifier.size());
+        if (!tooLarge.empty()) return Refuse(messages, tooLarge);
+    }
     doing = "order the haplotypes and count the populations";
     const TableOrder order(grouping.list, options.rules.order);
     const std::optional<RecordPopulations> populations =
@@ -257,7 +268,8 @@ ConversionResult Convert(ByteSource& input, const ConversionOptions& asked, Mess
     doing = "write the table and the files asked for";
     OutputsWritten written = WriteOutputs(grouping, inputs, options, *table, messages);
     if (written.table.stopped || written.files.stopped) return Stopped(messages);
-    if (!written.table.written) return Refuse(messages, written.table.error + NothingReplaced(options));
+    if (options.writeTable && !written.table.written)
+        return Refuse(messages, written.table.error + NothingReplaced(options));
     if (!written.files.error.empty()) return Refuse(messages, written.files.error + NothingReplaced(options));
     if (!written.placeError.empty()) return Refuse(messages, written.placeError);
     if (written.network && !written.network->network && !written.network->tooFew)

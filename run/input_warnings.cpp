@@ -187,7 +187,7 @@ void WarnAboutFormulaNames(const Grouping& grouping, const RecordPopulations* po
                            const ConversionOptions& options, MessageService& messages)
 {
     const OutputRequest& outputs = options.outputs;
-    const bool table = options.TableFormatAsked() == TableFormat::Tsv;
+    const bool table = options.writeTable && options.TableFormatAsked() == TableFormat::Tsv;
     const bool map = !outputs.mapPath.empty();
     const bool counts = !outputs.countsPath.empty();
     const bool statistics =

@@ -43,12 +43,13 @@ bool SameFile(const std::string& a, const std::string& b)
 
 std::string CheckOutputPaths(ByteSource& input, const ConversionOptions& options)
 {
-    const std::string& tablePath = options.outputPath;
-    if (tablePath.empty()) {
+    // Without a table its path is no path: it can clash with nothing.
+    const std::string tablePath = options.writeTable ? options.outputPath : std::string();
+    if (options.writeTable && tablePath.empty()) {
         return "No output file was given, cannot continue.\nChoose the " +
                std::string(InfoOf(options.TableFormatAsked()).extension) + " file to write the table to.";
     }
-    if (!IsStandardOutput(tablePath) && input.SameFileAs(tablePath)) {
+    if (!tablePath.empty() && !IsStandardOutput(tablePath) && input.SameFileAs(tablePath)) {
         return "The output file is the input file, cannot continue.\nWriting the table to " + tablePath +
                " would replace the sequences it is made from; choose another output file.";
     }
@@ -66,7 +67,7 @@ std::string CheckOutputPaths(ByteSource& input, const ConversionOptions& options
                    std::string(file.what) + " to " + file.path +
                    " would replace the populations it is made from; choose another file.";
         }
-        if (SameFile(file.path, tablePath)) {
+        if (!tablePath.empty() && SameFile(file.path, tablePath)) {
             return "Two outputs name the same file, cannot continue.\nThe table and " +
                    std::string(file.what) + " are both to be written to " + file.path +
                    "; give each output a file of its own.";
@@ -79,14 +80,14 @@ std::string CheckOutputPaths(ByteSource& input, const ConversionOptions& options
             }
         }
     }
-    if (fromList && SameFile(tablePath, request.populationsPath)) {
+    if (fromList && !tablePath.empty() && SameFile(tablePath, request.populationsPath)) {
         return "The output file is the list of populations, cannot continue.\nWriting the table to " +
                tablePath + " would replace the populations it is made from; choose another file.";
     }
     // A folder that is missing or may not be written in is found now, as the
     // save would find it, not after the whole input is read.
     ReplacedFile probe;
-    if (!IsStandardOutput(tablePath) && !probe.Check(tablePath))
+    if (!tablePath.empty() && !IsStandardOutput(tablePath) && !probe.Check(tablePath))
         return WriteErrorText(tablePath, probe.Failure());
     for (const FurtherFile& file : files)
         if (!IsStandardOutput(file.path) && !probe.Check(file.path))

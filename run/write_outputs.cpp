@@ -45,7 +45,7 @@ OutputsWritten WriteOutputs(Grouping& grouping, const WriterInputs& inputs, cons
         RestoreGaps(grouping, options.rules.gaps);
     }
     // A table that shows the statistics is made after them.
-    if (table.ShowsStatistics()) workOutStatistics();
+    if (options.writeTable && table.ShowsStatistics()) workOutStatistics();
 
     const GroupedRecords grouped{grouping.list,
                                  grouping.records,
@@ -77,40 +77,45 @@ OutputsWritten WriteOutputs(Grouping& grouping, const WriterInputs& inputs, cons
         // Beside the table, on a thread of its own: the order check, the
         // statistics and the further files, which the table does not read
         // and which only read the grouping. The table's save leaves a
-        // processor free or waits on the disk meanwhile.
+        // processor free or waits on the disk meanwhile. Without a table,
+        // the same work on this thread.
         // What it throws (std::bad_alloc) is thrown again here, once it has
         // ended, for the run to report as it reports its own.
         std::exception_ptr besideFailed;
-        {
-            const std::jthread beside([&] {
-                try {
-                    if (!restoreGaps) CheckOrder(grouping);
-                    workOutStatistics();
-                    if (request.MismatchAsked() && !mismatch)
-                        mismatch = WorkOutMismatch(grouping, inputs.populations, request.sites);
-                    if (!files.empty()) {
-                        const FurtherValues values{grouped,
-                                                   inputs.populations,
-                                                   written.statistics ? &*written.statistics : nullptr,
-                                                   mismatch ? &*mismatch : nullptr,
-                                                   written.between ? &*written.between : nullptr,
-                                                   written.network && written.network->network
-                                                       ? &*written.network->network
-                                                       : nullptr,
-                                                   request.networkFormat};
-                        written.files = WriteFurtherFiles(files, values, messages, filesSet);
-                    }
-                } catch (...) {
-                    besideFailed = std::current_exception();
+        const auto besideTheTable = [&] {
+            try {
+                if (!restoreGaps) CheckOrder(grouping);
+                workOutStatistics();
+                if (request.MismatchAsked() && !mismatch)
+                    mismatch = WorkOutMismatch(grouping, inputs.populations, request.sites);
+                if (!files.empty()) {
+                    const FurtherValues values{
+                        grouped,
+                        inputs.populations,
+                        written.statistics ? &*written.statistics : nullptr,
+                        mismatch ? &*mismatch : nullptr,
+                        written.between ? &*written.between : nullptr,
+                        written.network && written.network->network ? &*written.network->network : nullptr,
+                        request.networkFormat};
+                    written.files = WriteFurtherFiles(files, values, messages, filesSet);
                 }
-            });
+            } catch (...) {
+                besideFailed = std::current_exception();
+            }
+        };
+        if (options.writeTable) {
+            const std::jthread beside(besideTheTable);
             written.table = table.Write(facts, messages);
+        } else {
+            besideTheTable();
         }
         if (besideFailed) std::rethrow_exception(besideFailed);
     }
     // Only the renames wait for everything: the files above were written,
     // synced and closed meanwhile.
-    if (!written.table.written || !written.files.error.empty() || written.files.stopped) return written;
+    if ((options.writeTable && !written.table.written) || !written.files.error.empty() ||
+        written.files.stopped)
+        return written;
     if (messages.StopRequested()) {
         written.table.stopped = true;
         return written;

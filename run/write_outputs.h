@@ -42,6 +42,8 @@ struct OutputsWritten {
 // statistics when asked, sets "Writing..." and writes the table and the
 // further files, each complete under its temporary name; only when all of
 // them are are they put in place, so that a failure or a stop replaces none.
+// Without a table (ConversionOptions::writeTable) `table` is not used and
+// the result's table is left as it starts.
 // `grouping` changes only in its gaps and its order check.
 OutputsWritten WriteOutputs(Grouping& grouping, const WriterInputs& inputs, const ConversionOptions& options,
                             TableWriter& table, MessageService& messages);

@@ -334,6 +334,8 @@ TEST_F(ConvertProgram, HelpListsTheOptionsByGroup)
         "                                    names: .xlsx, .tsv, else .xls (Excel 97); a file\n"
         "                                    there is replaced only once the new one, and\n"
         "                                    every further file, is complete\n"
+        "  --no-table                        write no table, only the further outputs and\n"
+        "                                    statistics asked for; OUTPUT is then not given\n"
         "  --format xls|xlsx|tsv             write the table as xls (Excel 97, up to 65535\n"
         "                                    haplotypes), xlsx (Excel, laid out for reading,\n"
         "                                    up to 1048575 haplotypes) or tsv (tab-separated,\n"

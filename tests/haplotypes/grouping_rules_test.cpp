@@ -175,6 +175,49 @@ TEST(GroupingRules, FastGroupingAgreesWithThePlainRulesOnRandomInputs)
     }
 }
 
+// Groups `records` under the rules, runs the order check and compares what
+// it finds with every record against every final haplotype, position by
+// position. Returns the records found to match another haplotype.
+size_t CheckOrderDependence(std::vector<std::string> records, AmbiguityRule ambiguity, GapRule gaps,
+                            const std::string& where)
+{
+    const size_t length = records.front().size();
+    const AmbiguityTable* codes = ambiguity == AmbiguityRule::Match ? &MatchingCodes() : nullptr;
+    HaplotypeList list;
+    list.MatchAmbiguityCodes(codes);
+    RecordLog log;
+    OrderDependence found(codes);
+    for (size_t k = 0; k < records.size(); ++k) {
+        MarkMissingGaps(records[k], gaps);
+        found.NoteRecord(records[k]);
+        log.Joined(list.Add(records[k], RecordName(k)));
+    }
+    found.Find(list, log);
+
+    size_t count = 0;
+    log.ForEach(list, [&](const RecordLog::Record& record) {
+        const std::string& sequence = records[record.number - 1];
+        std::vector<uint32_t> expected;
+        for (uint32_t h = 0; h < list.Count(); ++h) {
+            const std::string& other = list.At(h).sequence;
+            bool all = true;
+            for (size_t p = 0; all && p < length; ++p) {
+                all = codes ? codes->Compatible(other[p], sequence[p])
+                            : other[p] == sequence[p] || IsWildcard(other[p]) || IsWildcard(sequence[p]);
+            }
+            if (h == record.haplotype)
+                EXPECT_TRUE(all) << "record " << record.number << " no longer matches its own";
+            else if (all)
+                expected.push_back(h);
+        }
+        count += expected.empty() ? 0 : 1;
+        EXPECT_EQ(found.OthersOf(record.number), expected)
+            << RuleWord(ambiguity) << ", " << RuleWord(gaps) << ", " << where << ", record " << record.number;
+    });
+    EXPECT_EQ(found.Count(), count) << where;
+    return count;
+}
+
 // Every record against every final haplotype, position by position.
 TEST(OrderDependence, FindsEveryOtherHaplotypeARecordMatches)
 {
@@ -185,47 +228,63 @@ TEST(OrderDependence, FindsEveryOtherHaplotypeARecordMatches)
         for (const GapRule gaps : {GapRule::State, GapRule::Missing, GapRule::EndMissing}) {
             for (int round = 0; round < 60; ++round) {
                 const size_t length = round % 4 == 0 ? 200 + random() % 400 : 1 + random() % 30;
-                std::vector<std::string> records = RandomRecords(random, length, 1 + random() % 30, alphabet);
-                const AmbiguityTable* codes = ambiguity == AmbiguityRule::Match ? &MatchingCodes() : nullptr;
-                HaplotypeList list;
-                list.MatchAmbiguityCodes(codes);
-                RecordLog log;
-                OrderDependence found(codes);
-                for (size_t k = 0; k < records.size(); ++k) {
-                    MarkMissingGaps(records[k], gaps);
-                    found.NoteRecord(records[k]);
-                    log.Joined(list.Add(records[k], RecordName(k)));
-                }
-                found.Find(list, log);
-
-                size_t count = 0;
-                log.ForEach(list, [&](const RecordLog::Record& record) {
-                    const std::string& sequence = records[record.number - 1];
-                    std::vector<uint32_t> expected;
-                    for (uint32_t h = 0; h < list.Count(); ++h) {
-                        const std::string& other = list.At(h).sequence;
-                        bool all = true;
-                        for (size_t p = 0; all && p < length; ++p) {
-                            all = codes ? codes->Compatible(other[p], sequence[p])
-                                        : other[p] == sequence[p] || IsWildcard(other[p]) ||
-                                              IsWildcard(sequence[p]);
-                        }
-                        if (h == record.haplotype)
-                            EXPECT_TRUE(all) << "record " << record.number << " no longer matches its own";
-                        else if (all)
-                            expected.push_back(h);
-                    }
-                    count += expected.empty() ? 0 : 1;
-                    EXPECT_EQ(found.OthersOf(record.number), expected)
-                        << RuleWord(ambiguity) << ", " << RuleWord(gaps) << ", round " << round << ", record "
-                        << record.number;
-                });
-                EXPECT_EQ(found.Count(), count);
-                dependent += count;
+                dependent += CheckOrderDependence(RandomRecords(random, length, 1 + random() % 30, alphabet),
+                                                  ambiguity, gaps, "round " + std::to_string(round));
             }
         }
     }
     EXPECT_GT(dependent, 50u);  // the inputs do exercise it
+}
+
+// Long alignments, as genomes are: many records of each haplotype, each with
+// its own runs of N (or gaps, or codes) inside and at the ends, short and
+// long enough to span many blocks, so that records of one haplotype share
+// the blocks their runs open or not; and haplotypes with few differences
+// beside some with many.
+TEST(OrderDependence, FindsEveryOtherHaplotypeInLongAlignmentsWithManyRuns)
+{
+    std::mt19937 random(29903);
+    size_t dependent = 0;
+    for (const AmbiguityRule ambiguity : {AmbiguityRule::Literal, AmbiguityRule::Match}) {
+        for (const GapRule gaps : {GapRule::State, GapRule::Missing, GapRule::EndMissing}) {
+            for (int round = 0; round < 2; ++round) {
+                const size_t length = 2000 + random() % 2000;
+                std::vector<std::string> lineages(1);
+                for (size_t p = 0; p < length; ++p) lineages[0] += "ACGT"[random() % 4];
+                for (size_t l = 1; l < 6; ++l) {
+                    std::string child = lineages[random() % l];
+                    // A few differences, or many.
+                    const size_t changes = l == 5 ? 200 : 1 + random() % 3;
+                    for (size_t c = 0; c < changes; ++c) child[random() % length] = "ACGT"[random() % 4];
+                    lineages.push_back(child);
+                }
+                std::vector<std::string> records;
+                for (size_t k = 0; k < 90; ++k) {
+                    std::string record = lineages[random() % 3 == 0 ? random() % lineages.size() : 0];
+                    if (random() % 4 == 0) record[random() % length] = "ACGTRY"[random() % 6];
+                    const char fill = "NNNN?-R"[random() % 7];
+                    if (random() % 2 == 0) {
+                        const size_t run = random() % 60;
+                        record.replace(0, run, run, fill);
+                    }
+                    const size_t inner = random() % 4;
+                    for (size_t r = 0; r < inner; ++r) {
+                        const size_t run = random() % 3 == 0 ? 300 + random() % 900 : 1 + random() % 200;
+                        const size_t at = random() % length;
+                        record.replace(at, std::min(run, length - at), std::min(run, length - at), fill);
+                    }
+                    if (random() % 2 == 0) {
+                        const size_t run = random() % 120;
+                        record.replace(length - run, run, run, fill);
+                    }
+                    records.push_back(record);
+                }
+                dependent +=
+                    CheckOrderDependence(records, ambiguity, gaps, "long round " + std::to_string(round));
+            }
+        }
+    }
+    EXPECT_GT(dependent, 100u);  // the inputs do exercise it
 }
 
 TEST(GroupingRules, FixturesShowEachRule)
