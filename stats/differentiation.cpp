@@ -114,8 +114,7 @@ public:
             // to all the row's, S = 2 W_small + B and T = W_small + W_other
             // + B, so W_other = T - S + W_small.
             const size_t small = records.Size(0) <= records.Size(1) ? 0 : 1;
-            records.AddLabel(scratch.counts, small, scratch.sums);
-            const uint64_t w = scratch.sums.End();
+            const uint64_t w = records.LabelSum(scratch.counts, small, scratch.sums);
             const size_t k = records.Classes().size();
             uint64_t s = 0;
             for (size_t h = 0; h < k; ++h) s += uint64_t{scratch.counts[small * k + h]} * rowSums[h];

@@ -5,6 +5,7 @@
 // from them the sums of distances over each label's pairs.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -37,6 +38,10 @@ public:
     void CountClasses(std::span<const uint32_t> labels, std::vector<uint32_t>& counts) const;
     // Adds the records of `label` in `counts` to `sums`.
     void AddLabel(std::span<const uint32_t> counts, size_t label, PopulationDistances::PairSums& sums) const;
+    // The sum over the pairs of `label`'s records in `counts`. With two
+    // labels, from the classes laid out by site (the set summed is then
+    // the smaller label, half the records).
+    uint64_t LabelSum(std::span<const uint32_t> counts, size_t label, PopulationDistances::PairSums& sums) const;
     // Each label's sum over its pairs, from `counts`.
     void LabelSums(std::span<const uint32_t> counts, PopulationDistances::PairSums& sums,
                    std::vector<uint64_t>& out) const;
@@ -46,6 +51,7 @@ private:
     std::vector<uint64_t> sizes;
     std::vector<uint32_t> observed, localClass, classes, weights;
     uint64_t total = 0;
+    std::optional<PopulationDistances::PairSumsBySite> bySite;
 };
 
 }  // namespace Rozideve

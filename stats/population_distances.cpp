@@ -1,6 +1,7 @@
 #include "stats/population_distances.h"
 
 #include <algorithm>
+#include <bit>
 #include <numeric>
 #include <string>
 #include <unordered_map>
@@ -245,9 +246,80 @@ void PopulationDistances::DistancesFrom(uint32_t from, std::span<const uint32_t>
                            row.Meet(DifferencesOf(classes[to[i]]), RunsOf(classes[to[i]])).differences);
 }
 
+PopulationDistances::PairSumsBySite::PairSumsBySite(const PopulationDistances& distances,
+                                                    std::span<const uint32_t> classes)
+{
+    // Counting sorts by entry site; an end of a run at the last entry site
+    // or past it changes nothing that is read.
+    const size_t sites = distances.entrySites;
+    std::vector<uint32_t> entriesAt(sites + 1, 0), runEndsAt(sites + 1, 0);
+    for (const uint32_t cls : classes) {
+        const Class& c = distances.classes[cls];
+        for (const Entry& e : distances.EntriesOf(c)) ++entriesAt[e.site + 1];
+        for (size_t r = c.missingRunsBegin; r < c.missingRunsEnd; ++r) {
+            const MissingRun& run = distances.missingRuns[r];
+            ++runEndsAt[run.begin + 1];
+            if (run.end < sites) ++runEndsAt[run.end + 1];
+        }
+    }
+    for (size_t s = 0; s < sites; ++s) {
+        entriesAt[s + 1] += entriesAt[s];
+        runEndsAt[s + 1] += runEndsAt[s];
+    }
+    entries.resize(entriesAt[sites]);
+    runEnds.resize(runEndsAt[sites]);
+    std::vector<uint32_t> entryAt(entriesAt.begin(), entriesAt.end() - 1),
+        runEndAt(runEndsAt.begin(), runEndsAt.end() - 1);
+    for (uint32_t local = 0; local < classes.size(); ++local) {
+        const Class& c = distances.classes[classes[local]];
+        for (const Entry& e : distances.EntriesOf(c)) entries[entryAt[e.site]++] = local << 2 | e.symbol;
+        for (size_t r = c.missingRunsBegin; r < c.missingRunsEnd; ++r) {
+            const MissingRun& run = distances.missingRuns[r];
+            runEnds[runEndAt[run.begin]++] = local << 1;
+            if (run.end < sites) runEnds[runEndAt[run.end]++] = local << 1 | 1;
+        }
+    }
+    // Moving the ends of runs on to the next site with an entry keeps the
+    // count of missing records right at every site read; those after the
+    // last go.
+    for (size_t s = 0; s < sites; ++s)
+        if (entriesAt[s + 1] > entriesAt[s]) siteEnds.push_back({entriesAt[s + 1], runEndsAt[s + 1]});
+    runEnds.resize(siteEnds.empty() ? 0 : siteEnds.back().runEnds);
+    runEnds.shrink_to_fit();
+}
+
+uint64_t PopulationDistances::PairSumsBySite::Sum(std::span<const uint32_t> counts) const
+{
+    // As PairSums::End, site by site. The counts of bases two to a word, in
+    // registers, for a pass with no stores.
+    uint64_t size = 0;
+    for (const uint32_t count : counts) size += count;
+    uint64_t twiceSum = 0, missing = 0;
+    uint32_t e = 0, r = 0;
+    for (const SiteEnd& end : siteEnds) {
+        for (; r < end.runEnds; ++r) {
+            const uint64_t atEnd = runEnds[r] & 1;
+            missing += (counts[runEnds[r] >> 1] ^ (0 - atEnd)) + atEnd;
+        }
+        uint64_t low = 0, high = 0;  // bases 0 and 1, 2 and 3
+        for (; e < end.entries; ++e) {
+            const uint32_t entry = entries[e];
+            const uint64_t shifted = uint64_t{counts[entry >> 2]} << ((entry & 1) * 32);
+            const uint64_t toHigh = 0 - uint64_t{(entry >> 1) & 1};
+            low += shifted & ~toHigh;
+            high += shifted & toHigh;
+        }
+        const uint64_t n0 = low & UINT32_MAX, n1 = low >> 32, n2 = high & UINT32_MAX, n3 = high >> 32;
+        const uint64_t m = n0 + n1 + n2 + n3;
+        twiceSum += m * (2 * (size - missing) - m) - (n0 * n0 + n1 * n1 + n2 * n2 + n3 * n3);
+    }
+    return twiceSum / 2;
+}
+
 PopulationDistances::PairSums::PairSums(const PopulationDistances& distances)
     : of(distances),
       counts(distances.entrySites, std::array<uint32_t, 4>{}),
+      touched((distances.entrySites + 63) / 64, 0),
       missingChange(distances.rule == SiteRule::Pairwise ? distances.entrySites + 1 : 0, 0)
 {
 }
@@ -257,9 +329,8 @@ void PopulationDistances::PairSums::Add(uint32_t cls, uint32_t count)
     size += count;
     const Class& c = of.classes[cls];
     for (const Entry& e : of.EntriesOf(c)) {
-        std::array<uint32_t, 4>& at = counts[e.site];
-        if ((at[0] | at[1] | at[2] | at[3]) == 0) touched.push_back(e.site);
-        at[e.symbol] += count;
+        counts[e.site][e.symbol] += count;
+        touched[e.site / 64] |= uint64_t{1} << (e.site % 64);
     }
     for (size_t r = c.missingRunsBegin; r < c.missingRunsEnd; ++r) {
         const MissingRun& run = of.missingRuns[r];
@@ -298,12 +369,13 @@ uint64_t PopulationDistances::PairSums::End()
         }
         missingChange[last] = 0;
     }
-    // The sites outside the runs (or all of them when the set had none).
-    for (const uint32_t site : touched) {
-        std::array<uint32_t, 4>& c = counts[site];
-        if ((c[0] | c[1] | c[2] | c[3]) != 0) sum += differing(c, 0);
+    // The sites outside the runs (or all of them when the set had none);
+    // those within were read and emptied.
+    for (size_t word = 0; word < touched.size(); ++word) {
+        for (uint64_t bits = touched[word]; bits != 0; bits &= bits - 1)
+            sum += differing(counts[word * 64 + static_cast<size_t>(std::countr_zero(bits))], 0);
+        touched[word] = 0;
     }
-    touched.clear();
     size = 0;
     first = UINT32_MAX;
     last = 0;

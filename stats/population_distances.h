@@ -80,10 +80,35 @@ public:
     private:
         const PopulationDistances& of;
         std::vector<std::array<uint32_t, 4>> counts;  // by entry site, the bases
-        std::vector<uint32_t> touched;                // entry sites with a count
+        std::vector<uint64_t> touched;                // entry sites with a count, a bit each
         std::vector<int64_t> missingChange;           // at each entry site, as runs begin and end
         uint32_t first = UINT32_MAX, last = 0;        // the entry sites the runs span
         uint64_t size = 0;
+    };
+
+    // Sums of distances over the pairs of records of sets drawn from some
+    // classes (as counts of each), for many such sets: the classes' entries
+    // and the ends of their runs of missing sites laid out site by site
+    // once, so that a set is summed in passes with no branch to guess, that
+    // read its counts (a small array) instead of scattering into counts by
+    // site. A pass reads the entries of all the classes, so it pays only
+    // for sets that hold a good share of them.
+    class PairSumsBySite {
+    public:
+        PairSumsBySite(const PopulationDistances& distances, std::span<const uint32_t> classes);
+        // The sum over the unordered pairs of a set of counts[i] records of
+        // classes[i].
+        uint64_t Sum(std::span<const uint32_t> counts) const;
+
+    private:
+        // Site by site, the entries as (index into the classes) << 2 | base,
+        // and the ends of runs as (index) << 1 | (1 at the end), those
+        // before a site where some class has an entry going with that site.
+        std::vector<uint32_t> entries, runEnds;
+        struct SiteEnd {
+            uint32_t entries, runEnds;  // where the site's own end
+        };
+        std::vector<SiteEnd> siteEnds;
     };
 
     // The distance between two classes.
