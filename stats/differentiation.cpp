@@ -32,11 +32,15 @@ public:
             FromKeptDistances(lists);
         else
             FromEachClass(lists);
+        singleRecord.assign(k, 0);
+        for (size_t r = 0; r < records.Records(); ++r) singleRecord[records.LocalClass(r)] = static_cast<uint32_t>(r);
         neighboursBegin.push_back(0);
         for (size_t h = 0; h < k; ++h) {
-            uint64_t count = records.Weight(h) >= 2 ? records.Weight(h) - 1 : 0;
-            for (const uint32_t g : lists[h]) count += records.Weight(g);
-            neighbourCount.push_back(static_cast<double>(count));
+            uint64_t others = 0;
+            for (const uint32_t g : lists[h]) others += records.Weight(g);
+            neighbourWeights.push_back(others);
+            neighbourCount.push_back(
+                static_cast<double>(others + (records.Weight(h) >= 2 ? records.Weight(h) - 1 : 0)));
             neighbours.insert(neighbours.end(), lists[h].begin(), lists[h].end());
             neighboursBegin.push_back(neighbours.size());
         }
@@ -153,9 +157,29 @@ public:
         // Snn.
         const size_t k = records.Classes().size();
         double snn = 0;
+        if (p == 2) {
+            // The neighbours in the second population follow from those in
+            // the first; a product with no record of the class is 0, which
+            // adds nothing, as when it is left out below.
+            const uint32_t* first = scratch.counts.data();
+            const uint32_t* second = first + k;
+            for (size_t h = 0; h < k; ++h) {
+                uint64_t inFirst = 0;
+                for (size_t i = neighboursBegin[h]; i < neighboursBegin[h + 1]; ++i) inFirst += first[neighbours[i]];
+                const uint64_t inSecond = neighbourWeights[h] - inFirst;
+                double share = 0;
+                share += static_cast<double>(first[h]) * static_cast<double>(first[h] + inFirst - 1);
+                share += static_cast<double>(second[h]) * static_cast<double>(second[h] + inSecond - 1);
+                snn += share / neighbourCount[h];
+            }
+            if (n > 0) values.snn = snn / n;
+            return values;
+        }
         for (size_t h = 0; h < k; ++h) {
             double share = 0;
-            for (size_t label = 0; label < p; ++label) {
+            // A class of one record is counted in its label only.
+            const bool single = records.Weight(h) == 1;
+            for (size_t label = single ? labels[singleRecord[h]] : 0; label < p; ++label) {
                 const uint32_t* counts = scratch.counts.data() + label * k;
                 if (counts[h] == 0) continue;
                 // The other records of the class are neighbours at 0 (none
@@ -164,6 +188,7 @@ public:
                 for (size_t i = neighboursBegin[h]; i < neighboursBegin[h + 1]; ++i)
                     same += counts[neighbours[i]];
                 share += static_cast<double>(counts[h]) * static_cast<double>(same);
+                if (single) break;
             }
             snn += share / neighbourCount[h];
         }
@@ -175,7 +200,9 @@ private:
     const LabelledRecords& records;
     std::vector<size_t> neighboursBegin;
     std::vector<uint32_t> neighbours;
-    std::vector<double> neighbourCount;  // T of each class
+    std::vector<uint32_t> singleRecord;      // by class of one record, that record
+    std::vector<uint64_t> neighbourWeights;  // the records of each class's neighbour classes
+    std::vector<double> neighbourCount;      // T of each class
     std::vector<uint64_t> rowSums;       // each class's distances to all the row's records
 };
 
