@@ -37,7 +37,7 @@ uint64_t LabelledRecords::LabelSum(std::span<const uint32_t> counts, size_t labe
                                    PopulationDistances::PairSums& sums) const
 {
     const size_t k = classes.size();
-    if (bySite) return bySite->Sum(counts.subspan(label * k, k));
+    if (bySite) return bySite->Sum(counts.subspan(label * k, k), sums);
     AddLabel(counts, label, sums);
     return sums.End();
 }
