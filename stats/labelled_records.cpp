@@ -30,16 +30,9 @@ LabelledRecords::LabelledRecords(const PopulationDistances& distances_, std::spa
     PopulationDistances::PairSums sums(distances);
     for (size_t local = 0; local < classes.size(); ++local) sums.Add(classes[local], weights[local]);
     total = sums.End();
+    // With two labels, each labelling needs only the sum over one label's
+    // pairs (see ComputeDifferentiation), which pays for the layout.
     if (Labels() == 2) bySite.emplace(distances, classes);
-}
-
-uint64_t LabelledRecords::LabelSum(std::span<const uint32_t> counts, size_t label,
-                                   PopulationDistances::PairSums& sums) const
-{
-    const size_t k = classes.size();
-    if (bySite) return bySite->Sum(counts.subspan(label * k, k), sums);
-    AddLabel(counts, label, sums);
-    return sums.End();
 }
 
 void LabelledRecords::CountClasses(std::span<const uint32_t> labels, std::vector<uint32_t>& counts) const

@@ -38,10 +38,14 @@ public:
     void CountClasses(std::span<const uint32_t> labels, std::vector<uint32_t>& counts) const;
     // Adds the records of `label` in `counts` to `sums`.
     void AddLabel(std::span<const uint32_t> counts, size_t label, PopulationDistances::PairSums& sums) const;
-    // The sum over the pairs of `label`'s records in `counts`. With two
-    // labels, from the classes laid out by site (the set summed is then
-    // the smaller label, half the records).
-    uint64_t LabelSum(std::span<const uint32_t> counts, size_t label, PopulationDistances::PairSums& sums) const;
+    // With two labels, the sums over the pairs of the records of one label
+    // in each of PairSumsBySite::kLanes labellings, from its counts of
+    // classes (counts[local * kLanes + lane]).
+    void LabelSums(std::span<const uint32_t> counts,
+                   std::span<uint64_t, PopulationDistances::PairSumsBySite::kLanes> out) const
+    {
+        bySite->Sums(counts, out);
+    }
     // Each label's sum over its pairs, from `counts`.
     void LabelSums(std::span<const uint32_t> counts, PopulationDistances::PairSums& sums,
                    std::vector<uint64_t>& out) const;

@@ -249,81 +249,79 @@ void PopulationDistances::DistancesFrom(uint32_t from, std::span<const uint32_t>
 PopulationDistances::PairSumsBySite::PairSumsBySite(const PopulationDistances& distances,
                                                     std::span<const uint32_t> classes)
 {
-    // The entry sites met, numbered from 0; an end of a run at or past the
-    // last of them changes nothing that is read.
-    const size_t all = distances.entrySites;
-    std::vector<uint32_t> at(all + 1, 0);  // entries before each site, then where they go
-    for (const uint32_t cls : classes)
-        for (const Entry& e : distances.EntriesOf(distances.classes[cls])) ++at[e.site + 1];
-    std::vector<uint32_t> number(all + 1, 0);
-    for (size_t s = 0; s < all; ++s) {
-        number[s] = static_cast<uint32_t>(sites);
-        sites += at[s + 1] != 0;
-        at[s + 1] += at[s];
-    }
-    number[all] = static_cast<uint32_t>(sites);
-    std::vector<uint32_t> bySite(at[all]);
-    const std::vector<uint32_t> starts = at;
-    for (uint32_t local = 0; local < classes.size(); ++local) {
-        const Class& c = distances.classes[classes[local]];
-        for (const Entry& e : distances.EntriesOf(c)) bySite[at[e.site]++] = local << 2 | e.symbol;
+    // Counting sorts by entry site; an end of a run at the last entry site
+    // or past it changes nothing that is read.
+    const size_t sites = distances.entrySites;
+    std::vector<uint32_t> entriesAt(sites + 1, 0), runEndsAt(sites + 1, 0);
+    for (const uint32_t cls : classes) {
+        const Class& c = distances.classes[cls];
+        for (const Entry& e : distances.EntriesOf(c)) ++entriesAt[e.site + 1];
         for (size_t r = c.missingRunsBegin; r < c.missingRunsEnd; ++r) {
             const MissingRun& run = distances.missingRuns[r];
-            if (number[run.begin] == number[run.end]) continue;
-            runEnds.push_back({number[run.begin], local << 1});
-            if (number[run.end] < sites) runEnds.push_back({number[run.end], local << 1 | 1});
+            ++runEndsAt[run.begin + 1];
+            if (run.end < sites) ++runEndsAt[run.end + 1];
         }
     }
-    for (size_t s = 0; s < all; ++s) {
-        const uint32_t from = starts[s], to = starts[s + 1];
-        if (to - from == 1) {
-            single.push_back({number[s], bySite[from] >> 2});
-        } else if (to > from) {
-            entries.insert(entries.end(), bySite.begin() + from, bySite.begin() + to);
-            several.push_back({number[s], static_cast<uint32_t>(entries.size())});
+    for (size_t s = 0; s < sites; ++s) {
+        entriesAt[s + 1] += entriesAt[s];
+        runEndsAt[s + 1] += runEndsAt[s];
+    }
+    entries.resize(entriesAt[sites]);
+    runEnds.resize(runEndsAt[sites]);
+    std::vector<uint32_t> entryAt(entriesAt.begin(), entriesAt.end() - 1),
+        runEndAt(runEndsAt.begin(), runEndsAt.end() - 1);
+    for (uint32_t local = 0; local < classes.size(); ++local) {
+        const Class& c = distances.classes[classes[local]];
+        for (const Entry& e : distances.EntriesOf(c)) entries[entryAt[e.site]++] = local << 2 | e.symbol;
+        for (size_t r = c.missingRunsBegin; r < c.missingRunsEnd; ++r) {
+            const MissingRun& run = distances.missingRuns[r];
+            runEnds[runEndAt[run.begin]++] = local << 1;
+            if (run.end < sites) runEnds[runEndAt[run.end]++] = local << 1 | 1;
         }
     }
+    // Moving the ends of runs on to the next site with an entry keeps the
+    // count of missing records right at every site read.
+    for (size_t s = 0; s < sites; ++s)
+        if (entriesAt[s + 1] > entriesAt[s]) siteEnds.push_back({entriesAt[s + 1], runEndsAt[s + 1]});
+    runEnds.resize(siteEnds.empty() ? 0 : siteEnds.back().runEnds);
+    runEnds.shrink_to_fit();
 }
 
-uint64_t PopulationDistances::PairSumsBySite::Sum(std::span<const uint32_t> counts, PairSums& scratch) const
+void PopulationDistances::PairSumsBySite::Sums(std::span<const uint32_t> counts,
+                                               std::span<uint64_t, kLanes> out) const
 {
-    // As PairSums::End: at a site with m records of the set off the
-    // consensus (n_b of base b) and M missing, twice the pairs that differ
-    // are m(2(N - M) - m) - sum n_b^2, N the set's records; M from the
-    // changes at the runs' ends, in one scan.
-    uint64_t size = 0;
-    for (const uint32_t count : counts) size += count;
-    std::vector<uint64_t>& missing = scratch.missingBySite;
-    missing.assign(sites, 0);
-    for (const Item& end : runEnds) {
-        const uint64_t atEnd = end.local & 1;
-        missing[end.site] += (counts[end.local >> 1] ^ (0 - atEnd)) + atEnd;
-    }
-    uint64_t running = 0;
-    for (uint64_t& m : missing) {
-        running += m;
-        m = running;
-    }
-    uint64_t twiceSum = 0;
-    for (const Item& one : single) {
-        const uint64_t m = counts[one.local];
-        twiceSum += 2 * m * (size - missing[one.site] - m);
-    }
-    uint32_t e = 0;
-    for (const Item& site : several) {
-        uint64_t low = 0, high = 0;  // the counts of bases 0 and 1, 2 and 3, two to a word
-        for (; e < site.local; ++e) {
-            const uint32_t entry = entries[e];
-            const uint64_t shifted = uint64_t{counts[entry >> 2]} << ((entry & 1) * 32);
-            const uint64_t toHigh = 0 - uint64_t{(entry >> 1) & 1};
-            low += shifted & ~toHigh;
-            high += shifted & toHigh;
+    // As PairSums::End: at a site with m records of a set off the consensus
+    // (n_b of base b) and M missing, twice the pairs that differ are
+    // m(2(N - M) - m) - sum n_b^2, N the set's records.
+    using Lanes = std::array<uint64_t, kLanes>;
+    Lanes size{}, missing{}, twiceSum{};
+    for (size_t at = 0; at < counts.size(); at += kLanes)
+        for (size_t lane = 0; lane < kLanes; ++lane) size[lane] += counts[at + lane];
+    uint32_t e = 0, r = 0;
+    for (const SiteEnd& end : siteEnds) {
+        for (; r < end.runEnds; ++r) {
+            const uint32_t* of = counts.data() + size_t{runEnds[r] >> 1} * kLanes;
+            if (runEnds[r] & 1)
+                for (size_t lane = 0; lane < kLanes; ++lane) missing[lane] -= of[lane];
+            else
+                for (size_t lane = 0; lane < kLanes; ++lane) missing[lane] += of[lane];
         }
-        const uint64_t n0 = low & UINT32_MAX, n1 = low >> 32, n2 = high & UINT32_MAX, n3 = high >> 32;
-        const uint64_t m = n0 + n1 + n2 + n3;
-        twiceSum += m * (2 * (size - missing[site.site]) - m) - (n0 * n0 + n1 * n1 + n2 * n2 + n3 * n3);
+        std::array<std::array<uint32_t, kLanes>, 4> bases{};
+        for (; e < end.entries; ++e) {
+            const uint32_t* of = counts.data() + size_t{entries[e] >> 2} * kLanes;
+            std::array<uint32_t, kLanes>& to = bases[entries[e] & 3];
+            for (size_t lane = 0; lane < kLanes; ++lane) to[lane] += of[lane];
+        }
+        for (size_t lane = 0; lane < kLanes; ++lane) {
+            uint64_t m = 0, squares = 0;
+            for (const std::array<uint32_t, kLanes>& n : bases) {
+                m += n[lane];
+                squares += uint64_t{n[lane]} * n[lane];
+            }
+            twiceSum[lane] += m * (2 * (size[lane] - missing[lane]) - m) - squares;
+        }
     }
-    return twiceSum / 2;
+    for (size_t lane = 0; lane < kLanes; ++lane) out[lane] = twiceSum[lane] / 2;
 }
 
 PopulationDistances::PairSums::PairSums(const PopulationDistances& distances)

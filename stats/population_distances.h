@@ -66,7 +66,6 @@ public:
         uint32_t count;
     };
 
-    class PairSumsBySite;
     // Sums of distances over the pairs of records of a set, with a scratch
     // of its own: one per thread.
     class PairSums {
@@ -85,40 +84,32 @@ public:
         std::vector<int64_t> missingChange;           // at each entry site, as runs begin and end
         uint32_t first = UINT32_MAX, last = 0;        // the entry sites the runs span
         uint64_t size = 0;
-        friend class PairSumsBySite;
-        std::vector<uint64_t> missingBySite;  // PairSumsBySite's
     };
 
     // Sums of distances over the pairs of records of sets drawn from some
-    // classes (as counts of each), for many such sets: the classes' entries
-    // and the ends of their runs of missing sites laid out site by site
-    // once, so that a set is summed in passes that read its counts (a small
-    // array) instead of scattering into counts by site. A pass reads the
-    // entries of all the classes, so it pays only for sets that hold a good
-    // share of them.
+    // classes (as counts of each), kLanes sets at a time: the classes'
+    // entries and the ends of their runs of missing sites are laid out site
+    // by site once, and a pass over them sums every set of the batch, each
+    // in a lane of its own. A pass reads the entries of all the classes, so
+    // it pays only for sets that hold a good share of them.
     class PairSumsBySite {
     public:
+        static constexpr size_t kLanes = 16;
         PairSumsBySite(const PopulationDistances& distances, std::span<const uint32_t> classes);
-        // The sum over the unordered pairs of a set of counts[i] records of
-        // classes[i], in memory of `scratch` (one per thread, as ever).
-        uint64_t Sum(std::span<const uint32_t> counts, PairSums& scratch) const;
+        // counts[i * kLanes + lane]: the records of classes[i] in set `lane`;
+        // each set's sum over its unordered pairs into out[lane].
+        void Sums(std::span<const uint32_t> counts, std::span<uint64_t, kLanes> out) const;
 
     private:
-        // The sites where some class has an entry, numbered from 0.
-        size_t sites = 0;
-        struct Item {
-            uint32_t site;
-            uint32_t local;  // index into the classes, and marks below
+        // Site by site, the entries as (index into the classes) << 2 | base,
+        // and the ends of runs as (index) << 1 | (1 at the end), those
+        // before a site where some class has an entry going with that site
+        // (after the last, left out).
+        std::vector<uint32_t> entries, runEnds;
+        struct SiteEnd {
+            uint32_t entries, runEnds;  // where the site's own end
         };
-        // The ends of the runs as local << 1 | (1 at the end), each at the
-        // first site numbered from its own on (past the last, left out).
-        std::vector<Item> runEnds;
-        // The sites with one entry, and their classes; then the others,
-        // each with where its entries (local << 2 | base) end. Most sites
-        // hold one entry, read with no branch to guess.
-        std::vector<Item> single;
-        std::vector<Item> several;
-        std::vector<uint32_t> entries;
+        std::vector<SiteEnd> siteEnds;
     };
 
     // The distance between two classes.
