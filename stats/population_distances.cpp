@@ -98,7 +98,7 @@ PopulationDistances::PopulationDistances(const RecordSequences& sequences_,
         size_t j = i;
         while (j < byHash.size() && hashes[byHash[j]] == hashes[byHash[i]]) ++j;
         const uint32_t number = numbers[byHash[i]];
-        Class c{number, 0, entries.size(), 0, 0, 0, differences.size(), 0};
+        Class c{number, 0, entries.size(), 0, 0, 0, 0, 0};
         const std::span<const MissingSites::Run> runs = sequences.missing.Of(number);
         size_t run = 0;
         for (const Difference& d : haplotypeDifferences(sequences.records.HaplotypeOf(number))) {
@@ -106,10 +106,9 @@ PopulationDistances::PopulationDistances(const RecordSequences& sequences_,
             if (run < runs.size() && runs[run].begin <= d.site) continue;
             differences.push_back(d);
         }
-        c.differencesEnd = differences.size();
-        // The entries: the differences, and the runs of missing sites as
-        // runs of entry sites.
-        for (size_t d = c.differencesBegin; d < c.differencesEnd; ++d)
+        // The entries: the differences (one for one), and the runs of
+        // missing sites as runs of entry sites.
+        for (size_t d = c.entriesBegin; d < differences.size(); ++d)
             entries.push_back({entrySite[differences[d].site], differences[d].symbol});
         c.entriesEnd = entries.size();
         c.missingRunsBegin = missingRuns.size();
@@ -120,6 +119,9 @@ PopulationDistances::PopulationDistances(const RecordSequences& sequences_,
                     missingRuns.push_back({entriesBefore[r.begin], entriesBefore[r.end]});
         }
         c.missingRunsEnd = missingRuns.size();
+        c.runsBegin = runsInOrder.size();
+        if (rule == SiteRule::Pairwise) runsInOrder.insert(runsInOrder.end(), runs.begin(), runs.end());
+        c.runsEnd = runsInOrder.size();
         std::vector<std::pair<uint32_t, uint32_t>> in;
         for (size_t k = i; k < j; ++k) {
             const uint32_t record = byHash[k];
@@ -141,8 +143,7 @@ PopulationDistances::PopulationDistances(const RecordSequences& sequences_,
 
 std::span<const MissingSites::Run> PopulationDistances::RunsOf(const Class& c) const
 {
-    if (rule == SiteRule::Complete) return {};
-    return sequences.missing.Of(c.number);
+    return {runsInOrder.data() + c.runsBegin, runsInOrder.data() + c.runsEnd};
 }
 
 void PopulationDistances::MeetPairs(bool perSite, size_t keptBytes)

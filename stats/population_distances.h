@@ -148,9 +148,9 @@ private:
     struct Class {
         uint32_t number;  // a record of the class
         size_t missing;   // sites without a base (pairwise)
-        size_t entriesBegin, entriesEnd;
+        size_t entriesBegin, entriesEnd;  // and the differences, one for each
         size_t missingRunsBegin, missingRunsEnd;
-        size_t differencesBegin, differencesEnd;
+        size_t runsBegin, runsEnd;  // under the pairwise rule
     };
 
     std::span<const Entry> EntriesOf(const Class& c) const
@@ -159,7 +159,7 @@ private:
     }
     std::span<const Difference> DifferencesOf(const Class& c) const
     {
-        return {differences.data() + c.differencesBegin, differences.data() + c.differencesEnd};
+        return {differences.data() + c.entriesBegin, differences.data() + c.entriesEnd};
     }
     std::span<const MissingSites::Run> RunsOf(const Class& c) const;
     // Meets every pair of classes once: keeps their distances when they fit,
@@ -177,6 +177,9 @@ private:
     std::vector<Entry> entries;
     std::vector<MissingRun> missingRuns;
     std::vector<Difference> differences;
+    // The records' runs of missing sites class by class, so that a pass over
+    // the classes in order reads them in order.
+    std::vector<MissingSites::Run> runsInOrder;
     size_t entrySites = 0;
     // Between classes a < b at (a * (2K - a - 1)) / 2 + b - a - 1, in 16
     // bits when the alignment allows; both empty when they would not fit.
