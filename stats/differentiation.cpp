@@ -34,7 +34,8 @@ public:
         else
             FromEachClass(lists);
         singleRecord.assign(k, 0);
-        for (size_t r = 0; r < records.Records(); ++r) singleRecord[records.LocalClass(r)] = static_cast<uint32_t>(r);
+        for (size_t r = 0; r < records.Records(); ++r)
+            singleRecord[records.LocalClass(r)] = static_cast<uint32_t>(r);
         neighboursBegin.push_back(0);
         for (size_t h = 0; h < k; ++h) {
             uint64_t others = 0;
@@ -163,7 +164,8 @@ public:
         records.LabelSums(counts, small);
         const size_t k = records.Classes().size();
         for (size_t h = 0; h < k; ++h)
-            for (size_t lane = 0; lane < kLanes; ++lane) toAll[lane] += uint64_t{counts[h * kLanes + lane]} * rowSums[h];
+            for (size_t lane = 0; lane < kLanes; ++lane)
+                toAll[lane] += uint64_t{counts[h * kLanes + lane]} * rowSums[h];
         const size_t smaller = Smaller();
         std::array<uint64_t, 2> labelSums{};
         for (size_t lane = 0; lane < out.size(); ++lane) {
@@ -202,7 +204,8 @@ private:
     double Records() const
     {
         double n = 0;
-        for (size_t label = 0; label < records.Labels(); ++label) n += static_cast<double>(records.Size(label));
+        for (size_t label = 0; label < records.Labels(); ++label)
+            n += static_cast<double>(records.Size(label));
         return n;
     }
 
@@ -246,7 +249,7 @@ private:
     std::vector<uint32_t> singleRecord;      // by class of one record, that record
     std::vector<uint64_t> neighbourWeights;  // the records of each class's neighbour classes
     std::vector<double> neighbourCount;      // T of each class
-    std::vector<uint64_t> rowSums;       // each class's distances to all the row's records
+    std::vector<uint64_t> rowSums;           // each class's distances to all the row's records
 };
 
 struct Tested {

@@ -146,8 +146,8 @@ private:
     };
     using Difference = SiteDifference;
     struct Class {
-        uint32_t number;  // a record of the class
-        size_t missing;   // sites without a base (pairwise)
+        uint32_t number;                  // a record of the class
+        size_t missing;                   // sites without a base (pairwise)
         size_t entriesBegin, entriesEnd;  // and the differences, one for each
         size_t missingRunsBegin, missingRunsEnd;
         size_t runsBegin, runsEnd;  // under the pairwise rule

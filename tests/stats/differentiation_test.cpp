@@ -577,7 +577,8 @@ TEST(Differentiation, PermutationsOfTwoPopulationsMatchThePlainImplementationOne
                         PermutationRng rng(seed, test, i);
                         Shuffle(std::span<uint32_t>(labels), rng);
                         std::vector<size_t> populationOf = s.populationOf;
-                        for (size_t r = 0; r < records.size(); ++r) populationOf[records[r] - 1] = labels[r] ? b : a;
+                        for (size_t r = 0; r < records.size(); ++r)
+                            populationOf[records[r] - 1] = labels[r] ? b : a;
                         const Plain::Row row = plain.Statistics({a, b}, populationOf);
                         fst += at.fst && atLeast(row.fst, at.fst);
                         phi += at.phiST && atLeast(row.phiST, at.phiST);
@@ -585,10 +586,12 @@ TEST(Differentiation, PermutationsOfTwoPopulationsMatchThePlainImplementationOne
                     }
                     const DifferentiationTable::Row& row = table.rows[test - 1];
                     const double n = static_cast<double>(permutations + 1);
-                    ExpectClose(row.fstP, at.fst ? std::optional<double>(fst / n) : std::nullopt, where + " Fst p");
+                    ExpectClose(row.fstP, at.fst ? std::optional<double>(fst / n) : std::nullopt,
+                                where + " Fst p");
                     ExpectClose(row.phiSTP, at.phiST ? std::optional<double>(phi / n) : std::nullopt,
                                 where + " PhiST p");
-                    ExpectClose(row.snnP, at.snn ? std::optional<double>(snn / n) : std::nullopt, where + " Snn p");
+                    ExpectClose(row.snnP, at.snn ? std::optional<double>(snn / n) : std::nullopt,
+                                where + " Snn p");
                 }
             }
         }
@@ -610,7 +613,8 @@ TEST(PopulationDistances, SumsBySiteMatchThoseOfEachSetAlone)
             for (uint32_t c = 0; c < distances.Classes(); ++c)
                 if (random() % 3 != 0) classes.push_back(c);
             std::vector<uint32_t> counts(classes.size() * kLanes);
-            for (uint32_t& count : counts) count = random() % 2 == 0 ? 0 : static_cast<uint32_t>(random() % 4);
+            for (uint32_t& count : counts)
+                count = random() % 2 == 0 ? 0 : static_cast<uint32_t>(random() % 4);
             for (size_t i = 0; i < classes.size(); ++i) counts[i * kLanes + 5] = 0;
             const PopulationDistances::PairSumsBySite bySite(distances, classes);
             std::array<uint64_t, kLanes> sums{};
