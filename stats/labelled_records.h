@@ -56,6 +56,7 @@ private:
     std::vector<uint32_t> observed, localClass, classes, weights;
     uint64_t total = 0;
     std::optional<PopulationDistances::PairSumsBySite> bySite;
+    std::optional<PopulationDistances::ClassesInOrder> inOrder;
 };
 
 }  // namespace Rozideve

@@ -335,19 +335,47 @@ PopulationDistances::PairSums::PairSums(const PopulationDistances& distances)
 
 void PopulationDistances::PairSums::Add(uint32_t cls, uint32_t count)
 {
-    size += count;
     const Class& c = of.classes[cls];
-    for (const Entry& e : of.EntriesOf(c)) {
+    Add(of.EntriesOf(c),
+        {of.missingRuns.data() + c.missingRunsBegin, of.missingRuns.data() + c.missingRunsEnd}, count);
+}
+
+void PopulationDistances::PairSums::Add(const ClassesInOrder& in, size_t local, uint32_t count)
+{
+    Add({in.entries.data() + in.entriesBegin[local], in.entries.data() + in.entriesBegin[local + 1]},
+        {in.runs.data() + in.runsBegin[local], in.runs.data() + in.runsBegin[local + 1]}, count);
+}
+
+void PopulationDistances::PairSums::Add(std::span<const Entry> entries, std::span<const MissingRun> runs,
+                                        uint32_t count)
+{
+    size += count;
+    for (const Entry& e : entries) {
         counts[e.site][e.symbol] += count;
         touched[e.site / 64] |= uint64_t{1} << (e.site % 64);
     }
-    for (size_t r = c.missingRunsBegin; r < c.missingRunsEnd; ++r) {
-        const MissingRun& run = of.missingRuns[r];
+    for (const MissingRun& run : runs) {
         missingChange[run.begin] += count;
         missingChange[run.end] -= count;
         first = std::min(first, run.begin);
         last = std::max(last, run.end);
     }
+}
+
+PopulationDistances::ClassesInOrder::ClassesInOrder(const PopulationDistances& distances,
+                                                    std::span<const uint32_t> classes)
+{
+    for (const uint32_t cls : classes) {
+        const Class& c = distances.classes[cls];
+        entriesBegin.push_back(entries.size());
+        runsBegin.push_back(runs.size());
+        const std::span<const Entry> own = distances.EntriesOf(c);
+        entries.insert(entries.end(), own.begin(), own.end());
+        runs.insert(runs.end(), distances.missingRuns.begin() + static_cast<ptrdiff_t>(c.missingRunsBegin),
+                    distances.missingRuns.begin() + static_cast<ptrdiff_t>(c.missingRunsEnd));
+    }
+    entriesBegin.push_back(entries.size());
+    runsBegin.push_back(runs.size());
 }
 
 uint64_t PopulationDistances::PairSums::End()

@@ -66,6 +66,16 @@ public:
         uint32_t count;
     };
 
+private:
+    struct Entry;
+    struct MissingRun;
+
+public:
+    // Some classes' entries and runs of missing sites copied in their
+    // order, so that adding the classes of a set in that order reads them
+    // in order (as they are kept, in no order that sets follow).
+    class ClassesInOrder;
+
     // Sums of distances over the pairs of records of a set, with a scratch
     // of its own: one per thread.
     class PairSums {
@@ -73,6 +83,8 @@ public:
         explicit PairSums(const PopulationDistances& distances);
         // Adds `count` records of class `cls` to the set being summed.
         void Add(uint32_t cls, uint32_t count);
+        // Adds `count` records of classes[local] of `in`.
+        void Add(const ClassesInOrder& in, size_t local, uint32_t count);
         // The sum over the unordered pairs of the records added since the
         // last End, which empties the set.
         uint64_t End();
@@ -84,6 +96,7 @@ public:
         std::vector<int64_t> missingChange;           // at each entry site, as runs begin and end
         uint32_t first = UINT32_MAX, last = 0;        // the entry sites the runs span
         uint64_t size = 0;
+        void Add(std::span<const Entry> entries, std::span<const MissingRun> runs, uint32_t count);
     };
 
     // Sums of distances over the pairs of records of sets drawn from some
@@ -187,6 +200,17 @@ private:
     std::vector<uint32_t> wide;
     bool keeps = false;
     PerSiteSums perSiteSums;
+};
+
+class PopulationDistances::ClassesInOrder {
+public:
+    ClassesInOrder(const PopulationDistances& distances, std::span<const uint32_t> classes);
+
+private:
+    friend class PairSums;
+    std::vector<Entry> entries;
+    std::vector<MissingRun> runs;
+    std::vector<size_t> entriesBegin, runsBegin;  // by class, and one past the last
 };
 
 }  // namespace Rozideve
