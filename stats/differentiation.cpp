@@ -141,7 +141,7 @@ public:
             }
             snn += share / neighbourCount[h];
         }
-        if (records.Records() > 0) values.snn = snn / Records();
+        if (records.Records() > 0) values.snn = snn / AllRecords();
         return values;
     }
 
@@ -196,12 +196,12 @@ public:
             }
         }
         if (records.Records() > 0)
-            for (size_t lane = 0; lane < out.size(); ++lane) out[lane].snn = snn[lane] / Records();
+            for (size_t lane = 0; lane < out.size(); ++lane) out[lane].snn = snn[lane] / AllRecords();
     }
 
 private:
     size_t Smaller() const { return records.Size(0) <= records.Size(1) ? 0 : 1; }
-    double Records() const
+    double AllRecords() const
     {
         double n = 0;
         for (size_t label = 0; label < records.Labels(); ++label)

@@ -104,7 +104,8 @@ public:
     // entries and the ends of their runs of missing sites are laid out site
     // by site once, and a pass over them sums every set of the batch, each
     // in a lane of its own. A pass reads the entries of all the classes, so
-    // it pays only for sets that hold a good share of them.
+    // it pays for many sets of the same classes, each holding a good share
+    // of them: the permutations of a row of two populations.
     class PairSumsBySite {
     public:
         static constexpr size_t kLanes = 16;
@@ -114,7 +115,8 @@ public:
         void Sums(std::span<const uint32_t> counts, std::span<uint64_t, kLanes> out) const;
 
     private:
-        // Site by site, the entries as (index into the classes) << 2 | base,
+        // Site by site, the entries as (index into the classes, below 2^30:
+        // more would not fit in memory) << 2 | base,
         // and the ends of runs as (index) << 1 | (1 at the end), those
         // before a site where some class has an entry going with that site
         // (after the last, left out).
