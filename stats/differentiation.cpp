@@ -10,7 +10,8 @@ namespace Rozideve {
 
 namespace {
 
-constexpr size_t kPermutationsPerBlock = 16;
+// A block's permutations of a row of two populations are summed together.
+constexpr size_t kPermutationsPerBlock = PopulationDistances::PairSumsBySite::kLanes;
 constexpr size_t kClassesPerBlock = 64;
 
 struct Values {
@@ -32,11 +33,16 @@ public:
             FromKeptDistances(lists);
         else
             FromEachClass(lists);
+        singleRecord.assign(k, 0);
+        for (size_t r = 0; r < records.Records(); ++r)
+            singleRecord[records.LocalClass(r)] = static_cast<uint32_t>(r);
         neighboursBegin.push_back(0);
         for (size_t h = 0; h < k; ++h) {
-            uint64_t count = records.Weight(h) >= 2 ? records.Weight(h) - 1 : 0;
-            for (const uint32_t g : lists[h]) count += records.Weight(g);
-            neighbourCount.push_back(static_cast<double>(count));
+            uint64_t others = 0;
+            for (const uint32_t g : lists[h]) others += records.Weight(g);
+            neighbourWeights.push_back(others);
+            neighbourCount.push_back(
+                static_cast<double>(others + (records.Weight(h) >= 2 ? records.Weight(h) - 1 : 0)));
             neighbours.insert(neighbours.end(), lists[h].begin(), lists[h].end());
             neighboursBegin.push_back(neighbours.size());
         }
@@ -97,34 +103,116 @@ private:
     }
 
 public:
+    static constexpr size_t kLanes = PopulationDistances::PairSumsBySite::kLanes;
+
     struct Scratch {
         explicit Scratch(const PopulationDistances& distances) : sums(distances) {}
         PopulationDistances::PairSums sums;
         std::vector<uint32_t> counts;
         std::vector<uint64_t> labelSums;
+        // With two labels: the smaller label's counts of classes in each
+        // lane's labelling, counts[local * kLanes + lane].
+        std::vector<uint32_t> laneCounts;
     };
 
+    // With more than two labels, one labelling.
     Values Evaluate(std::span<const uint32_t> labels, Scratch& scratch) const
     {
         records.CountClasses(labels, scratch.counts);
+        records.LabelSums(scratch.counts, scratch.sums, scratch.labelSums);
+        Values values = FromLabelSums(scratch.labelSums);
         const size_t p = records.Labels();
-        if (p == 2) {
-            // The other population's sum follows from the smaller one's:
-            // with S the sum over the smaller's records of their distances
-            // to all the row's, S = 2 W_small + B and T = W_small + W_other
-            // + B, so W_other = T - S + W_small.
-            const size_t small = records.Size(0) <= records.Size(1) ? 0 : 1;
-            records.AddLabel(scratch.counts, small, scratch.sums);
-            const uint64_t w = scratch.sums.End();
-            const size_t k = records.Classes().size();
-            uint64_t s = 0;
-            for (size_t h = 0; h < k; ++h) s += uint64_t{scratch.counts[small * k + h]} * rowSums[h];
-            scratch.labelSums.assign(2, 0);
-            scratch.labelSums[small] = w;
-            scratch.labelSums[1 - small] = records.Total() - s + w;
-        } else {
-            records.LabelSums(scratch.counts, scratch.sums, scratch.labelSums);
+        const size_t k = records.Classes().size();
+        double snn = 0;
+        for (size_t h = 0; h < k; ++h) {
+            double share = 0;
+            // A class of one record is counted in its label only.
+            const bool single = records.Weight(h) == 1;
+            for (size_t label = single ? labels[singleRecord[h]] : 0; label < p; ++label) {
+                const uint32_t* counts = scratch.counts.data() + label * k;
+                if (counts[h] == 0) continue;
+                // The other records of the class are neighbours at 0 (none
+                // when the class has one record).
+                uint64_t same = counts[h] - 1;
+                for (size_t i = neighboursBegin[h]; i < neighboursBegin[h + 1]; ++i)
+                    same += counts[neighbours[i]];
+                share += static_cast<double>(counts[h]) * static_cast<double>(same);
+                if (single) break;
+            }
+            snn += share / neighbourCount[h];
         }
+        if (records.Records() > 0) values.snn = snn / AllRecords();
+        return values;
+    }
+
+    // With two labels, up to kLanes labellings at once: Count each into a
+    // lane of its own, then Evaluate them all.
+    void Clear(Scratch& scratch) const { scratch.laneCounts.assign(records.Classes().size() * kLanes, 0); }
+    void Count(std::span<const uint32_t> labels, size_t lane, Scratch& scratch) const
+    {
+        for (size_t r = 0; r < labels.size(); ++r)
+            scratch.laneCounts[records.LocalClass(r) * kLanes + lane] += labels[r] == Smaller();
+    }
+    void Evaluate(Scratch& scratch, std::span<Values> out) const
+    {
+        // The other label's sum follows from the smaller one's: with S the
+        // sum over the smaller's records of their distances to all the
+        // row's, S = 2 W_small + B and T = W_small + W_other + B, so W_other
+        // = T - S + W_small.
+        const std::span<const uint32_t> counts = scratch.laneCounts;
+        std::array<uint64_t, kLanes> small{}, toAll{};
+        records.LabelSums(counts, small);
+        const size_t k = records.Classes().size();
+        for (size_t h = 0; h < k; ++h)
+            for (size_t lane = 0; lane < kLanes; ++lane)
+                toAll[lane] += uint64_t{counts[h * kLanes + lane]} * rowSums[h];
+        const size_t smaller = Smaller();
+        std::array<uint64_t, 2> labelSums{};
+        for (size_t lane = 0; lane < out.size(); ++lane) {
+            labelSums[smaller] = small[lane];
+            labelSums[1 - smaller] = records.Total() - toAll[lane] + small[lane];
+            out[lane] = FromLabelSums(labelSums);
+        }
+        // Snn: the neighbours in the other label follow from those in the
+        // smaller; a product with no record of the class is 0, which adds
+        // nothing, as when it is left out above.
+        std::array<double, kLanes> snn{};
+        std::array<uint32_t, kLanes> in{};
+        for (size_t h = 0; h < k; ++h) {
+            in = {};
+            for (size_t i = neighboursBegin[h]; i < neighboursBegin[h + 1]; ++i) {
+                const uint32_t* of = counts.data() + size_t{neighbours[i]} * kLanes;
+                for (size_t lane = 0; lane < kLanes; ++lane) in[lane] += of[lane];
+            }
+            for (size_t lane = 0; lane < out.size(); ++lane) {
+                const uint64_t c = counts[h * kLanes + lane], other = records.Weight(h) - c;
+                const double inSmaller = static_cast<double>(c) * static_cast<double>(c + in[lane] - 1);
+                const double inOther = static_cast<double>(other) *
+                                       static_cast<double>(other + (neighbourWeights[h] - in[lane]) - 1);
+                double share = 0;
+                share += smaller == 0 ? inSmaller : inOther;
+                share += smaller == 0 ? inOther : inSmaller;
+                snn[lane] += share / neighbourCount[h];
+            }
+        }
+        if (records.Records() > 0)
+            for (size_t lane = 0; lane < out.size(); ++lane) out[lane].snn = snn[lane] / AllRecords();
+    }
+
+private:
+    size_t Smaller() const { return records.Size(0) <= records.Size(1) ? 0 : 1; }
+    double AllRecords() const
+    {
+        double n = 0;
+        for (size_t label = 0; label < records.Labels(); ++label)
+            n += static_cast<double>(records.Size(label));
+        return n;
+    }
+
+    // Fst and PhiST, from each label's sum over its pairs.
+    Values FromLabelSums(std::span<const uint64_t> labelSums) const
+    {
+        const size_t p = records.Labels();
         Values values;
         // Fst.
         double hw = 0, n = 0, squares = 0, within = 0;
@@ -133,12 +221,12 @@ public:
             const double size = static_cast<double>(records.Size(label));
             n += size;
             squares += size * size;
-            within += static_cast<double>(scratch.labelSums[label]);
+            within += static_cast<double>(labelSums[label]);
             if (records.Size(label) < 2) {
                 defined = false;
                 continue;
             }
-            hw += static_cast<double>(scratch.labelSums[label]) / (size * (size - 1) / 2);
+            hw += static_cast<double>(labelSums[label]) / (size * (size - 1) / 2);
         }
         const double betweenPairs = (n * n - squares) / 2;
         if (defined && betweenPairs > 0) {
@@ -148,27 +236,9 @@ public:
         // PhiST.
         AmovaSums in;
         for (size_t label = 0; label < p; ++label) in.sizes.push_back(records.Size(label));
-        in.sums = scratch.labelSums;
+        in.sums.assign(labelSums.begin(), labelSums.end());
         in.total = records.Total();
         values.phiST = SolveAmova(in).phiST;
-        // Snn.
-        const size_t k = records.Classes().size();
-        double snn = 0;
-        for (size_t h = 0; h < k; ++h) {
-            double share = 0;
-            for (size_t label = 0; label < p; ++label) {
-                const uint32_t* counts = scratch.counts.data() + label * k;
-                if (counts[h] == 0) continue;
-                // The other records of the class are neighbours at 0 (none
-                // when the class has one record).
-                uint64_t same = counts[h] - 1;
-                for (size_t i = neighboursBegin[h]; i < neighboursBegin[h + 1]; ++i)
-                    same += counts[neighbours[i]];
-                share += static_cast<double>(counts[h]) * static_cast<double>(same);
-            }
-            snn += share / neighbourCount[h];
-        }
-        if (n > 0) values.snn = snn / n;
         return values;
     }
 
@@ -176,8 +246,10 @@ private:
     const LabelledRecords& records;
     std::vector<size_t> neighboursBegin;
     std::vector<uint32_t> neighbours;
-    std::vector<double> neighbourCount;  // T of each class
-    std::vector<uint64_t> rowSums;       // each class's distances to all the row's records
+    std::vector<uint32_t> singleRecord;      // by class of one record, that record
+    std::vector<uint64_t> neighbourWeights;  // the records of each class's neighbour classes
+    std::vector<double> neighbourCount;      // T of each class
+    std::vector<uint64_t> rowSums;           // each class's distances to all the row's records
 };
 
 struct Tested {
@@ -187,27 +259,42 @@ struct Tested {
 Tested Test(const LabelledRecords& records, const PermutationSettings& settings, uint64_t test)
 {
     const RowStatistics statistics(records);
+    const bool two = records.Labels() == 2;
     Tested result;
     {
         RowStatistics::Scratch scratch(records.Distances());
-        result.observed = statistics.Evaluate(records.Observed(), scratch);
+        if (two) {
+            statistics.Clear(scratch);
+            statistics.Count(records.Observed(), 0, scratch);
+            statistics.Evaluate(scratch, std::span<Values>(&result.observed, 1));
+        } else {
+            result.observed = statistics.Evaluate(records.Observed(), scratch);
+        }
     }
     const uint64_t n = settings.permutations;
     if (n == 0) return result;
     AtLeastObserved fst(result.observed.fst), phi(result.observed.phiST), snn(result.observed.snn);
     const size_t blocks = static_cast<size_t>((n + kPermutationsPerBlock - 1) / kPermutationsPerBlock);
     ForEachBlock(blocks, [&] {
-        return [&, scratch = RowStatistics::Scratch(records.Distances()),
-                labels = std::vector<uint32_t>()](size_t block) mutable {
-            for (uint64_t i = block * kPermutationsPerBlock;
-                 i < std::min<uint64_t>(n, (block + 1) * kPermutationsPerBlock); ++i) {
+        return [&, scratch = RowStatistics::Scratch(records.Distances()), labels = std::vector<uint32_t>(),
+                values = std::array<Values, kPermutationsPerBlock>()](size_t block) mutable {
+            const uint64_t first = block * kPermutationsPerBlock;
+            const size_t count = static_cast<size_t>(std::min<uint64_t>(n - first, kPermutationsPerBlock));
+            if (two) statistics.Clear(scratch);
+            for (size_t lane = 0; lane < count; ++lane) {
                 labels = records.Observed();
-                PermutationRng rng(settings.seed, test, i);
+                PermutationRng rng(settings.seed, test, first + lane);
                 Shuffle(std::span<uint32_t>(labels), rng);
-                const Values values = statistics.Evaluate(labels, scratch);
-                fst.Note(values.fst);
-                phi.Note(values.phiST);
-                snn.Note(values.snn);
+                if (two)
+                    statistics.Count(labels, lane, scratch);
+                else
+                    values[lane] = statistics.Evaluate(labels, scratch);
+            }
+            if (two) statistics.Evaluate(scratch, std::span<Values>(values.data(), count));
+            for (size_t lane = 0; lane < count; ++lane) {
+                fst.Note(values[lane].fst);
+                phi.Note(values[lane].phiST);
+                snn.Note(values[lane].snn);
             }
         };
     });

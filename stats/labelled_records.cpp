@@ -30,6 +30,13 @@ LabelledRecords::LabelledRecords(const PopulationDistances& distances_, std::spa
     PopulationDistances::PairSums sums(distances);
     for (size_t local = 0; local < classes.size(); ++local) sums.Add(classes[local], weights[local]);
     total = sums.End();
+    // With two labels, each labelling needs only the sum over one label's
+    // pairs (see ComputeDifferentiation), which pays for the layout.
+    // With more, the labels' classes are added in the order of the copy.
+    if (Labels() == 2)
+        bySite.emplace(distances, classes);
+    else
+        inOrder.emplace(distances, classes);
 }
 
 void LabelledRecords::CountClasses(std::span<const uint32_t> labels, std::vector<uint32_t>& counts) const
@@ -44,7 +51,12 @@ void LabelledRecords::AddLabel(std::span<const uint32_t> counts, size_t label,
 {
     const size_t k = classes.size();
     for (size_t local = 0; local < k; ++local)
-        if (const uint32_t count = counts[label * k + local]) sums.Add(classes[local], count);
+        if (const uint32_t count = counts[label * k + local]) {
+            if (inOrder)
+                sums.Add(*inOrder, local, count);
+            else
+                sums.Add(classes[local], count);
+        }
 }
 
 void LabelledRecords::LabelSums(std::span<const uint32_t> counts, PopulationDistances::PairSums& sums,

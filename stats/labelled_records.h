@@ -5,6 +5,7 @@
 // from them the sums of distances over each label's pairs.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -37,6 +38,14 @@ public:
     void CountClasses(std::span<const uint32_t> labels, std::vector<uint32_t>& counts) const;
     // Adds the records of `label` in `counts` to `sums`.
     void AddLabel(std::span<const uint32_t> counts, size_t label, PopulationDistances::PairSums& sums) const;
+    // With two labels, the sums over the pairs of the records of one label
+    // in each of PairSumsBySite::kLanes labellings, from its counts of
+    // classes (counts[local * kLanes + lane]).
+    void LabelSums(std::span<const uint32_t> counts,
+                   std::span<uint64_t, PopulationDistances::PairSumsBySite::kLanes> out) const
+    {
+        bySite->Sums(counts, out);
+    }
     // Each label's sum over its pairs, from `counts`.
     void LabelSums(std::span<const uint32_t> counts, PopulationDistances::PairSums& sums,
                    std::vector<uint64_t>& out) const;
@@ -46,6 +55,8 @@ private:
     std::vector<uint64_t> sizes;
     std::vector<uint32_t> observed, localClass, classes, weights;
     uint64_t total = 0;
+    std::optional<PopulationDistances::PairSumsBySite> bySite;
+    std::optional<PopulationDistances::ClassesInOrder> inOrder;
 };
 
 }  // namespace Rozideve

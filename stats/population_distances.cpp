@@ -1,6 +1,7 @@
 #include "stats/population_distances.h"
 
 #include <algorithm>
+#include <bit>
 #include <numeric>
 #include <string>
 #include <unordered_map>
@@ -97,7 +98,7 @@ PopulationDistances::PopulationDistances(const RecordSequences& sequences_,
         size_t j = i;
         while (j < byHash.size() && hashes[byHash[j]] == hashes[byHash[i]]) ++j;
         const uint32_t number = numbers[byHash[i]];
-        Class c{number, 0, entries.size(), 0, 0, 0, differences.size(), 0};
+        Class c{number, 0, entries.size(), 0, 0, 0, 0, 0};
         const std::span<const MissingSites::Run> runs = sequences.missing.Of(number);
         size_t run = 0;
         for (const Difference& d : haplotypeDifferences(sequences.records.HaplotypeOf(number))) {
@@ -105,10 +106,9 @@ PopulationDistances::PopulationDistances(const RecordSequences& sequences_,
             if (run < runs.size() && runs[run].begin <= d.site) continue;
             differences.push_back(d);
         }
-        c.differencesEnd = differences.size();
-        // The entries: the differences, and the runs of missing sites as
-        // runs of entry sites.
-        for (size_t d = c.differencesBegin; d < c.differencesEnd; ++d)
+        // The entries: the differences (one for one), and the runs of
+        // missing sites as runs of entry sites.
+        for (size_t d = c.entriesBegin; d < differences.size(); ++d)
             entries.push_back({entrySite[differences[d].site], differences[d].symbol});
         c.entriesEnd = entries.size();
         c.missingRunsBegin = missingRuns.size();
@@ -119,6 +119,9 @@ PopulationDistances::PopulationDistances(const RecordSequences& sequences_,
                     missingRuns.push_back({entriesBefore[r.begin], entriesBefore[r.end]});
         }
         c.missingRunsEnd = missingRuns.size();
+        c.runsBegin = runsInOrder.size();
+        if (rule == SiteRule::Pairwise) runsInOrder.insert(runsInOrder.end(), runs.begin(), runs.end());
+        c.runsEnd = runsInOrder.size();
         std::vector<std::pair<uint32_t, uint32_t>> in;
         for (size_t k = i; k < j; ++k) {
             const uint32_t record = byHash[k];
@@ -140,8 +143,7 @@ PopulationDistances::PopulationDistances(const RecordSequences& sequences_,
 
 std::span<const MissingSites::Run> PopulationDistances::RunsOf(const Class& c) const
 {
-    if (rule == SiteRule::Complete) return {};
-    return sequences.missing.Of(c.number);
+    return {runsInOrder.data() + c.runsBegin, runsInOrder.data() + c.runsEnd};
 }
 
 void PopulationDistances::MeetPairs(bool perSite, size_t keptBytes)
@@ -245,29 +247,135 @@ void PopulationDistances::DistancesFrom(uint32_t from, std::span<const uint32_t>
                            row.Meet(DifferencesOf(classes[to[i]]), RunsOf(classes[to[i]])).differences);
 }
 
+PopulationDistances::PairSumsBySite::PairSumsBySite(const PopulationDistances& distances,
+                                                    std::span<const uint32_t> classes)
+{
+    // Counting sorts by entry site; an end of a run at the last entry site
+    // or past it changes nothing that is read.
+    const size_t sites = distances.entrySites;
+    std::vector<uint32_t> entriesAt(sites + 1, 0), runEndsAt(sites + 1, 0);
+    for (const uint32_t cls : classes) {
+        const Class& c = distances.classes[cls];
+        for (const Entry& e : distances.EntriesOf(c)) ++entriesAt[e.site + 1];
+        for (size_t r = c.missingRunsBegin; r < c.missingRunsEnd; ++r) {
+            const MissingRun& run = distances.missingRuns[r];
+            ++runEndsAt[run.begin + 1];
+            if (run.end < sites) ++runEndsAt[run.end + 1];
+        }
+    }
+    for (size_t s = 0; s < sites; ++s) {
+        entriesAt[s + 1] += entriesAt[s];
+        runEndsAt[s + 1] += runEndsAt[s];
+    }
+    entries.resize(entriesAt[sites]);
+    runEnds.resize(runEndsAt[sites]);
+    std::vector<uint32_t> entryAt(entriesAt.begin(), entriesAt.end() - 1),
+        runEndAt(runEndsAt.begin(), runEndsAt.end() - 1);
+    for (uint32_t local = 0; local < classes.size(); ++local) {
+        const Class& c = distances.classes[classes[local]];
+        for (const Entry& e : distances.EntriesOf(c)) entries[entryAt[e.site]++] = local << 2 | e.symbol;
+        for (size_t r = c.missingRunsBegin; r < c.missingRunsEnd; ++r) {
+            const MissingRun& run = distances.missingRuns[r];
+            runEnds[runEndAt[run.begin]++] = local << 1;
+            if (run.end < sites) runEnds[runEndAt[run.end]++] = local << 1 | 1;
+        }
+    }
+    // Moving the ends of runs on to the next site with an entry keeps the
+    // count of missing records right at every site read.
+    for (size_t s = 0; s < sites; ++s)
+        if (entriesAt[s + 1] > entriesAt[s]) siteEnds.push_back({entriesAt[s + 1], runEndsAt[s + 1]});
+    runEnds.resize(siteEnds.empty() ? 0 : siteEnds.back().runEnds);
+    runEnds.shrink_to_fit();
+}
+
+void PopulationDistances::PairSumsBySite::Sums(std::span<const uint32_t> counts,
+                                               std::span<uint64_t, kLanes> out) const
+{
+    // As PairSums::End: at a site with m records of a set off the consensus
+    // (n_b of base b) and M missing, twice the pairs that differ are
+    // m(2(N - M) - m) - sum n_b^2, N the set's records.
+    using Lanes = std::array<uint64_t, kLanes>;
+    Lanes size{}, missing{}, twiceSum{};
+    for (size_t at = 0; at < counts.size(); at += kLanes)
+        for (size_t lane = 0; lane < kLanes; ++lane) size[lane] += counts[at + lane];
+    uint32_t e = 0, r = 0;
+    for (const SiteEnd& end : siteEnds) {
+        for (; r < end.runEnds; ++r) {
+            const uint32_t* of = counts.data() + size_t{runEnds[r] >> 1} * kLanes;
+            if (runEnds[r] & 1)
+                for (size_t lane = 0; lane < kLanes; ++lane) missing[lane] -= of[lane];
+            else
+                for (size_t lane = 0; lane < kLanes; ++lane) missing[lane] += of[lane];
+        }
+        std::array<std::array<uint32_t, kLanes>, 4> bases{};
+        for (; e < end.entries; ++e) {
+            const uint32_t* of = counts.data() + size_t{entries[e] >> 2} * kLanes;
+            std::array<uint32_t, kLanes>& to = bases[entries[e] & 3];
+            for (size_t lane = 0; lane < kLanes; ++lane) to[lane] += of[lane];
+        }
+        for (size_t lane = 0; lane < kLanes; ++lane) {
+            uint64_t m = 0, squares = 0;
+            for (const std::array<uint32_t, kLanes>& n : bases) {
+                m += n[lane];
+                squares += uint64_t{n[lane]} * n[lane];
+            }
+            twiceSum[lane] += m * (2 * (size[lane] - missing[lane]) - m) - squares;
+        }
+    }
+    for (size_t lane = 0; lane < kLanes; ++lane) out[lane] = twiceSum[lane] / 2;
+}
+
 PopulationDistances::PairSums::PairSums(const PopulationDistances& distances)
     : of(distances),
       counts(distances.entrySites, std::array<uint32_t, 4>{}),
+      touched((distances.entrySites + 63) / 64, 0),
       missingChange(distances.rule == SiteRule::Pairwise ? distances.entrySites + 1 : 0, 0)
 {
 }
 
 void PopulationDistances::PairSums::Add(uint32_t cls, uint32_t count)
 {
-    size += count;
     const Class& c = of.classes[cls];
-    for (const Entry& e : of.EntriesOf(c)) {
-        std::array<uint32_t, 4>& at = counts[e.site];
-        if ((at[0] | at[1] | at[2] | at[3]) == 0) touched.push_back(e.site);
-        at[e.symbol] += count;
+    Add(of.EntriesOf(c),
+        {of.missingRuns.data() + c.missingRunsBegin, of.missingRuns.data() + c.missingRunsEnd}, count);
+}
+
+void PopulationDistances::PairSums::Add(const ClassesInOrder& in, size_t local, uint32_t count)
+{
+    Add({in.entries.data() + in.entriesBegin[local], in.entries.data() + in.entriesBegin[local + 1]},
+        {in.runs.data() + in.runsBegin[local], in.runs.data() + in.runsBegin[local + 1]}, count);
+}
+
+void PopulationDistances::PairSums::Add(std::span<const Entry> entries, std::span<const MissingRun> runs,
+                                        uint32_t count)
+{
+    size += count;
+    for (const Entry& e : entries) {
+        counts[e.site][e.symbol] += count;
+        touched[e.site / 64] |= uint64_t{1} << (e.site % 64);
     }
-    for (size_t r = c.missingRunsBegin; r < c.missingRunsEnd; ++r) {
-        const MissingRun& run = of.missingRuns[r];
+    for (const MissingRun& run : runs) {
         missingChange[run.begin] += count;
         missingChange[run.end] -= count;
         first = std::min(first, run.begin);
         last = std::max(last, run.end);
     }
+}
+
+PopulationDistances::ClassesInOrder::ClassesInOrder(const PopulationDistances& distances,
+                                                    std::span<const uint32_t> classes)
+{
+    for (const uint32_t cls : classes) {
+        const Class& c = distances.classes[cls];
+        entriesBegin.push_back(entries.size());
+        runsBegin.push_back(runs.size());
+        const std::span<const Entry> own = distances.EntriesOf(c);
+        entries.insert(entries.end(), own.begin(), own.end());
+        runs.insert(runs.end(), distances.missingRuns.begin() + static_cast<ptrdiff_t>(c.missingRunsBegin),
+                    distances.missingRuns.begin() + static_cast<ptrdiff_t>(c.missingRunsEnd));
+    }
+    entriesBegin.push_back(entries.size());
+    runsBegin.push_back(runs.size());
 }
 
 uint64_t PopulationDistances::PairSums::End()
@@ -298,12 +406,13 @@ uint64_t PopulationDistances::PairSums::End()
         }
         missingChange[last] = 0;
     }
-    // The sites outside the runs (or all of them when the set had none).
-    for (const uint32_t site : touched) {
-        std::array<uint32_t, 4>& c = counts[site];
-        if ((c[0] | c[1] | c[2] | c[3]) != 0) sum += differing(c, 0);
+    // The sites outside the runs (or all of them when the set had none);
+    // those within were read and emptied.
+    for (size_t word = 0; word < touched.size(); ++word) {
+        for (uint64_t bits = touched[word]; bits != 0; bits &= bits - 1)
+            sum += differing(counts[word * 64 + static_cast<size_t>(std::countr_zero(bits))], 0);
+        touched[word] = 0;
     }
-    touched.clear();
     size = 0;
     first = UINT32_MAX;
     last = 0;

@@ -66,6 +66,16 @@ public:
         uint32_t count;
     };
 
+private:
+    struct Entry;
+    struct MissingRun;
+
+public:
+    // Some classes' entries and runs of missing sites copied in their
+    // order, so that adding the classes of a set in that order reads them
+    // in order (as they are kept, in no order that sets follow).
+    class ClassesInOrder;
+
     // Sums of distances over the pairs of records of a set, with a scratch
     // of its own: one per thread.
     class PairSums {
@@ -73,6 +83,8 @@ public:
         explicit PairSums(const PopulationDistances& distances);
         // Adds `count` records of class `cls` to the set being summed.
         void Add(uint32_t cls, uint32_t count);
+        // Adds `count` records of classes[local] of `in`.
+        void Add(const ClassesInOrder& in, size_t local, uint32_t count);
         // The sum over the unordered pairs of the records added since the
         // last End, which empties the set.
         uint64_t End();
@@ -80,10 +92,39 @@ public:
     private:
         const PopulationDistances& of;
         std::vector<std::array<uint32_t, 4>> counts;  // by entry site, the bases
-        std::vector<uint32_t> touched;                // entry sites with a count
+        std::vector<uint64_t> touched;                // entry sites with a count, a bit each
         std::vector<int64_t> missingChange;           // at each entry site, as runs begin and end
         uint32_t first = UINT32_MAX, last = 0;        // the entry sites the runs span
         uint64_t size = 0;
+        void Add(std::span<const Entry> entries, std::span<const MissingRun> runs, uint32_t count);
+    };
+
+    // Sums of distances over the pairs of records of sets drawn from some
+    // classes (as counts of each), kLanes sets at a time: the classes'
+    // entries and the ends of their runs of missing sites are laid out site
+    // by site once, and a pass over them sums every set of the batch, each
+    // in a lane of its own. A pass reads the entries of all the classes, so
+    // it pays for many sets of the same classes, each holding a good share
+    // of them: the permutations of a row of two populations.
+    class PairSumsBySite {
+    public:
+        static constexpr size_t kLanes = 16;
+        PairSumsBySite(const PopulationDistances& distances, std::span<const uint32_t> classes);
+        // counts[i * kLanes + lane]: the records of classes[i] in set `lane`;
+        // each set's sum over its unordered pairs into out[lane].
+        void Sums(std::span<const uint32_t> counts, std::span<uint64_t, kLanes> out) const;
+
+    private:
+        // Site by site, the entries as (index into the classes, below 2^30:
+        // more would not fit in memory) << 2 | base,
+        // and the ends of runs as (index) << 1 | (1 at the end), those
+        // before a site where some class has an entry going with that site
+        // (after the last, left out).
+        std::vector<uint32_t> entries, runEnds;
+        struct SiteEnd {
+            uint32_t entries, runEnds;  // where the site's own end
+        };
+        std::vector<SiteEnd> siteEnds;
     };
 
     // The distance between two classes.
@@ -120,11 +161,11 @@ private:
     };
     using Difference = SiteDifference;
     struct Class {
-        uint32_t number;  // a record of the class
-        size_t missing;   // sites without a base (pairwise)
-        size_t entriesBegin, entriesEnd;
+        uint32_t number;                  // a record of the class
+        size_t missing;                   // sites without a base (pairwise)
+        size_t entriesBegin, entriesEnd;  // and the differences, one for each
         size_t missingRunsBegin, missingRunsEnd;
-        size_t differencesBegin, differencesEnd;
+        size_t runsBegin, runsEnd;  // under the pairwise rule
     };
 
     std::span<const Entry> EntriesOf(const Class& c) const
@@ -133,7 +174,7 @@ private:
     }
     std::span<const Difference> DifferencesOf(const Class& c) const
     {
-        return {differences.data() + c.differencesBegin, differences.data() + c.differencesEnd};
+        return {differences.data() + c.entriesBegin, differences.data() + c.entriesEnd};
     }
     std::span<const MissingSites::Run> RunsOf(const Class& c) const;
     // Meets every pair of classes once: keeps their distances when they fit,
@@ -151,6 +192,9 @@ private:
     std::vector<Entry> entries;
     std::vector<MissingRun> missingRuns;
     std::vector<Difference> differences;
+    // The records' runs of missing sites class by class, so that a pass over
+    // the classes in order reads them in order.
+    std::vector<MissingSites::Run> runsInOrder;
     size_t entrySites = 0;
     // Between classes a < b at (a * (2K - a - 1)) / 2 + b - a - 1, in 16
     // bits when the alignment allows; both empty when they would not fit.
@@ -158,6 +202,17 @@ private:
     std::vector<uint32_t> wide;
     bool keeps = false;
     PerSiteSums perSiteSums;
+};
+
+class PopulationDistances::ClassesInOrder {
+public:
+    ClassesInOrder(const PopulationDistances& distances, std::span<const uint32_t> classes);
+
+private:
+    friend class PairSums;
+    std::vector<Entry> entries;
+    std::vector<MissingRun> runs;
+    std::vector<size_t> entriesBegin, runsBegin;  // by class, and one past the last
 };
 
 }  // namespace Rozideve

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <random>
@@ -16,6 +17,7 @@
 
 #include "platform/worker_threads.h"
 #include "stats/amova.h"
+#include "stats/permutation_rng.h"
 #include "stats/population_distances.h"
 #include "tests/stats/grouped_sample.h"
 
@@ -530,6 +532,101 @@ TEST(Amova, PermutationPValuesApproachTheEnumeration)
         } while (std::next_permutation(b.begin(), b.end()));
     } while (std::next_permutation(first.begin(), first.end()));
     EXPECT_NEAR(*table.rows[1].p, sc / within, 0.03);
+}
+
+TEST(Differentiation, PermutationsOfTwoPopulationsMatchThePlainImplementationOneByOne)
+{
+    // The permutations of each pair's row drawn again and worked out the
+    // plain way: the p-values must be those of the same labellings, which
+    // tests the sums made a block of permutations at a time (37 leaves a
+    // block part full) on any number of threads.
+    std::mt19937 random(8);
+    const uint64_t permutations = 37, seed = 3;
+    for (int round = 0; round < 6; ++round) {
+        const RandomSample s = MakeSample(random);
+        for (const SiteRule rule : {SiteRule::Complete, SiteRule::Pairwise}) {
+            const Plain plain{rule, s.sequences, s.populationOf, s.populations};
+            const Product product(s.sequences, s.populationOf, s.populations, rule);
+            Platform::AllowWorkerThreads(round % 2 == 0 ? 1 : 3);
+            const DifferentiationTable table =
+                ComputeDifferentiation(product.distances, Names(s.populations), {permutations, seed});
+            Platform::AllowWorkerThreads(1);
+            const auto members = ByPopulation(s.populationOf, s.populations);
+            uint64_t test = 2;
+            for (size_t a = 0; a < s.populations; ++a) {
+                for (size_t b = a + 1; b < s.populations; ++b, ++test) {
+                    const std::string where = std::string("round ")
+                                                  .append(std::to_string(round))
+                                                  .append(" ")
+                                                  .append(SiteRuleName(rule))
+                                                  .append(" ")
+                                                  .append(std::to_string(a))
+                                                  .append("-")
+                                                  .append(std::to_string(b));
+                    // The row's records (from 1): population a's, then b's.
+                    std::vector<uint32_t> records(members[a]), observed(members[a].size(), 0);
+                    records.insert(records.end(), members[b].begin(), members[b].end());
+                    observed.resize(records.size(), 1);
+                    const Plain::Row at = plain.Statistics({a, b}, s.populationOf);
+                    const auto atLeast = [](std::optional<double> value, std::optional<double> than) {
+                        return value && *value >= *than - 1e-12 * std::max(1.0, std::abs(*than));
+                    };
+                    double fst = 1, phi = 1, snn = 1;
+                    for (uint64_t i = 0; i < permutations; ++i) {
+                        std::vector<uint32_t> labels = observed;
+                        PermutationRng rng(seed, test, i);
+                        Shuffle(std::span<uint32_t>(labels), rng);
+                        std::vector<size_t> populationOf = s.populationOf;
+                        for (size_t r = 0; r < records.size(); ++r)
+                            populationOf[records[r] - 1] = labels[r] ? b : a;
+                        const Plain::Row row = plain.Statistics({a, b}, populationOf);
+                        fst += at.fst && atLeast(row.fst, at.fst);
+                        phi += at.phiST && atLeast(row.phiST, at.phiST);
+                        snn += at.snn && atLeast(row.snn, at.snn);
+                    }
+                    const DifferentiationTable::Row& row = table.rows[test - 1];
+                    const double n = static_cast<double>(permutations + 1);
+                    ExpectClose(row.fstP, at.fst ? std::optional<double>(fst / n) : std::nullopt,
+                                where + " Fst p");
+                    ExpectClose(row.phiSTP, at.phiST ? std::optional<double>(phi / n) : std::nullopt,
+                                where + " PhiST p");
+                    ExpectClose(row.snnP, at.snn ? std::optional<double>(snn / n) : std::nullopt,
+                                where + " Snn p");
+                }
+            }
+        }
+    }
+}
+
+TEST(PopulationDistances, SumsBySiteMatchThoseOfEachSetAlone)
+{
+    // Random sets of some of the classes, several records of a class in a
+    // set, some lanes empty: each lane's sum as PairSums makes it.
+    std::mt19937 random(31);
+    constexpr size_t kLanes = PopulationDistances::PairSumsBySite::kLanes;
+    for (int round = 0; round < 20; ++round) {
+        const RandomSample s = MakeSample(random);
+        for (const SiteRule rule : {SiteRule::Complete, SiteRule::Pairwise}) {
+            const Product product(s.sequences, s.populationOf, s.populations, rule);
+            const PopulationDistances& distances = product.distances;
+            std::vector<uint32_t> classes;
+            for (uint32_t c = 0; c < distances.Classes(); ++c)
+                if (random() % 3 != 0) classes.push_back(c);
+            std::vector<uint32_t> counts(classes.size() * kLanes);
+            for (uint32_t& count : counts)
+                count = random() % 2 == 0 ? 0 : static_cast<uint32_t>(random() % 4);
+            for (size_t i = 0; i < classes.size(); ++i) counts[i * kLanes + 5] = 0;
+            const PopulationDistances::PairSumsBySite bySite(distances, classes);
+            std::array<uint64_t, kLanes> sums{};
+            bySite.Sums(counts, sums);
+            PopulationDistances::PairSums alone(distances);
+            for (size_t lane = 0; lane < kLanes; ++lane) {
+                for (size_t i = 0; i < classes.size(); ++i)
+                    if (counts[i * kLanes + lane] != 0) alone.Add(classes[i], counts[i * kLanes + lane]);
+                EXPECT_EQ(sums[lane], alone.End()) << round << " " << SiteRuleName(rule) << " lane " << lane;
+            }
+        }
+    }
 }
 
 TEST(Differentiation, DistancesWorkedOutAgainGiveTheSameNumbersAsKeptOnes)
