@@ -18,6 +18,7 @@ using rozideve_test::CommandResult;
 using rozideve_test::ListFolder;
 using rozideve_test::ReadFileBytes;
 using rozideve_test::RunConvert;
+using rozideve_test::Split;
 using rozideve_test::TempDir;
 using rozideve_test::WriteFileBytes;
 
@@ -43,16 +44,6 @@ std::string Text(const fs::path& path)
 {
     const std::vector<uint8_t> bytes = ReadFileBytes(path);
     return std::string(bytes.begin(), bytes.end());
-}
-
-std::vector<std::string> Split(const std::string& line, char separator)
-{
-    std::vector<std::string> fields;
-    std::string field;
-    std::istringstream in(line);
-    while (std::getline(in, field, separator)) fields.push_back(field);
-    if (!line.empty() && line.back() == separator) fields.emplace_back();
-    return fields;
 }
 
 std::vector<std::string> Lines(const std::string& text)

@@ -42,6 +42,10 @@ void WriteFileBytes(const std::filesystem::path& path, const std::vector<uint8_t
 // Files (names only) directly inside a folder, sorted.
 std::vector<std::string> ListFolder(const std::filesystem::path& folder);
 
+// The fields of a line between each `separator`, an empty last one when the
+// line ends with it ("a\tb\t" gives "a", "b", "").
+std::vector<std::string> Split(const std::string& line, char separator);
+
 // Hex dump "01 02 ff" for readable byte comparisons.
 std::string Hex(const uint8_t* data, size_t size);
 std::string Hex(const std::vector<uint8_t>& bytes);
