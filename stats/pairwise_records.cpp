@@ -5,10 +5,9 @@
 #include <numeric>
 #include <string>
 #include <thread>
-#include <unordered_map>
 
-#include "haplotypes/sequence_words.h"
 #include "platform/worker_threads.h"
+#include "stats/consensus_differences.h"
 #include "stats/laid_record.h"
 
 namespace Rozideve {
@@ -36,25 +35,7 @@ PairwiseRecords::PairwiseRecords(const RecordSequences& sequences, std::span<con
             }
     }
 
-    // The consensus as bytes, so that most words of a haplotype compare
-    // whole; then each haplotype's differences from it, each record's being
-    // its haplotype's outside its missing runs.
-    std::string consensusBytes(length, 'N');
-    for (size_t s = 0; s < length; ++s)
-        if (consensus[s] != kMissingSymbol) consensusBytes[s] = "ACGT"[consensus[s]];
-    std::unordered_map<uint32_t, std::vector<Difference>> ofHaplotype;
-    const auto haplotypeDifferences = [&](uint32_t haplotype) -> const std::vector<Difference>& {
-        const auto found = ofHaplotype.try_emplace(haplotype);
-        std::vector<Difference>& list = found.first->second;
-        if (!found.second) return list;
-        const std::string& through = sequences.list.At(haplotype).sequence;
-        SequenceWords::ForEachDifference(through, consensusBytes, [&](size_t s) {
-            const uint8_t symbol = SymbolOf(through[s]);
-            if (symbol != kMissingSymbol && symbol != consensus[s])
-                list.push_back({static_cast<uint32_t>(s), symbol});
-        });
-        return list;
-    };
+    ConsensusDifferences ofRecord(sequences, consensus);
 
     std::vector<uint32_t> byHash(numbers.size());
     std::iota(byHash.begin(), byHash.end(), 0u);
@@ -64,14 +45,8 @@ PairwiseRecords::PairwiseRecords(const RecordSequences& sequences, std::span<con
         size_t j = i;
         while (j < byHash.size() && hashes[byHash[j]] == hashes[byHash[i]]) ++j;
         const uint32_t number = numbers[byHash[i]];
-        const std::span<const MissingSites::Run> runs = sequences.missing.Of(number);
         RecordClass c{number, j - i, sequences.missing.MissingCount(number), differences.size(), 0};
-        size_t run = 0;
-        for (const Difference& d : haplotypeDifferences(sequences.records.HaplotypeOf(number))) {
-            while (run < runs.size() && runs[run].end <= d.site) ++run;
-            if (run < runs.size() && runs[run].begin <= d.site) continue;
-            differences.push_back(d);
-        }
+        ofRecord.AppendOf(number, differences);
         c.differencesEnd = differences.size();
         classes.push_back(c);
         i = j;

@@ -4,9 +4,8 @@
 #include <bit>
 #include <numeric>
 #include <string>
-#include <unordered_map>
 
-#include "haplotypes/sequence_words.h"
+#include "stats/consensus_differences.h"
 #include "stats/laid_record.h"
 #include "stats/parallel_blocks.h"
 #include "stats/sequence_hashes.h"
@@ -77,22 +76,7 @@ PopulationDistances::PopulationDistances(const RecordSequences& sequences_,
     for (size_t p = 0; p < populations.size(); ++p)
         populationOf.insert(populationOf.end(), populations[p].size(), static_cast<uint32_t>(p));
 
-    std::string consensusBytes(length, 'N');
-    for (size_t s = 0; s < length; ++s)
-        if (consensus[s] != kMissingSymbol) consensusBytes[s] = "ACGT"[consensus[s]];
-    std::unordered_map<uint32_t, std::vector<Difference>> ofHaplotype;
-    const auto haplotypeDifferences = [&](uint32_t haplotype) -> const std::vector<Difference>& {
-        const auto found = ofHaplotype.try_emplace(haplotype);
-        std::vector<Difference>& list = found.first->second;
-        if (!found.second) return list;
-        const std::string& through = sequences.list.At(haplotype).sequence;
-        SequenceWords::ForEachDifference(through, consensusBytes, [&](size_t s) {
-            const uint8_t symbol = SymbolOf(through[s]);
-            if (included[s] && symbol != kMissingSymbol && symbol != consensus[s])
-                list.push_back({static_cast<uint32_t>(s), symbol});
-        });
-        return list;
-    };
+    ConsensusDifferences ofRecord(sequences, consensus, included);
 
     for (size_t i = 0; i < byHash.size();) {
         size_t j = i;
@@ -100,12 +84,7 @@ PopulationDistances::PopulationDistances(const RecordSequences& sequences_,
         const uint32_t number = numbers[byHash[i]];
         Class c{number, 0, entries.size(), 0, 0, 0, 0, 0};
         const std::span<const MissingSites::Run> runs = sequences.missing.Of(number);
-        size_t run = 0;
-        for (const Difference& d : haplotypeDifferences(sequences.records.HaplotypeOf(number))) {
-            while (run < runs.size() && runs[run].end <= d.site) ++run;
-            if (run < runs.size() && runs[run].begin <= d.site) continue;
-            differences.push_back(d);
-        }
+        ofRecord.AppendOf(number, differences);
         // The entries: the differences (one for one), and the runs of
         // missing sites as runs of entry sites.
         for (size_t d = c.entriesBegin; d < differences.size(); ++d)
