@@ -3,9 +3,13 @@
 // (under limits, as another user, killed midway), an earlier output file to
 // protect, and what a folder holds afterwards.
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/support/test_support.h"
@@ -16,6 +20,38 @@ inline std::string Program()
 {
     return ROZIDEVE_FAULT_PROGRAM;
 }
+
+// The program's argv and environment for a run under ptrace(2), made before
+// the fork, since the child may only call what is safe after one. The leak
+// check of a sanitized build cannot run under ptrace (it would end the
+// traced run with a failure of its own), so ASAN_OPTIONS gains
+// detect_leaks=0. Pointers into this object: it stays where it is made.
+class TracedCommand {
+public:
+    explicit TracedCommand(const std::vector<std::string>& arguments) : words{Program()}
+    {
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        for (std::string& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        sanitizer = getenv("ASAN_OPTIONS") ? getenv("ASAN_OPTIONS") : "";
+        sanitizer = "ASAN_OPTIONS=" + sanitizer + (sanitizer.empty() ? "detect_leaks=0" : ":detect_leaks=0");
+        for (char** entry = environ; *entry; ++entry)
+            if (std::string_view(*entry).rfind("ASAN_OPTIONS=", 0) != 0) environment.push_back(*entry);
+        environment.push_back(sanitizer.data());
+        environment.push_back(nullptr);
+    }
+    TracedCommand(const TracedCommand&) = delete;
+    TracedCommand& operator=(const TracedCommand&) = delete;
+
+    char* const* Argv() const { return argv.data(); }
+    char* const* Environment() const { return environment.data(); }
+
+private:
+    std::vector<std::string> words;
+    std::vector<char*> argv;
+    std::string sanitizer;
+    std::vector<char*> environment;
+};
 
 // The program on `input` and `output`, behind an optional shell prefix
 // (limits, another user), with further arguments already quoted; its exit

@@ -264,19 +264,7 @@ std::string StringArgument(pid_t tid, uint64_t address)
 // error given for it. The wait status.
 int RunWithoutAccessAcls(const std::vector<std::string>& arguments, const std::map<uint64_t, int>& failing)
 {
-    std::vector<std::string> words{Program()};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (auto& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    // The leak check of a sanitized build cannot run under ptrace.
-    std::string sanitizer = getenv("ASAN_OPTIONS") ? getenv("ASAN_OPTIONS") : "";
-    sanitizer = "ASAN_OPTIONS=" + sanitizer + (sanitizer.empty() ? "detect_leaks=0" : ":detect_leaks=0");
-    std::vector<char*> environment;
-    for (char** entry = environ; *entry; ++entry)
-        if (std::string_view(*entry).rfind("ASAN_OPTIONS=", 0) != 0) environment.push_back(*entry);
-    environment.push_back(sanitizer.data());
-    environment.push_back(nullptr);
+    const TracedCommand command(arguments);
     const pid_t pid = fork();
     if (pid < 0) return -1;
     if (pid == 0) {
@@ -284,7 +272,7 @@ int RunWithoutAccessAcls(const std::vector<std::string>& arguments, const std::m
         for (int fd = 0; fd <= 2; ++fd) dup2(nothing, fd);
         if (nothing > 2) close(nothing);
         if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(125);
-        execve(argv[0], argv.data(), environment.data());
+        execve(command.Argv()[0], command.Argv(), command.Environment());
         _exit(127);
     }
     int status = 0;

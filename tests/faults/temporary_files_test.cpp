@@ -89,22 +89,7 @@ std::string OpenedName(pid_t pid, int64_t fd)
 Traced TraceSave(const std::vector<std::string>& arguments, mode_t mask, const std::set<int>& closed = {})
 {
     Traced run;
-    std::vector<std::string> words{Program()};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (auto& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-
-    // The leak check of a sanitized build cannot run under ptrace, and would
-    // end the traced run with a failure of its own.
-    // Made before the fork: the child only calls what is safe after one.
-    std::string sanitizer = getenv("ASAN_OPTIONS") ? getenv("ASAN_OPTIONS") : "";
-    sanitizer = "ASAN_OPTIONS=" + sanitizer + (sanitizer.empty() ? "detect_leaks=0" : ":detect_leaks=0");
-    std::vector<char*> environment;
-    for (char** entry = environ; *entry; ++entry)
-        if (std::string_view(*entry).rfind("ASAN_OPTIONS=", 0) != 0) environment.push_back(*entry);
-    environment.push_back(sanitizer.data());
-    environment.push_back(nullptr);
+    const TracedCommand command(arguments);
     const pid_t pid = fork();
     if (pid < 0) {
         run.problem = "cannot fork";
@@ -117,7 +102,7 @@ Traced TraceSave(const std::vector<std::string>& arguments, mode_t mask, const s
         for (const int fd : closed) close(fd);
         umask(mask);
         if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(125);
-        execve(argv[0], argv.data(), environment.data());
+        execve(command.Argv()[0], command.Argv(), command.Environment());
         _exit(127);
     }
     int status = 0;
